@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/pdf-engine/engine_error.hpp"
 
 namespace quarvelo {
@@ -30,20 +31,6 @@ class PdfiumGuard {
 
  private:
   std::lock_guard<std::mutex> lock_;
-};
-
-// The geometry of one page in PDF user space (y upward): the box PDFium renders (the crop box
-// clipped to the media box, both inherited through the page tree) and the page's rotation in
-// quarter turns clockwise. The displayed page swaps width and height for rotations 1 and 3.
-struct PageGeometry {
-  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  std::uint8_t rotation = 0;
-
-  double width() const { return x1 - x0; }
-  double height() const { return y1 - y0; }
-  double displayed_width() const { return rotation % 2 == 1 ? height() : width(); }
-  double displayed_height() const { return rotation % 2 == 1 ? width() : height(); }
-  friend bool operator==(const PageGeometry&, const PageGeometry&) = default;
 };
 
 // One open PDF. It has one owner; dropping it closes it, which takes PDFIUM_LOCK, so a document is

@@ -1,0 +1,47 @@
+#pragma once
+
+// Character classes and small UTF-8 helpers shared by every detector. Text is UTF-8 throughout;
+// "characters" are Unicode scalar values. The classes are the Unicode properties (through ICU):
+// White_Space, Alphabetic, Uppercase, Lowercase.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvelo {
+
+inline constexpr char32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// Decodes the character starting at byte `pos` and advances `pos` past it. Invalid or truncated
+// sequences give U+FFFD and advance by one byte, so a walk never stalls and never cuts a valid
+// sequence.
+char32_t next_char(std::string_view text, std::size_t& pos);
+// All characters of the text.
+std::u32string decode_utf8(std::string_view text);
+void append_utf8(std::string& out, char32_t c);
+std::string encode_utf8(std::u32string_view text);
+// Replaces every invalid sequence by U+FFFD.
+std::string valid_utf8(std::string_view text);
+
+bool is_white_space(char32_t c);
+bool is_letter(char32_t c);
+bool is_upper(char32_t c);
+bool is_lower(char32_t c);
+
+// Number of characters.
+std::size_t char_count(std::string_view text);
+// The text without white space at either end (a view into it).
+std::string_view trim_white_space(std::string_view text);
+// The maximal runs of non-white-space characters, in order, as views into the text.
+std::vector<std::string_view> whitespace_spans(std::string_view text);
+// Number of white-space parts.
+std::size_t count_parts(std::string_view text);
+
+bool starts_with_white_space(std::string_view text);
+bool ends_with_white_space(std::string_view text);
+// The first and last characters (U+FFFD for an empty text).
+char32_t first_char(std::string_view text);
+char32_t last_char(std::string_view text);
+
+}  // namespace quarvelo
