@@ -1,6 +1,11 @@
 #include "quarvelo/detection-core/unicode.hpp"
 
+#include <unicode/locid.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <cstdint>
 
 namespace quarvelo {
 
@@ -144,6 +149,23 @@ char32_t last_char(std::string_view text) {
   std::size_t pos = start;
   const char32_t c = next_char(text, pos);
   return pos == text.size() ? c : REPLACEMENT_CHARACTER;
+}
+
+std::string to_lower(std::string_view text) {
+  // ICU counts in 32-bit lengths, so a text is lower-cased in slices far below that limit; a seam
+  // can only affect the final-sigma rule, and only in texts of millions of characters.
+  constexpr std::size_t SLICE = std::size_t{1} << 24;
+  const std::u32string chars = decode_utf8(text);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t start = 0; start < chars.size(); start += SLICE) {
+    const std::size_t length = std::min(SLICE, chars.size() - start);
+    icu::UnicodeString slice = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(chars.data() + start),
+                                                             static_cast<std::int32_t>(length));
+    slice.toLower(icu::Locale::getRoot());
+    slice.toUTF8String(out);
+  }
+  return out;
 }
 
 }  // namespace quarvelo

@@ -44,4 +44,8 @@ bool ends_with_white_space(std::string_view text);
 char32_t first_char(std::string_view text);
 char32_t last_char(std::string_view text);
 
+// The full Unicode lower-case mapping of the text (one character may become several, as İ becomes
+// i and a combining dot), independent of any locale.
+std::string to_lower(std::string_view text);
+
 }  // namespace quarvelo
