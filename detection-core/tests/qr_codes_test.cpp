@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "qr/qr_reader.hpp"
+#include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/test-support/qr_fixture.hpp"
 
 namespace quarvelo {
@@ -43,10 +44,6 @@ void expect_covers_symbol(const Detection& d, const PageRect& symbol, double sla
   EXPECT_GE(r.y0, symbol.y0 - slack);
   EXPECT_LE(r.x1, symbol.x1 + slack);
   EXPECT_LE(r.y1, symbol.y1 + slack);
-}
-
-PageRect united(const PageRect& a, const PageRect& b) {
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
 }
 
 class QrCodes : public ::testing::Test {
@@ -168,7 +165,7 @@ TEST_F(QrCodes, SameCodeInTwoRenderingsIsOneFinding) {
 
   const auto both = detect_qr_codes({luma(coarse), luma(fine)}, 0, A4_WIDTH, A4_HEIGHT);
   ASSERT_EQ(both.size(), 1u);
-  EXPECT_EQ(both[0].rects, std::vector<PageRect>{united(from_coarse[0].rects[0], from_fine[0].rects[0])});
+  EXPECT_EQ(both[0].rects, std::vector<PageRect>{rect_union(from_coarse[0].rects[0], from_fine[0].rects[0])});
 }
 
 TEST_F(QrCodes, UnusableImagesAreSkipped) {

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "qr/qr_reader.hpp"
+#include "quarvelo/detection-core/page_word.hpp"
 
 namespace quarvelo {
 namespace qr {
@@ -39,16 +40,12 @@ double intersection_area(const PageRect& a, const PageRect& b) {
   return w > 0 && h > 0 ? w * h : 0;
 }
 
-PageRect united(const PageRect& a, const PageRect& b) {
-  return {std::min(a.x0, b.x0), std::min(a.y0, b.y0), std::max(a.x1, b.x1), std::max(a.y1, b.y1)};
-}
-
 // The same code read in two renderings (or twice in one) gives overlapping boxes: they become one.
 void merge_box(std::vector<PageRect>& boxes, const PageRect& box) {
   for (PageRect& listed : boxes) {
     const double smaller = std::min(area(listed), area(box));
     if (smaller > 0 && intersection_area(listed, box) / smaller > SAME_CODE_OVERLAP) {
-      listed = united(listed, box);
+      listed = rect_union(listed, box);
       return;
     }
   }
