@@ -21,9 +21,9 @@ constexpr std::string_view REASON_ADDRESS =
 // "PLZ/Ort") because inside longer words they mean something else ("Nomina", "Plzort").
 constexpr std::array<std::string_view, 4> PERSON_PARTS{"name", "nome", "cognom", "prenom"};
 constexpr std::array<std::string_view, 1> PERSON_RUNS{"nom"};
-constexpr std::array<std::string_view, 12> ADDRESS_PARTS{"adress",  "indirizz", "strasse", "wohnort",
-                                                         "ortschaft", "domizil", "domicil", "localit",
-                                                         "citta",   "city",     "ville",   "postleitzahl"};
+constexpr std::array<std::string_view, 12> ADDRESS_PARTS{"adress",    "indirizz", "strasse", "wohnort",
+                                                         "ortschaft", "domizil",  "domicil", "localit",
+                                                         "citta",     "city",     "ville",   "postleitzahl"};
 constexpr std::array<std::string_view, 9> ADDRESS_RUNS{"luogo", "via", "rue", "str", "plz", "npa", "ort", "cap", "zip"};
 
 // The a-to-z spelling of a lower-case letter of the field name, or nothing for a separator.
@@ -46,7 +46,8 @@ bool contains_any(std::string_view text, const std::array<std::string_view, N>& 
 
 template <std::size_t N>
 bool has_run(const std::vector<std::string>& runs, const std::array<std::string_view, N>& words) {
-  return std::ranges::any_of(runs, [&](const std::string& run) { return std::ranges::find(words, run) != words.end(); });
+  return std::ranges::any_of(runs,
+                             [&](const std::string& run) { return std::ranges::find(words, run) != words.end(); });
 }
 
 enum class DeclaredKind { None, Person, Address };

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "qr/qr_reader.hpp"
+#include "qr_expectations.hpp"
 #include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/test-support/qr_fixture.hpp"
 
@@ -30,20 +31,6 @@ RgbImage a4_image(int scale) { return testing::white_image(595 * scale, 842 * sc
 PageRect symbol_on_page(const QrSymbol& symbol, int x, int y, int module, int scale) {
   const double side = symbol.size * module;
   return {double(x) / scale, double(y) / scale, (x + side) / scale, (y + side) / scale};
-}
-
-// The finding covers the whole symbol, and not much more than the reader's margin around it.
-void expect_covers_symbol(const Detection& d, const PageRect& symbol, double slack) {
-  ASSERT_EQ(d.rects.size(), 1u);
-  const PageRect& r = d.rects[0];
-  EXPECT_LE(r.x0, symbol.x0);
-  EXPECT_LE(r.y0, symbol.y0);
-  EXPECT_GE(r.x1, symbol.x1);
-  EXPECT_GE(r.y1, symbol.y1);
-  EXPECT_GE(r.x0, symbol.x0 - slack);
-  EXPECT_GE(r.y0, symbol.y0 - slack);
-  EXPECT_LE(r.x1, symbol.x1 + slack);
-  EXPECT_LE(r.y1, symbol.y1 + slack);
 }
 
 class QrCodes : public ::testing::Test {
@@ -228,7 +215,9 @@ TEST(QrResultBox, OutlinesTooShortOrTooSmallAreIgnored) {
 
 // Reader answers that the real reader cannot be made to give on demand: fixed outlines per image,
 // and failures.
-qr::QrOutline square(float x, float y, float side) { return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}}; }
+qr::QrOutline square(float x, float y, float side) {
+  return {{x, y}, {x + side, y}, {x + side, y + side}, {x, y + side}};
+}
 
 TEST(QrDetectorWithReader, BoxesMergeOnlyWhenMostOfTheSmallerIsShared) {
   const LumaImage blank{std::vector<std::uint8_t>(100 * 200), 100, 200};
@@ -250,8 +239,8 @@ TEST(QrDetectorWithReader, BoxesMergeOnlyWhenMostOfTheSmallerIsShared) {
     const auto findings = qr::detect_qr_codes_with(reader, {blank}, 0, 50, 100);
     EXPECT_EQ(findings.size(), c.findings);
   }
-  const auto one = qr::detect_qr_codes_with([](const LumaImage&) { return std::vector<qr::QrOutline>{square(10, 20, 40)}; },
-                                            {blank}, 0, 50, 100);
+  const auto one = qr::detect_qr_codes_with(
+      [](const LumaImage&) { return std::vector<qr::QrOutline>{square(10, 20, 40)}; }, {blank}, 0, 50, 100);
   ASSERT_EQ(one.size(), 1u);
   // 40 pixels grow by 2.2 on every side, then halve into points.
   const PageRect r = one[0].rects.at(0);

@@ -98,23 +98,15 @@ std::string qr_content(const QrSymbol& symbol, double x, double y, double module
 }
 
 std::string swiss_qr_bill_payload() {
-  // Header, QR-IBAN, creditor (structured address), seven empty lines of the ultimate creditor,
-  // amount, debtor, QR reference with its check digit, message, trailer.
-  const char* const lines[] = {
-      "SPC", "0200", "1", "CH4431999123000889012",
-      "S", "Robert Schneider AG", "Rue du Lac", "1268", "2501", "Biel", "CH",
-      "", "", "", "", "", "", "",
-      "1949.75", "CHF",
-      "S", "Pia-Maria Rutschmann-Schnyder", "Grosse Marktgasse", "28", "9400", "Rorschach", "CH",
-      "QRR", "210000000003139471430009017",
-      "Auftrag vom 15.06.2020", "EPD",
-  };
-  std::string payload;
-  for (const char* line : lines) {
-    if (!payload.empty()) payload += "\r\n";
-    payload += line;
-  }
-  return payload;
+  // One element per line, lines separated by CR LF, no separator after the trailer.
+  return "SPC\r\n0200\r\n1\r\n"                                                      // type, version, coding
+         "CH4431999123000889012\r\n"                                                 // QR-IBAN
+         "S\r\nRobert Schneider AG\r\nRue du Lac\r\n1268\r\n2501\r\nBiel\r\nCH\r\n"  // creditor
+         "\r\n\r\n\r\n\r\n\r\n\r\n\r\n"                                              // no ultimate creditor
+         "1949.75\r\nCHF\r\n"                                                        // amount, currency
+         "S\r\nPia-Maria Rutschmann-Schnyder\r\nGrosse Marktgasse\r\n28\r\n9400\r\nRorschach\r\nCH\r\n"  // debtor
+         "QRR\r\n210000000003139471430009017\r\n"  // QR reference with its check digit
+         "Auftrag vom 15.06.2020\r\nEPD";          // message, trailer
 }
 
 }  // namespace quarvelo::testing

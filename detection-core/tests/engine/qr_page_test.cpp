@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "qr_expectations.hpp"
 #include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/detection-core/qr_codes.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
@@ -28,7 +29,8 @@ TEST_F(QrOnRenderedPages, CodeIsFoundWherePageSpacePutsItOnEveryRotation) {
   const double side = bill.size * MODULE;
   for (int rotate : {0, 90, 180, 270}) {
     SCOPED_TRACE(rotate);
-    const testing::PageSpec page{.rotate = rotate, .runs = {}, .extra_content = testing::qr_content(bill, X, Y, MODULE)};
+    const testing::PageSpec page{
+        .rotate = rotate, .runs = {}, .extra_content = testing::qr_content(bill, X, Y, MODULE)};
     auto document = open_pdf_locked(dir_.write("bill.pdf", testing::make_pdf({.pages = {page}})).string());
     ASSERT_TRUE(document) << document.error().message();
     const auto geometry = page_size(*document, 0);
@@ -41,21 +43,11 @@ TEST_F(QrOnRenderedPages, CodeIsFoundWherePageSpacePutsItOnEveryRotation) {
       ASSERT_TRUE(raster) << raster.error().message();
       images.push_back(rgb_to_luma(raster->width, raster->height, raster->rgb));
     }
-    const auto findings =
-        detect_qr_codes(images, 0, geometry->displayed_width(), geometry->displayed_height());
+    const auto findings = detect_qr_codes(images, 0, geometry->displayed_width(), geometry->displayed_height());
     ASSERT_EQ(findings.size(), 1u);
 
     const PageRect symbol = rotate_rect(*geometry, UserRect{X, Y, X + side, Y + side});
-    const PageRect& r = findings[0].rects.at(0);
-    const double slack = side * 0.03 + 1 + MODULE;
-    EXPECT_LE(r.x0, symbol.x0);
-    EXPECT_LE(r.y0, symbol.y0);
-    EXPECT_GE(r.x1, symbol.x1);
-    EXPECT_GE(r.y1, symbol.y1);
-    EXPECT_GE(r.x0, symbol.x0 - slack);
-    EXPECT_GE(r.y0, symbol.y0 - slack);
-    EXPECT_LE(r.x1, symbol.x1 + slack);
-    EXPECT_LE(r.y1, symbol.y1 + slack);
+    expect_covers_symbol(findings[0], symbol, side * 0.03 + 1 + MODULE);
   }
 }
 
