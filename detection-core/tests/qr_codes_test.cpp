@@ -96,20 +96,32 @@ TEST_F(QrCodes, PageWithoutCodesGivesNothing) {
 }
 
 TEST_F(QrCodes, TwoCodesSideBySideGiveTwoFindings) {
+  // The same code printed twice is two areas to cover, not one value: both must be found.
+  struct Case {
+    const char* name;
+    const QrSymbol& left;
+    const QrSymbol& right;
+  } cases[] = {
+      {"different codes", bill(), other()},
+      {"the same code twice", other(), other()},
+  };
   constexpr int MODULE = 4, Y = 200;
-  const int left_x = 60, right_x = left_x + bill().size * MODULE + 40;
-  RgbImage image = a4_image(1);
-  testing::paint_qr(image, bill(), left_x, Y, MODULE);
-  testing::paint_qr(image, other(), right_x, Y, MODULE);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int left_x = 60, right_x = left_x + c.left.size * MODULE + 40;
+    RgbImage image = a4_image(1);
+    testing::paint_qr(image, c.left, left_x, Y, MODULE);
+    testing::paint_qr(image, c.right, right_x, Y, MODULE);
 
-  auto findings = detect_qr_codes({luma(image)}, 0, A4_WIDTH, A4_HEIGHT);
-  ASSERT_EQ(findings.size(), 2u);
-  std::ranges::sort(findings, {}, [](const Detection& d) { return d.rects.at(0).x0; });
-  const double slack = 0.03 * bill().size * MODULE + 1 + MODULE;
-  expect_covers_symbol(findings[0], symbol_on_page(bill(), left_x, Y, MODULE, 1), slack);
-  expect_covers_symbol(findings[1], symbol_on_page(other(), right_x, Y, MODULE, 1), slack);
-  EXPECT_LT(findings[0].rects[0].x1, findings[1].rects[0].x0);
-  EXPECT_NE(findings[0].id, findings[1].id);
+    auto findings = detect_qr_codes({luma(image)}, 0, A4_WIDTH, A4_HEIGHT);
+    ASSERT_EQ(findings.size(), 2u);
+    std::ranges::sort(findings, {}, [](const Detection& d) { return d.rects.at(0).x0; });
+    const double slack = 0.03 * c.left.size * MODULE + 1 + MODULE;
+    expect_covers_symbol(findings[0], symbol_on_page(c.left, left_x, Y, MODULE, 1), slack);
+    expect_covers_symbol(findings[1], symbol_on_page(c.right, right_x, Y, MODULE, 1), slack);
+    EXPECT_LT(findings[0].rects[0].x1, findings[1].rects[0].x0);
+    EXPECT_NE(findings[0].id, findings[1].id);
+  }
 }
 
 TEST_F(QrCodes, CodeAtThePageEdgeIsCutAtTheBorder) {
