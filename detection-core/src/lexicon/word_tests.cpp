@@ -1,5 +1,7 @@
 #include "quarvelo/detection-core/word_tests.hpp"
 
+#include <algorithm>
+
 #include "generated/word_lists.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
@@ -56,7 +58,12 @@ const WordSet& form_label_words() {
 }
 
 bool is_known_first_name(std::string_view word) {
-  return FIRST_NAMES().contains(word) || folded_first_names().contains(lower_fold_accents(word));
+  if (FIRST_NAMES().contains(word)) return true;
+  // Folding leaves a word of ASCII lower-case letters and signs as it is: no copy needed.
+  const bool folds_to_itself = std::ranges::none_of(
+      word, [](char ch) { return (ch >= 'A' && ch <= 'Z') || static_cast<unsigned char>(ch) >= 0x80; });
+  if (folds_to_itself) return folded_first_names().contains(word);
+  return folded_first_names().contains(lower_fold_accents(word));
 }
 
 bool is_first_name(std::string_view word) {
