@@ -2,6 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "quarvelo/detection-core/address_tests.hpp"
+#include "quarvelo/detection-core/label_tests.hpp"
+#include "quarvelo/detection-core/locality_lookup.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
+
 namespace quarvelo {
 namespace {
 
@@ -139,6 +146,45 @@ TEST(WordTests, Authorities) {
       {"Stadt , Bern", 1, false},  // a part that trimming empties still counts
   };
   for (const auto& c : cases) EXPECT_EQ(has_authority_word(c.text, c.limit), c.expected) << c.text;
+}
+
+// Page text can hold anything: broken UTF-8, lone marks, endless digit runs. Every test answers
+// without reading outside the word (the sanitizer build checks that).
+TEST(WordTests, OddInputNeverBreaksATest) {
+  const std::string odd[] = {
+      "",
+      "\xC3",
+      "\x80\x80",
+      "a\xE2\x82",
+      std::string("\0A\0", 3),
+      "'",
+      "\u2019",
+      "l'",
+      "-",
+      "--/--",
+      "...",
+      ":",
+      "(",
+      "CH-",
+      "\u0301Anna",
+      "ǅǅ",
+      "\U0001F600",
+      std::string(5000, '9'),
+      std::string(300, '.') + "A",
+  };
+  for (const std::string& w : odd) {
+    std::size_t answers = 0;
+    answers += is_first_name(w) + is_known_first_name(w) + is_name_particle(w) + is_name_initial(w) + is_title_word(w) +
+               is_capitalized_name_word(w) + is_form_label_word(w) + is_street_word(w) + looks_like_common_noun(w) +
+               has_authority_word(w, 1) + can_start_name(w) + check_uid(w) + parse_postcode(w) + is_house_number(w) +
+               is_name_word(w) + has_street_and_number(w) + is_impersonal_text(w) + is_locality(w) +
+               parse_npa(w).has_value();
+    answers += strip_elision(w).size() + lower_fold_accents(w).size() + locality_key(w).size() +
+               locality_words_after_postcode(w).size() + strip_vat_suffix(w).size();
+    const std::string_view tokens[] = {w, w, w};
+    answers += is_name_label(tokens) + lookup_locality(std::span<const std::string_view>(tokens));
+    EXPECT_LT(answers, 100000u);
+  }
 }
 
 }  // namespace

@@ -51,14 +51,8 @@ bool segment_is_impersonal(std::string_view segment) {
 
 bool parse_postcode(std::string_view text) {
   if (text.starts_with("CH-")) text.remove_prefix(3);
-  if (text.empty()) return false;
-  std::uint32_t value = 0;
-  for (char ch : text) {
-    if (ch < '0' || ch > '9') return false;
-    // Any value above the range is refused, so the sum is capped before it can overflow.
-    value = std::min<std::uint32_t>(value * 10 + static_cast<std::uint32_t>(ch - '0'), 100000);
-  }
-  return value >= 1000 && value <= 9658;
+  const std::optional<std::uint32_t> value = parse_ascii_digits(text, 9658);
+  return value && *value >= 1000;
 }
 
 bool is_house_number(std::string_view word) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "generated/word_lists.hpp"
+#include "lexicon/built_once.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/word_sets.hpp"
@@ -80,11 +81,11 @@ bool can_start_name(std::string_view word) {
 }
 
 bool is_stop_word(std::string_view lower_word) {
-  static const WordSet stop_words = [] {
+  const WordSet& stop_words = built_once<[] {
     WordSet set = word_set_from_words(lists::stop_words);
     for (std::string_view w : lists::short_particles) set.insert_static(w);
     return set;
-  }();
+  }>();
   return stop_words.contains(lower_word);
 }
 

@@ -3,6 +3,8 @@
 // Small character walks shared by the word tests (private to the detection engine).
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "quarvelo/detection-core/unicode.hpp"
@@ -48,6 +50,19 @@ bool any_char(std::string_view text, Pred pred) {
 
 inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 inline bool is_apostrophe_char(char32_t c) { return c == U'\'' || c == U'\u2019'; }
+
+// The value of a non-empty run of ASCII digits (leading zeros allowed) when it is at most `limit`;
+// none for anything else. Runs of any length are read without overflow.
+inline std::optional<std::uint32_t> parse_ascii_digits(std::string_view text, std::uint32_t limit) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(ch - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
 
 // A short fixed list, compared word by word.
 template <class List>

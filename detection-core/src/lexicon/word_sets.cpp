@@ -1,6 +1,7 @@
 #include "quarvelo/detection-core/word_sets.hpp"
 
 #include "generated/word_lists.hpp"
+#include "lexicon/built_once.hpp"
 #include "lexicon/first_name_list.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
@@ -32,6 +33,17 @@ WordSet first_names_from_list(std::string_view list) {
   return set;
 }
 
+std::vector<std::string> long_role_words() {
+  ROLE_WORDS();
+  std::vector<std::string> long_words;
+  // The source order stands in for the set's order: no result depends on it.
+  for (std::string_view w : lists::ROLE_WORDS_SOURCE) {
+    std::string folded = lower_fold_accents(w);
+    if (char_count(folded) > 8) long_words.push_back(std::move(folded));
+  }
+  return long_words;
+}
+
 }  // namespace
 
 void WordSet::insert_copy(std::string word) {
@@ -54,49 +66,40 @@ WordSet word_set_from_text(std::string_view static_text) {
 
 WordSet folded_word_set_from_text(std::string_view text) { return set_folded(whitespace_spans(text)); }
 
-// Function-local statics: built by the first caller, concurrent first callers wait for it.
 const WordSet& SURNAME_PARTICLES() {
-  static const WordSet set = word_set_from_words(lists::SURNAME_PARTICLES_SOURCE);
-  return set;
+  return built_once<[] { return word_set_from_words(lists::SURNAME_PARTICLES_SOURCE); }>();
 }
 
 const WordSet& NAME_LABELS() {
-  static const WordSet set = set_folded(lists::NAME_LABELS_SOURCE);
-  return set;
+  return built_once<[] { return set_folded(lists::NAME_LABELS_SOURCE); }>();
 }
 
 const WordSet& FIRST_NAMES() {
-  static const WordSet set = first_names_from_list(FIRST_NAME_LIST);
-  return set;
+  return built_once<[] { return first_names_from_list(FIRST_NAME_LIST); }>();
 }
 
 const WordSet& OFFICE_TITLES() {
-  static const WordSet set = set_folded(lists::OFFICE_TITLES_SOURCE);
-  return set;
+  return built_once<[] { return set_folded(lists::OFFICE_TITLES_SOURCE); }>();
 }
 
 const WordSet& FUNCTION_WORDS() {
-  static const WordSet set = word_set_from_words(lists::FUNCTION_WORDS_SOURCE);
-  return set;
+  return built_once<[] { return word_set_from_words(lists::FUNCTION_WORDS_SOURCE); }>();
 }
 
 const WordSet& ROLE_WORDS() {
-  static const WordSet set = word_set_from_words(lists::ROLE_WORDS_SOURCE);
-  return set;
+  return built_once<[] { return word_set_from_words(lists::ROLE_WORDS_SOURCE); }>();
 }
 
 const WordSet& TITLE_WORDS() {
-  static const WordSet set = word_set_from_words(lists::TITLE_WORDS_SOURCE);
-  return set;
+  return built_once<[] { return word_set_from_words(lists::TITLE_WORDS_SOURCE); }>();
 }
 
 const WordSet& FUNCTION_WORDS_FOLDED() {
-  static const WordSet set = set_folded(FUNCTION_WORDS());
-  return set;
+  return built_once<[] { return set_folded(FUNCTION_WORDS()); }>();
 }
 
 const WordSet& TITLE_ROLE_OFFICE_WORDS() {
-  static const WordSet set = [] {
+  return built_once<[] {
     const WordSet& titles = TITLE_WORDS();
     const WordSet& roles = ROLE_WORDS();
     const WordSet& offices = OFFICE_TITLES();
@@ -106,23 +109,10 @@ const WordSet& TITLE_ROLE_OFFICE_WORDS() {
     for (std::string_view w : roles) all.insert_copy(lower_fold_accents(w));
     for (std::string_view w : offices) all.insert_copy(std::string(w));
     return all;
-  }();
-  return set;
+  }>();
 }
 
-std::span<const std::string> LONG_ROLE_WORDS() {
-  static const std::vector<std::string> list = [] {
-    ROLE_WORDS();
-    std::vector<std::string> long_words;
-    // The source order stands in for the set's order: no result depends on it.
-    for (std::string_view w : lists::ROLE_WORDS_SOURCE) {
-      std::string folded = lower_fold_accents(w);
-      if (char_count(folded) > 8) long_words.push_back(std::move(folded));
-    }
-    return long_words;
-  }();
-  return list;
-}
+std::span<const std::string> LONG_ROLE_WORDS() { return built_once<long_role_words>(); }
 
 bool is_placeholder_text(std::string_view text) {
   const std::u32string chars = decode_utf8(text);

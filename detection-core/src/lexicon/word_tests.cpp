@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "generated/word_lists.hpp"
+#include "lexicon/built_once.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
@@ -12,18 +13,15 @@ namespace {
 
 // The two long fixed lists are asked for almost every word: hashed once instead of scanned.
 const WordSet& non_name_words() {
-  static const WordSet set = word_set_from_words(lists::non_name_words);
-  return set;
+  return built_once<[] { return word_set_from_words(lists::non_name_words); }>();
 }
 
 const WordSet& organisation_words() {
-  static const WordSet set = word_set_from_words(lists::organisation_words);
-  return set;
+  return built_once<[] { return word_set_from_words(lists::organisation_words); }>();
 }
 
 const WordSet& common_noun_stop_words() {
-  static const WordSet set = word_set_from_words(lists::common_noun_stop_words);
-  return set;
+  return built_once<[] { return word_set_from_words(lists::common_noun_stop_words); }>();
 }
 
 bool is_street_list_word(std::string_view w) { return in_list(lists::street_words, w); }
@@ -35,26 +33,24 @@ bool is_hyphen_or_letter_or_quote(char32_t c) { return c == U'-' || c == U'\'' |
 }  // namespace
 
 const WordSet& folded_first_names() {
-  static const WordSet set = [] {
+  return built_once<[] {
     const WordSet& names = FIRST_NAMES();
     WordSet folded;
     folded.reserve(names.size());
     for (std::string_view n : names) folded.insert_copy(lower_fold_accents(n));
     return folded;
-  }();
-  return set;
+  }>();
 }
 
 const WordSet& person_label_words() { return NAME_LABELS(); }
 
 const WordSet& form_label_words() {
-  static const WordSet set = [] {
+  return built_once<[] {
     WordSet labels;
     for (std::string_view w : lists::form_label_words) labels.insert_copy(lower_fold_accents(w));
     for (std::string_view w : person_label_words()) labels.insert_copy(std::string(w));
     return labels;
-  }();
-  return set;
+  }>();
 }
 
 bool is_known_first_name(std::string_view word) {

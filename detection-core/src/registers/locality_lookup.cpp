@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "lexicon/built_once.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 
 namespace quarvelo {
@@ -92,7 +93,7 @@ WordMatch match_prepared_tokens(PreparedRun& tokens, LocalityWords locality) {
 }  // namespace
 
 const LocalityIndex& locality_index() {
-  static const LocalityIndex index = [] {
+  return built_once<[] {
     LocalityIndex built;
     for (const NpaRegisterEntry& entry : NPA_REGISTER) {
       for (LocalityWords locality : entry.localities) {
@@ -104,8 +105,7 @@ const LocalityIndex& locality_index() {
       }
     }
     return built;
-  }();
-  return index;
+  }>();
 }
 
 WordMatch match_locality_words(std::string_view token, LocalityWords words) {

@@ -88,14 +88,9 @@ std::optional<std::uint16_t> parse_npa(std::string_view text) {
   std::string_view t = trim_edge_punctuation(text);
   if (t.size() > 2 && t.starts_with("CH-")) t.remove_prefix(3);
   if (t.starts_with('+')) t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  std::uint32_t value = 0;
-  for (char ch : t) {
-    if (ch < '0' || ch > '9') return std::nullopt;
-    value = value * 10 + static_cast<std::uint32_t>(ch - '0');
-    if (value > 0xFFFF) return std::nullopt;
-  }
-  return static_cast<std::uint16_t>(value);
+  const std::optional<std::uint32_t> value = parse_ascii_digits(t, 0xFFFF);
+  if (!value) return std::nullopt;
+  return static_cast<std::uint16_t>(*value);
 }
 
 bool is_canton_code(std::string_view text) { return in_list(lists::canton_codes, trim_edge_punctuation(text)); }
