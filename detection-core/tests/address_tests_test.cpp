@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lexicon_fixtures.hpp"
+#include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
 namespace {

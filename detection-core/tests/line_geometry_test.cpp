@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "lexicon_fixtures.hpp"
+#include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
 namespace {

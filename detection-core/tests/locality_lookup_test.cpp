@@ -6,7 +6,7 @@
 #include <array>
 #include <vector>
 
-#include "lexicon_fixtures.hpp"
+#include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
 namespace {

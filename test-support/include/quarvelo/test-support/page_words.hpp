@@ -1,6 +1,7 @@
 #pragma once
 
-// Words, lines and tokens for the word-test suites.
+// Page words, lines and tokens written in code, for the tests of the detectors (header only; the
+// test links the detection engine).
 
 #include <string>
 #include <string_view>
