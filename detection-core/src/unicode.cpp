@@ -1,11 +1,6 @@
 #include "quarvelo/detection-core/unicode.hpp"
 
-#include <unicode/locid.h>
 #include <unicode/uchar.h>
-#include <unicode/unistr.h>
-
-#include <algorithm>
-#include <cstdint>
 
 namespace quarvelo {
 
@@ -149,31 +144,29 @@ char32_t first_char(std::string_view text) {
   return next_char(text, pos);
 }
 
-char32_t last_char(std::string_view text) {
-  if (text.empty()) return REPLACEMENT_CHARACTER;
-  // Step back over continuation bytes to the start of the last sequence (at most three).
+std::string_view drop_first_char(std::string_view text) {
+  if (text.empty()) return text;
+  std::size_t pos = 0;
+  next_char(text, pos);
+  return text.substr(pos);
+}
+
+std::string_view drop_last_char(std::string_view text) {
+  if (text.empty()) return text;
+  // Step back over continuation bytes to the start of the last sequence (at most three); a
+  // sequence that does not decode whole is a single byte.
   std::size_t start = text.size() - 1;
   for (int k = 0; k < 3 && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++k) --start;
   std::size_t pos = start;
-  const char32_t c = next_char(text, pos);
-  return pos == text.size() ? c : REPLACEMENT_CHARACTER;
+  next_char(text, pos);
+  return text.substr(0, pos == text.size() ? start : text.size() - 1);
 }
 
-std::string to_lower(std::string_view text) {
-  // ICU counts in 32-bit lengths, so a text is lower-cased in slices far below that limit; a seam
-  // can only affect the final-sigma rule, and only in texts of millions of characters.
-  constexpr std::size_t SLICE = std::size_t{1} << 24;
-  const std::u32string chars = decode_utf8(text);
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t start = 0; start < chars.size(); start += SLICE) {
-    const std::size_t length = std::min(SLICE, chars.size() - start);
-    icu::UnicodeString slice = icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(chars.data() + start),
-                                                             static_cast<std::int32_t>(length));
-    slice.toLower(icu::Locale::getRoot());
-    slice.toUTF8String(out);
-  }
-  return out;
+char32_t last_char(std::string_view text) {
+  if (text.empty()) return REPLACEMENT_CHARACTER;
+  const std::string_view rest = drop_last_char(text);
+  std::size_t pos = rest.size();
+  return next_char(text, pos);
 }
 
 }  // namespace quarvelo

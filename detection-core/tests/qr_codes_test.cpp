@@ -7,7 +7,7 @@
 #include <limits>
 #include <stdexcept>
 
-#include "qr/qr_reader.hpp"
+#include "framework/qr_reader.hpp"
 #include "qr_expectations.hpp"
 #include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/test-support/qr_fixture.hpp"

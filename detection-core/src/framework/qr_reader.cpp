@@ -1,4 +1,4 @@
-#include "qr/qr_reader.hpp"
+#include "framework/qr_reader.hpp"
 
 #include <ZXing/ReadBarcode.h>
 

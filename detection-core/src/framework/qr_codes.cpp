@@ -5,7 +5,7 @@
 #include <limits>
 #include <utility>
 
-#include "qr/qr_reader.hpp"
+#include "framework/qr_reader.hpp"
 #include "quarvelo/detection-core/page_word.hpp"
 
 namespace quarvelo {

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 
 namespace quarvelo {
@@ -76,7 +77,7 @@ std::optional<Detection> form_field_finding(const PageWord& word) {
 
 FieldNameLetters field_name_letters(std::string_view name) {
   FieldNameLetters letters;
-  const std::string lower = to_lower(name);
+  const std::string lower = to_lower_full(name);
   bool in_run = false;
   for (std::size_t pos = 0; pos < lower.size();) {
     const auto folded = folded_letter(next_char(lower, pos));
