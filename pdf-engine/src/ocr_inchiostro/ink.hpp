@@ -92,6 +92,14 @@ struct RereadResult {
 };
 RereadResult reread_regions(const GreyView& grey, std::vector<InkRegion> regions, std::uint32_t dpi);
 
+// How far the clustering of unread ink reaches, in cells of 4 x 4 pixels, and the least number of
+// dark pixels a cluster needs, at a resolution.
+struct InkReach {
+  std::uint64_t horizontal = 1, vertical = 1, min_mass = 1;
+  friend bool operator==(const InkReach&, const InkReach&) = default;
+};
+InkReach ink_reach(std::uint32_t dpi);
+
 // Dark pixels outside every word box, clustered into regions worth re-reading.
 std::vector<InkRegion> find_unread_regions(const GreyView& grey, std::span<const PixelBox> word_boxes,
                                            std::uint32_t dpi);

@@ -46,6 +46,11 @@ std::uint64_t pixel_index(double value) {
   return static_cast<std::uint64_t>(value);
 }
 
+InkReach ink_reach(std::uint32_t dpi) {
+  const double f = static_cast<double>(std::max<std::uint32_t>(dpi, 1)) / 300.0;
+  return {scaled_cells(5 * f), scaled_cells(f), std::max<std::uint64_t>(pixel_index(40 * f * f), 1)};
+}
+
 std::vector<InkRegion> find_unread_regions(const GreyView& grey, std::span<const PixelBox> word_boxes,
                                            std::uint32_t dpi) {
   const std::uint64_t width = grey.width, height = grey.height;
@@ -68,9 +73,7 @@ std::vector<InkRegion> find_unread_regions(const GreyView& grey, std::span<const
     if (grey.pixels[i] <= DARK && !covered[i]) ++counts[(i / width / CELL) * gw + (i % width) / CELL];
   }
 
-  const double f = static_cast<double>(std::max<std::uint32_t>(dpi, 1)) / 300.0;
-  const std::uint64_t reach_h = scaled_cells(5 * f), reach_v = scaled_cells(f);
-  const std::uint64_t min_mass = std::max<std::uint64_t>(pixel_index(40 * f * f), 1);
+  const auto [reach_h, reach_v, min_mass] = ink_reach(dpi);
 
   Grid ink(gw * gh), across(gw * gh, 0), dilated(gw * gh, 0);
   for (std::uint64_t i = 0; i < ink.size(); ++i) ink[i] = counts[i] > 0;
