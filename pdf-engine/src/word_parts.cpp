@@ -47,8 +47,8 @@ std::string match_key(std::string_view text) {
   return key;
 }
 
-std::optional<PageWord> word_from_pieces(std::span<const std::reference_wrapper<const WordPart>> pieces,
-                                         PageIndex page, std::uint8_t vertical) {
+std::optional<PageWord> word_from_pieces(std::span<const std::reference_wrapper<const WordPart>> pieces, PageIndex page,
+                                         std::uint8_t vertical) {
   if (pieces.empty()) return std::nullopt;
   PageWord word;
   std::vector<PageRect> boxes;

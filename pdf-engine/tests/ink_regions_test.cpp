@@ -68,8 +68,7 @@ TEST(BuildStrip, LayoutOfCropsAndHeader) {
   // A region at the page edge loses its margins there; a region outside the page gives no crop.
   const InkRegion corner{4, 0, 6, 6, 1}, outside{500, 500, 5, 5, 1};
   const ReadStrip three = build_strip(page.view(), std::vector{corner, outside, middle});
-  EXPECT_EQ(three.placements,
-            (std::vector<StripPlacement>{{0, 0, 40, 40, 32}, {190, 140, 40, 112, 60}}));
+  EXPECT_EQ(three.placements, (std::vector<StripPlacement>{{0, 0, 40, 40, 32}, {190, 140, 40, 112, 60}}));
   EXPECT_EQ(std::string(three.pgm.begin(), three.pgm.begin() + 14), "P5\n180 212\n255");
 
   const ReadStrip none = build_strip(page.view(), std::vector{outside});
@@ -103,14 +102,14 @@ TEST(ReadStripWords, WordsMapBackToTheirCrops) {
   const std::vector<StripPlacement> placements{{190, 140, 40, 40, 60}, {10, 500, 40, 140, 40}};
   const std::string tsv =
       "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n"
-      "5\t1\t1\t1\t1\t1\t60\t50\t40\t20\t91.5\t Anna \n"      // centre 60: first crop
-      "5\t1\t1\t1\t1\t2\t60\t10\t20\t20\t90\tTop\n"          // centre 20 = 40 - 20: still the first crop
-      "5\t1\t1\t1\t1\t3\t60\t130\t20\t20\t90\tEdge\n"        // centre 140 = 40 + 60 + 20: not the first
-      "5\t1\t1\t1\t1\t4\t60\t240\t20\t20\t90\tFar\n"         // centre 250: no crop
-      "5\t1\t1\t1\t1\t5\t60\t50\t40\t20\t59.9\tLow\n"        // refused
-      "5\t1\t1\t1\t1\t6\t60\t50\t40\t0\t90\tFlat\n"          // no height
+      "5\t1\t1\t1\t1\t1\t60\t50\t40\t20\t91.5\t Anna \n"  // centre 60: first crop
+      "5\t1\t1\t1\t1\t2\t60\t10\t20\t20\t90\tTop\n"       // centre 20 = 40 - 20: still the first crop
+      "5\t1\t1\t1\t1\t3\t60\t130\t20\t20\t90\tEdge\n"     // centre 140 = 40 + 60 + 20: not the first
+      "5\t1\t1\t1\t1\t4\t60\t240\t20\t20\t90\tFar\n"      // centre 250: no crop
+      "5\t1\t1\t1\t1\t5\t60\t50\t40\t20\t59.9\tLow\n"     // refused
+      "5\t1\t1\t1\t1\t6\t60\t50\t40\t0\t90\tFlat\n"       // no height
       "4\t1\t1\t1\t1\t0\t60\t50\t40\t20\t90\tLine\n"
-      "5\t1\t1\t1\t1\t7\t60\t50\t40\t20\tx\tConf\r\n";       // conf not a number
+      "5\t1\t1\t1\t1\t7\t60\t50\t40\t20\tx\tConf\r\n";  // conf not a number
   const auto words = read_strip_words(tsv, placements, 7);
   ASSERT_EQ(words.size(), 3u);
   EXPECT_EQ(words[0].text, "Anna");
@@ -134,8 +133,8 @@ TEST(AcceptRereadText, ConfidenceAndContent) {
     double conf;
     bool accepted;
   } cases[] = {
-      {"a1", 60, true}, {"7", 84.9, false}, {"7", 85, true},     {"é.", 90, false},  {"Anna", 59.9, false},
-      {"..", 99, false}, {"ÄÖ", 60, true},  {"\u0663", 99, false},  // an Arabic-Indic digit is no ASCII digit
+      {"a1", 60, true},   {"7", 84.9, false}, {"7", 85, true},       {"é.", 90, false}, {"Anna", 59.9, false},
+      {"..", 99, false},  {"ÄÖ", 60, true},   {"\u0663", 99, false},  // an Arabic-Indic digit is no ASCII digit
       {"Ab", NAN, false},
   };
   for (const auto& c : cases) EXPECT_EQ(accept_reread_text(c.text, c.conf), c.accepted) << c.text << " " << c.conf;
@@ -150,7 +149,8 @@ TEST(RunStrip, ResolutionIsDoubledWithinLimits) {
     ASSERT_TRUE(out) << dpi;
     EXPECT_EQ(*out, fmt::format("stdin stdout -l deu+fra+ita --oem 1 --psm 11 --dpi {} tsv\n", sent));
   }
-  for (const auto& [dpi, sent] : {std::pair{35u, 70ull}, std::pair{601u, 1202ull}, std::pair{UINT32_MAX, 8589934590ull}}) {
+  for (const auto& [dpi, sent] :
+       {std::pair{35u, 70ull}, std::pair{601u, 1202ull}, std::pair{UINT32_MAX, 8589934590ull}}) {
     EXPECT_EQ(run_strip(strip, dpi).error(),
               EngineError::with_text(EngineErrorKind::OcrFailed, fmt::format("risoluzione della rilettura: {}", sent)));
   }
@@ -261,25 +261,29 @@ Canvas word_page() {
   return page;
 }
 
-TEST(GrowBoxToInk, BridgesSmallGapsWithinReach) {
-  const PixelBox word{100, 20, 40, 20};  // tolerance round(0.3 x 20) = 6, reach 30
-  struct Case {
-    const char* name;
-    std::uint64_t stroke_x, stroke_width;
-    double right;
-  } cases[] = {
-      {"six blank columns are bridged", 146, 2, 148},
-      {"seven are not", 147, 2, 140},
-      {"at most thirty columns", 140, 60, 170},
-  };
+// A stroke of ink added to the word page, and the box the growth should give.
+struct GrowthCase {
+  const char* name;
+  std::uint64_t x, y, width, height;
+  PixelBox grown;
+};
+
+template <typename Grow>
+void expect_growth(std::initializer_list<GrowthCase> cases, Grow grow) {
   for (const auto& c : cases) {
     Canvas page = word_page();
-    page.fill(c.stroke_x, 25, c.stroke_width, 5, 0);
-    EXPECT_EQ(grow_box_to_ink(page.view(), {}, 0, word), (PixelBox{100, 20, c.right - 100, 20})) << c.name;
+    page.fill(c.x, c.y, c.width, c.height, 0);
+    EXPECT_EQ(grow(page.view(), PixelBox{100, 20, 40, 20}), c.grown) << c.name;
   }
-  Canvas left = word_page();
-  left.fill(91, 25, 3, 5, 0);  // columns 91 .. 93, six blank columns before the word
-  EXPECT_EQ(grow_box_to_ink(left.view(), {}, 0, word), (PixelBox{91, 20, 49, 20}));
+}
+
+TEST(GrowBoxToInk, BridgesSmallGapsWithinReach) {
+  // A word 20 high alone in its band: tolerance round(0.3 x 20) = 6 blank columns, reach 30.
+  expect_growth({{"six blank columns are bridged", 146, 25, 2, 5, {100, 20, 48, 20}},
+                 {"seven are not", 147, 25, 2, 5, {100, 20, 40, 20}},
+                 {"at most thirty columns", 140, 25, 60, 5, {100, 20, 70, 20}},
+                 {"to the left too", 91, 25, 3, 5, {91, 20, 49, 20}}},
+                [](const GreyView& grey, const PixelBox& box) { return grow_box_to_ink(grey, {}, 0, box); });
 }
 
 TEST(GrowBoxToInk, StopsAtBandNeighbours) {
@@ -308,24 +312,12 @@ TEST(GrowBoxToInk, NegativeLeftEdgeStays) {
 }
 
 TEST(GrowBoxVertically, JoinsTouchingInkOnly) {
-  const PixelBox word{100, 20, 40, 20};  // reach ceil(20 / 4) = 5 rows
-  struct Case {
-    const char* name;
-    std::uint64_t row, rows;
-    double height;
-  } cases[] = {
-      {"underline directly below", 40, 2, 22},
-      {"underline after a blank row", 41, 2, 20},
-      {"at most five rows", 40, 9, 25},
-  };
-  for (const auto& c : cases) {
-    Canvas page = word_page();
-    page.fill(100, c.row, 40, c.rows, 0);
-    EXPECT_EQ(grow_box_vertically(page.view(), word), (PixelBox{100, 20, 40, c.height})) << c.name;
-  }
-  Canvas above = word_page();
-  above.fill(100, 17, 40, 3, 0);
-  EXPECT_EQ(grow_box_vertically(above.view(), word), (PixelBox{100, 17, 40, 23}));
+  // Reach ceil(20 / 4) = 5 rows.
+  expect_growth({{"underline directly below", 100, 40, 40, 2, {100, 20, 40, 22}},
+                 {"underline after a blank row", 100, 41, 40, 2, {100, 20, 40, 20}},
+                 {"at most five rows", 100, 40, 40, 9, {100, 20, 40, 25}},
+                 {"upwards too", 100, 17, 40, 3, {100, 17, 40, 23}}},
+                grow_box_vertically);
 
   // Ink below a box that reaches the image's bottom edge is never looked at.
   Canvas bottom(400, 60, 255);

@@ -18,9 +18,8 @@ using testing::write_script;
 const std::vector<std::uint8_t> TINY_PGM{'P', '5', '\n', '1', ' ', '1', '\n', '2', '5', '5', '\n', 255};
 
 TEST(GreyImage, HeaderAndLuma) {
-  const PageRaster raster{.rgb = {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30},
-                          .width = 3,
-                          .height = 2};
+  const PageRaster raster{
+      .rgb = {255, 255, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30}, .width = 3, .height = 2};
   const OcrImage image = rgb_to_pgm(raster, 300, 200, 4, 150);
   const std::string header = "P5\n3 2\n255\n";
   ASSERT_EQ(image.pgm.size(), header.size() + 6);
@@ -47,8 +46,8 @@ TEST(GreyImage, EmptyShortAndSurplusRasters) {
   // dropped; surplus bytes never push the pixels away from the end of the file.
   const OcrImage short_image = rgb_to_pgm(PageRaster{.rgb = {0, 0, 0, 9, 9}, .width = 2, .height = 2}, 2, 2, 0, 72);
   EXPECT_EQ(short_image.pgm.size(), std::string("P5\n2 2\n255\n").size() + 1);
-  const OcrImage surplus = rgb_to_pgm(PageRaster{.rgb = std::vector<std::uint8_t>(3 * 5, 0), .width = 2, .height = 2},
-                                      2, 2, 0, 72);
+  const OcrImage surplus =
+      rgb_to_pgm(PageRaster{.rgb = std::vector<std::uint8_t>(3 * 5, 0), .width = 2, .height = 2}, 2, 2, 0, 72);
   EXPECT_EQ(surplus.pgm.size(), std::string("P5\n2 2\n255\n").size() + 4);
 }
 
@@ -66,7 +65,8 @@ TEST(TesseractChoice, EnvironmentThenBesideTheExecutableThenDebian) {
   const auto chosen = choose_tesseract(exe_dir);
   EXPECT_EQ(std::filesystem::canonical(chosen.program), std::filesystem::canonical(bundled));
   ASSERT_TRUE(chosen.tessdata);
-  EXPECT_EQ(std::filesystem::canonical(*chosen.tessdata), std::filesystem::canonical(dir.path() / "lib/quarvelo/tessdata"));
+  EXPECT_EQ(std::filesystem::canonical(*chosen.tessdata),
+            std::filesystem::canonical(dir.path() / "lib/quarvelo/tessdata"));
 
   {
     ScopedEnv data(TESSDATA_ENV, "");
@@ -100,7 +100,8 @@ TEST(TesseractOutcome, StandardErrorAndExitCode) {
        EngineError::ocr_unavailable("dati delle lingue mancanti: deu, ita", {"deu", "ita"})},
       {"windows path", 1, "Error opening data file C:\\t\\tessdata\\fra.traineddata",
        EngineError::ocr_unavailable("dati delle lingue mancanti: fra", {"fra"})},
-      {"quote missing", 0, "Failed loading language 'xyz", EngineError::ocr_unavailable("dati delle lingue mancanti: xyz", {"xyz"})},
+      {"quote missing", 0, "Failed loading language 'xyz",
+       EngineError::ocr_unavailable("dati delle lingue mancanti: xyz", {"xyz"})},
       {"empty code", 1, "Failed loading language ''\nCould not initialize tesseract.\n",
        EngineError::ocr_unavailable("Could not initialize tesseract.", {})},
       {"blank lines only", 1, "\n  \n\t\n", EngineError::with_text(Kind::OcrFailed, "uscita 1: nessun messaggio")},
@@ -139,8 +140,8 @@ class FakeTesseract : public ::testing::Test {
 
 TEST_F(FakeTesseract, ReadsTheImageAndPassesTheCommandLine) {
   const auto seen = dir_.path() / "seen";
-  const auto out = run_script("cat > '" + seen.string() +
-                              "'; printf '%s|' \"$@\"; echo \"OMP=$OMP_THREAD_LIMIT\"; echo noise >&2");
+  const auto out =
+      run_script("cat > '" + seen.string() + "'; printf '%s|' \"$@\"; echo \"OMP=$OMP_THREAD_LIMIT\"; echo noise >&2");
   ASSERT_TRUE(out) << out.error().message();
   EXPECT_EQ(*out, "stdin|stdout|-l|deu+fra+ita|--oem|1|--psm|3|--dpi|300|tsv|OMP=1\n");
   EXPECT_EQ(testing::read_file(seen), std::string(TINY_PGM.begin(), TINY_PGM.end()));
@@ -156,7 +157,8 @@ TEST_F(FakeTesseract, MissingProgram) {
   ScopedEnv env(TESSERACT_ENV, (dir_.path() / "nowhere" / "tesseract").string());
   const auto out = run_tesseract(TINY_PGM, 300, 3);
   ASSERT_FALSE(out);
-  EXPECT_EQ(out.error(), EngineError::ocr_unavailable("eseguibile non trovato: " + (dir_.path() / "nowhere" / "tesseract").string(), {}));
+  EXPECT_EQ(out.error(), EngineError::ocr_unavailable(
+                             "eseguibile non trovato: " + (dir_.path() / "nowhere" / "tesseract").string(), {}));
 
   ScopedEnv empty(TESSERACT_ENV, "");
   EXPECT_EQ(run_tesseract(TINY_PGM, 300, 3).error(), EngineError::ocr_unavailable("eseguibile non trovato: ", {}));

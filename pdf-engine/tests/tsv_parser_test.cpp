@@ -7,7 +7,8 @@
 namespace quarvelo {
 namespace {
 
-constexpr const char* HEADER = "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n";
+constexpr const char* HEADER =
+    "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext\n";
 
 struct Row {
   std::string text;
@@ -47,21 +48,21 @@ TEST(TsvParser, HeaderIsRequired) {
 }
 
 TEST(TsvParser, OnlyUsableWordRowsCount) {
-  const std::string upper_levels =
-      std::string(HEADER) + "1\t1\t0\t0\t0\t0\t0\t0\t500\t300\t-1\t\n2\t1\t1\t0\t0\t0\t10\t10\t50\t20\t-1\t\n" +
-      "3\t1\t1\t1\t0\t0\t10\t10\t50\t20\t-1\t\n4\t1\t1\t1\t1\t0\t10\t10\t50\t20\t-1\t\n";
+  const std::string upper_levels = std::string(HEADER) +
+                                   "1\t1\t0\t0\t0\t0\t0\t0\t500\t300\t-1\t\n2\t1\t1\t0\t0\t0\t10\t10\t50\t20\t-1\t\n" +
+                                   "3\t1\t1\t1\t0\t0\t10\t10\t50\t20\t-1\t\n4\t1\t1\t1\t1\t0\t10\t10\t50\t20\t-1\t\n";
   EXPECT_TRUE(parse(upper_levels).empty());
 
   const std::string bad = std::string(HEADER) +
-                          "5\t1\t1\t1\t1\t1\t10\t10\t50\t20\t90\n"               // 11 fields
-                          "5\t1\tx\t1\t1\t1\t10\t10\t50\t20\t90\tBlock\n"        // block not a number
-                          "5\t1\t1\t1\t1\t1\tten\t10\t50\t20\t90\tLeft\n"        // left not a number
-                          "5\t1\t1\t1\t1\t1\t10\t10\t0\t20\t90\tNarrow\n"        // no width
-                          "5\t1\t1\t1\t1\t1\t10\t10\t50\t-2\t90\tFlat\n"         // negative height
-                          "5\t1\t1\t1\t1\t1\tnan\t10\t50\t20\t90\tNan\n"         // a box that is not a number
-                          "5\t1\t1\t1\t1\t1\t10\t10\tinf\t20\t90\tEndless\n"     // nor an endless one
-                          "5\t1\t1\t1\t1\t1\t10\t10\t50\t20\t90\t \t \n"         // blank text
-                          "05\t1\t1\t1\t1\t1\t10\t10\t50\t20\t90\tLevel\n"       // level must be exactly 5
+                          "5\t1\t1\t1\t1\t1\t10\t10\t50\t20\t90\n"                // 11 fields
+                          "5\t1\tx\t1\t1\t1\t10\t10\t50\t20\t90\tBlock\n"         // block not a number
+                          "5\t1\t1\t1\t1\t1\tten\t10\t50\t20\t90\tLeft\n"         // left not a number
+                          "5\t1\t1\t1\t1\t1\t10\t10\t0\t20\t90\tNarrow\n"         // no width
+                          "5\t1\t1\t1\t1\t1\t10\t10\t50\t-2\t90\tFlat\n"          // negative height
+                          "5\t1\t1\t1\t1\t1\tnan\t10\t50\t20\t90\tNan\n"          // a box that is not a number
+                          "5\t1\t1\t1\t1\t1\t10\t10\tinf\t20\t90\tEndless\n"      // nor an endless one
+                          "5\t1\t1\t1\t1\t1\t10\t10\t50\t20\t90\t \t \n"          // blank text
+                          "05\t1\t1\t1\t1\t1\t10\t10\t50\t20\t90\tLevel\n"        // level must be exactly 5
                           "5\t1\t1\t1\t1\t1\t10\t10\t50\t20\tgarbage\tKept\r\n";  // conf is not read
   const auto words = parse(bad);
   ASSERT_EQ(texts(words), std::vector<std::string>{"Kept"});
@@ -90,8 +91,8 @@ TEST(TsvParser, PiecesOfAToken) {
       {"8000|0lten", {"8000", "Olten"}, 5.0 / 10},  // the bar's width stays in the first box
       {"8000[0lten", {"8000", "Olten"}, 5.0 / 10},
       {"Basel]4001", {"Basel", "4001"}, 6.0 / 10},
-      {"Tel,123456", {"Tel,123456"}, 0},           // six digits are no postcode
-      {",8001", {",8001"}, 0},                     // a separator in front splits nothing
+      {"Tel,123456", {"Tel,123456"}, 0},  // six digits are no postcode
+      {",8001", {",8001"}, 0},            // a separator in front splits nothing
       {"8001,", {"8001,"}, 0},
       {"8001Zürich", {"8001", "Zürich"}, 4.0 / 10},
       {"8001-St.Gallen", {"8001", "St.Gallen"}, 5.0 / 14},
@@ -147,9 +148,7 @@ TEST(TsvParser, EmailAddressesCutAtTheAtSignAreJoined) {
       {"gap of more than 1.5 heights",
        {{"hans@", 10, 10, 50, 20}, {"example.ch", 91, 10, 100, 20}},
        {"hans@", "example.ch"}},
-      {"gap of exactly 1.5 heights",
-       {{"hans@", 10, 10, 50, 20}, {"example.ch", 90, 10, 100, 20}},
-       {"hans@example.ch"}},
+      {"gap of exactly 1.5 heights", {{"hans@", 10, 10, 50, 20}, {"example.ch", 90, 10, 100, 20}}, {"hans@example.ch"}},
       {"other line", {{"hans@", 10, 10, 50, 20}, {"example.ch", 70, 10, 100, 20, 2}}, {"hans@", "example.ch"}},
       {"no domain", {{"hans@", 10, 10, 50, 20}, {"example", 70, 10, 100, 20}}, {"hans@ example"}},
       {"local part with a blank character",
@@ -227,7 +226,7 @@ TEST(TsvParser, LooksLikeDomain) {
   struct Case {
     const char* text;
     bool domain;
-  } cases[] = {{"example.ch", true}, {"bäckerei.ch", true},  {"a.b", true},   {"example", false},
+  } cases[] = {{"example.ch", true},   {"bäckerei.ch", true},  {"a.b", true},     {"example", false},
                {".example.ch", false}, {"example.ch.", false}, {"a@b.ch", false}, {"", false},
                {"1.2", true},          {"zürich.ü", true},     {"-a.ch", false}};
   for (const auto& c : cases) EXPECT_EQ(looks_like_domain(c.text), c.domain) << c.text;

@@ -45,12 +45,12 @@ TEST(WordParts, MatchKeyKeepsLettersAndDigitsLowerCased) {
       {"Bäckerei-Süd", "bäckereisüd"},
       {"CH-8004", "ch8004"},
       {"Straße 12", "straße12"},
-      {"\u0130", "i\u0307"},             // capital I with dot: two characters
-      {"ÉCOLE", "école"},                // accents kept
+      {"\u0130", "i\u0307"},                // capital I with dot: two characters
+      {"ÉCOLE", "école"},                   // accents kept
       {"x\u00B2 \u2163", "x\u00B2\u2173"},  // other and letter numbers count, lower-cased where they have a case
       {"a.b@c_d", "abcd"},
-      {"\xFF\xFEok", "ok"},              // undecodable bytes are no letters
-      {"\u00AA\u00A9", "\u00AA"},        // feminine ordinal is a letter, the copyright sign not
+      {"\xFF\xFEok", "ok"},        // undecodable bytes are no letters
+      {"\u00AA\u00A9", "\u00AA"},  // feminine ordinal is a letter, the copyright sign not
   };
   for (const auto& c : cases) EXPECT_EQ(match_key(c.in), c.key) << c.in;
 }

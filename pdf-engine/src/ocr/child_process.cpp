@@ -25,7 +25,7 @@ std::expected<std::pair<UniqueFd, UniqueFd>, int> make_pipe() {
 }
 
 bool is_executable_file(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && ::access(path.c_str(), X_OK) == 0;
 }
 
@@ -56,7 +56,7 @@ std::optional<std::string> resolve_program(const std::string& program) {
   sigset_t none;
   ::sigemptyset(&none);
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
-  struct sigaction dfl{};
+  struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   ::sigaction(SIGPIPE, &dfl, nullptr);
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -126,8 +126,8 @@ std::expected<ChildProcess, SpawnFailure> ChildProcess::spawn(const std::string&
   const pid_t pid = ::fork();
   if (pid < 0) return std::unexpected(SpawnFailure{errno, false});
   if (pid == 0) {
-    exec_child(path->c_str(), argv.data(), envp.data(), parent, in->first.get(), out->second.get(),
-               err->second.get(), report->second.get());
+    exec_child(path->c_str(), argv.data(), envp.data(), parent, in->first.get(), out->second.get(), err->second.get(),
+               report->second.get());
   }
   ::setpgid(pid, pid);  // also done by the child; whichever runs first wins the race harmlessly
   ChildProcess child(pid);

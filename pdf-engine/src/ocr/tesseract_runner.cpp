@@ -134,8 +134,9 @@ TesseractSetup choose_tesseract(const std::optional<std::filesystem::path>& exe_
 
 std::vector<std::string> tesseract_arguments(std::uint32_t dpi, std::uint8_t psm,
                                              const std::optional<std::string>& tessdata) {
-  std::vector<std::string> args{"stdin", "stdout", "-l",           TESSERACT_LANGUAGES, "--oem", "1",
-                                "--psm", std::to_string(psm), "--dpi", std::to_string(dpi)};
+  std::vector<std::string> args{
+      "stdin", "stdout",           "-l", TESSERACT_LANGUAGES, "--oem", "1", "--psm", std::to_string(psm),
+      "--dpi", std::to_string(dpi)};
   if (tessdata) {
     args.emplace_back("--tessdata-dir");
     args.push_back(*tessdata);
@@ -174,8 +175,8 @@ EngineResult<std::string> tesseract_outcome(int exit_code, std::string standard_
   for (const std::string_view line : tsv::lines(standard_error)) {
     if (const auto trimmed = trim_white_space(line); !trimmed.empty()) last = trimmed;
   }
-  for (const std::string_view phrase : {"Error opening data file", "Failed loading language",
-                                        "Could not initialize tesseract"}) {
+  for (const std::string_view phrase :
+       {"Error opening data file", "Failed loading language", "Could not initialize tesseract"}) {
     if (standard_error.find(phrase) != std::string_view::npos) {
       return std::unexpected(EngineError::ocr_unavailable(std::move(last), {}));
     }
@@ -207,8 +208,8 @@ EngineResult<std::string> run_tesseract(std::span<const std::uint8_t> pgm, std::
   };
   {
     // Declared after the child and the buffers: leaving this block stops and joins them first.
-    std::jthread writer(write_input, std::move(child->stdin_fd()),
-                        std::vector<std::uint8_t>(pgm.begin(), pgm.end()), std::ref(written));
+    std::jthread writer(write_input, std::move(child->stdin_fd()), std::vector<std::uint8_t>(pgm.begin(), pgm.end()),
+                        std::ref(written));
     std::jthread out_reader(read_output, std::move(child->stdout_fd()), std::ref(out_bytes), std::ref(out_read));
     std::jthread err_reader(read_output, std::move(child->stderr_fd()), std::ref(err_bytes), std::ref(err_read));
 

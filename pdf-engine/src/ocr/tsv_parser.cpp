@@ -125,9 +125,14 @@ std::optional<RowValues> read_row(std::string_view line) {
   if (!block || !par || !line_num || !left || !top || !width || !height) return std::nullopt;
   const std::string_view trimmed = trim_white_space(f[tsv::TEXT]);
   if (trimmed.empty() || !(*width > 0) || !(*height > 0)) return std::nullopt;
-  return RowValues{clamp_u32(*block), clamp_u32(*par),  clamp_u32(*line_num),
-                   *left,             *top,             *width,
-                   *height,           std::string(without_trailing_bars(trimmed))};
+  return RowValues{clamp_u32(*block),
+                   clamp_u32(*par),
+                   clamp_u32(*line_num),
+                   *left,
+                   *top,
+                   *width,
+                   *height,
+                   std::string(without_trailing_bars(trimmed))};
 }
 
 void append_row_tokens(const RowValues& row, double scale_x, double scale_y, std::vector<OcrToken>& tokens) {
@@ -154,9 +159,7 @@ void append_row_tokens(const RowValues& row, double scale_x, double scale_y, std
   }
 }
 
-bool near(const OcrToken& a, const OcrToken& b) {
-  return b.x0 - a.x1 <= 1.5 * std::max(a.height(), b.height());
-}
+bool near(const OcrToken& a, const OcrToken& b) { return b.x0 - a.x1 <= 1.5 * std::max(a.height(), b.height()); }
 
 bool is_local_part_char(char32_t c) {
   return text::is_alphanumeric(c) || c == U'.' || c == U'_' || c == U'-' || c == U'+';
@@ -228,8 +231,8 @@ bool ends_with_street_word(std::string_view text) {
 void repair_house_numbers(std::vector<OcrToken>& tokens) {
   for (std::size_t i = 1; i < tokens.size(); ++i) {
     std::string& t = tokens[i].text;
-    const bool shape = (t.size() == 2 || (t.size() == 3 && (t[2] == ',' || t[2] == '.'))) && t[0] == 'A' &&
-                       t[1] >= 'a' && t[1] <= 'h';
+    const bool shape =
+        (t.size() == 2 || (t.size() == 3 && (t[2] == ',' || t[2] == '.'))) && t[0] == 'A' && t[1] >= 'a' && t[1] <= 'h';
     if (shape && same_line(tokens[i - 1], tokens[i]) && ends_with_street_word(tokens[i - 1].text)) t[0] = '4';
   }
 }

@@ -150,8 +150,7 @@ std::string format_reread_row(std::string_view block, std::string_view par, std:
   return fmt::format("5\t1\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}\t{}", block, par, line, word,
                      shortest(round_half_away(box.x)), shortest(round_half_away(box.y)),
                      shortest(std::max(round_half_away(box.width), 1.0)),
-                     shortest(std::max(round_half_away(box.height), 1.0)), shortest(round_half_away(confidence)),
-                     text);
+                     shortest(std::max(round_half_away(box.height), 1.0)), shortest(round_half_away(confidence)), text);
 }
 
 FirstPassPlan plan_reread_ink(std::string_view text, const GreyView& grey, std::uint32_t dpi) {
@@ -193,7 +192,8 @@ std::string place_reread_words(FirstPassPlan plan, const GreyView& grey, std::ve
     const RereadWord& w = p.word;
     if (const auto n = neighbour_of(w.box(), words)) {
       const tsv::LineKey& key = keys[*n];
-      std::string row = format_reread_row(key.block, key.par, key.line, p.position + 100, w.box(), w.confidence, w.text);
+      std::string row =
+          format_reread_row(key.block, key.par, key.line, p.position + 100, w.box(), w.confidence, w.text);
       const std::size_t at = insert_position(lines, key, w.x);
       lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(at), std::move(row));
     } else {

@@ -58,8 +58,7 @@ std::vector<std::vector<const InkWord*>> low_confidence_groups(const std::vector
   return groups;
 }
 
-std::vector<InkRegion> group_regions(const std::vector<std::vector<const InkWord*>>& groups,
-                                     const GreyView& grey) {
+std::vector<InkRegion> group_regions(const std::vector<std::vector<const InkWord*>>& groups, const GreyView& grey) {
   const double width = static_cast<double>(grey.width), height = static_cast<double>(grey.height);
   std::vector<InkRegion> regions;
   for (const auto& g : groups) {

@@ -92,9 +92,11 @@ std::vector<std::uint8_t> enlarge(const Crop& crop) {
       const auto x0 = static_cast<std::uint64_t>(std::floor(sx));
       const std::uint64_t x1 = std::min(x0 + 1, crop.width - 1);
       const double fx = sx - static_cast<double>(x0);
-      const auto p = [&](std::uint64_t x, std::uint64_t y) { return static_cast<double>(crop.pixels[y * crop.width + x]); };
-      const double v = p(x0, y0) * (1 - fx) * (1 - fy) + p(x1, y0) * fx * (1 - fy) + p(x0, y1) * (1 - fx) * fy +
-                       p(x1, y1) * fx * fy;
+      const auto p = [&](std::uint64_t x, std::uint64_t y) {
+        return static_cast<double>(crop.pixels[y * crop.width + x]);
+      };
+      const double v =
+          p(x0, y0) * (1 - fx) * (1 - fy) + p(x1, y0) * fx * (1 - fy) + p(x0, y1) * (1 - fx) * fy + p(x1, y1) * fx * fy;
       out[oy * w + ox] = static_cast<std::uint8_t>(std::clamp(std::round(v), 0.0, 255.0));
     }
   }

@@ -44,8 +44,7 @@ struct OcrImage {
 };
 
 // Never fails: a raster without pixels gives an empty image (its scales still computed).
-OcrImage rgb_to_pgm(const PageRaster& raster, double page_width, double page_height, PageIndex page,
-                    std::uint32_t dpi);
+OcrImage rgb_to_pgm(const PageRaster& raster, double page_width, double page_height, PageIndex page, std::uint32_t dpi);
 
 // The words of one page read by OCR.
 struct OcrPage {

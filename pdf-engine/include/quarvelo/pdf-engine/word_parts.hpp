@@ -55,7 +55,7 @@ std::string match_key(std::string_view text);
 
 // One word made of the given parts, in order, joined by single spaces, with one box per part when
 // the joined text splits into exactly that many parts. Nothing for an empty list.
-std::optional<PageWord> word_from_pieces(std::span<const std::reference_wrapper<const WordPart>> pieces,
-                                         PageIndex page, std::uint8_t vertical);
+std::optional<PageWord> word_from_pieces(std::span<const std::reference_wrapper<const WordPart>> pieces, PageIndex page,
+                                         std::uint8_t vertical);
 
 }  // namespace quarvelo
