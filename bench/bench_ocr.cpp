@@ -30,13 +30,13 @@ using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t DPI = 300;
 constexpr const char* SYSTEM_TESSERACT = "/usr/bin/tesseract";
 
-const char* const NAMES[] = {"Anna Müller", "Luca Rossi", "Sophie Dubois", "Peter Keller", "Giulia Bernasconi",
-                             "Marc Favre", "Ursula Brunner", "Marco Bianchi", "Claire Rochat", "Thomas Huber"};
-const char* const STREETS[] = {"Bahnhofstrasse 12", "Via Nassa 5", "Rue du Rhône 48", "Seestrasse 101",
-                               "Corso San Gottardo 9", "Avenue de la Gare 3", "Dorfgasse 7", "Via Cantonale 22",
+const char* const NAMES[] = {"Anna Müller", "Luca Rossi",     "Sophie Dubois", "Peter Keller",  "Giulia Bernasconi",
+                             "Marc Favre",  "Ursula Brunner", "Marco Bianchi", "Claire Rochat", "Thomas Huber"};
+const char* const STREETS[] = {"Bahnhofstrasse 12",    "Via Nassa 5",         "Rue du Rhône 48", "Seestrasse 101",
+                               "Corso San Gottardo 9", "Avenue de la Gare 3", "Dorfgasse 7",     "Via Cantonale 22",
                                "Chemin des Vignes 14", "Hauptstrasse 66"};
-const char* const TOWNS[] = {"8001 Zürich", "6900 Lugano", "1204 Genève", "8008 Zürich", "6830 Chiasso",
-                             "1003 Lausanne", "3011 Bern", "6500 Bellinzona", "2000 Neuchâtel", "4051 Basel"};
+const char* const TOWNS[] = {"8001 Zürich",   "6900 Lugano", "1204 Genève",     "8008 Zürich",    "6830 Chiasso",
+                             "1003 Lausanne", "3011 Bern",   "6500 Bellinzona", "2000 Neuchâtel", "4051 Basel"};
 
 std::string page_content(int i, std::vector<testing::TextRun>& runs) {
   const auto line = [&runs](std::string text, double x, double y, double size = 11) {
@@ -64,13 +64,15 @@ std::string page_content(int i, std::vector<testing::TextRun>& runs) {
   // Scan faults: a faint line, a stamp, small print.
   std::string extra;
   if (i % 3 == 0) {
-    extra += fmt::format("BT /F1 11 Tf 0.78 g 72 {} Td {} Tj ET\n", y - 90,
-                         testing::pdf_literal(fmt::format("Kopie an: {}, {}", NAMES[(i + 3) % 10], TOWNS[(i + 3) % 10])));
+    extra +=
+        fmt::format("BT /F1 11 Tf 0.78 g 72 {} Td {} Tj ET\n", y - 90,
+                    testing::pdf_literal(fmt::format("Kopie an: {}, {}", NAMES[(i + 3) % 10], TOWNS[(i + 3) % 10])));
   }
   if (i % 2 == 1) {
-    extra += "q 0.75 0.1 0.1 RG 2.5 w 380 160 150 60 re S Q\n"
-             "BT /F1 16 Tf 0.75 0.1 0.1 rg 392 190 Td (EINGEGANGEN) Tj ET\n"
-             "BT /F1 10 Tf 0.75 0.1 0.1 rg 420 172 Td (12. MRZ 2024) Tj ET\n";
+    extra +=
+        "q 0.75 0.1 0.1 RG 2.5 w 380 160 150 60 re S Q\n"
+        "BT /F1 16 Tf 0.75 0.1 0.1 rg 392 190 Td (EINGEGANGEN) Tj ET\n"
+        "BT /F1 10 Tf 0.75 0.1 0.1 rg 420 172 Td (12. MRZ 2024) Tj ET\n";
   }
   extra += fmt::format("BT /F1 6 Tf 0.35 g 72 60 Td {} Tj ET\n",
                        testing::pdf_literal(fmt::format("Ref. {}0000000003139471430009017 - Seite {}", 21 + i, i + 1)));
@@ -83,7 +85,8 @@ void degrade(OcrImage& image, std::uint32_t seed) {
   const std::size_t pixels = image.width * image.height;
   std::uint8_t* grey = image.pgm.data() + (image.pgm.size() - pixels);
   std::uniform_int_distribution<int> grain(-6, 6);
-  for (std::size_t i = 0; i < pixels; ++i) grey[i] = static_cast<std::uint8_t>(std::clamp(24 + grey[i] * 218 / 255 + grain(random), 0, 255));
+  for (std::size_t i = 0; i < pixels; ++i)
+    grey[i] = static_cast<std::uint8_t>(std::clamp(24 + grey[i] * 218 / 255 + grain(random), 0, 255));
   std::uniform_int_distribution<std::size_t> where(0, pixels - image.width - 2);
   for (std::size_t n = pixels / 20000; n > 0; --n) {
     const std::size_t at = where(random);
@@ -135,8 +138,8 @@ int main(int argc, char** argv) {
 
   testing::TempDir dir;
   const std::string log = (dir.path() / "runs.log").string();
-  const auto wrapper = dir.write("tesseract", fmt::format("#!/bin/sh\necho \"$*\" >> '{}'\nexec {} \"$@\"\n", log,
-                                                          SYSTEM_TESSERACT));
+  const auto wrapper =
+      dir.write("tesseract", fmt::format("#!/bin/sh\necho \"$*\" >> '{}'\nexec {} \"$@\"\n", log, SYSTEM_TESSERACT));
   std::filesystem::permissions(wrapper, std::filesystem::perms::owner_all);
   ::setenv(TESSERACT_ENV, wrapper.c_str(), 1);
   ::unsetenv(TESSDATA_ENV);

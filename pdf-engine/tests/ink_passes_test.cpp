@@ -14,7 +14,8 @@ namespace {
 
 using testing::Canvas;
 
-constexpr const char* HEADER = "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext";
+constexpr const char* HEADER =
+    "level\tpage_num\tblock_num\tpar_num\tline_num\tword_num\tleft\ttop\twidth\theight\tconf\ttext";
 
 std::string row(int block, int line, int word, double left, double top, double width, double height, double conf,
                 const std::string& text) {
@@ -42,11 +43,13 @@ class InkPass : public ::testing::Test {
 
 TEST_F(InkPass, FirstPassWritesEveryLineWithALineFeed) {
   const std::string in = std::string(HEADER) + "\r\n" + "4\t1\t1\t1\t1\t0\t10\t20\t300\t20\t-1\t\r\n" +
-                         row(1, 1, 1, 10.50, 20, 40, 20.0, 91.25, "Anna") + "\r\n" + "5\t1\t1\t1\t1\t2\t1e1\tx\t5\t5\t9\tBad";
+                         row(1, 1, 1, 10.50, 20, 40, 20.0, 91.25, "Anna") + "\r\n" +
+                         "5\t1\t1\t1\t1\t2\t1e1\tx\t5\t5\t9\tBad";
   const auto out = reread_ink(in, white_.view(), 300);
   EXPECT_FALSE(out.incomplete);
   EXPECT_EQ(out.tsv, std::string(HEADER) + "\n" + "4\t1\t1\t1\t1\t0\t10\t20\t300\t20\t-1\t\n" +
-                         row(1, 1, 1, 10.5, 20, 40, 20, 91.25, "Anna") + "\n" + "5\t1\t1\t1\t1\t2\t1e1\tx\t5\t5\t9\tBad\n");
+                         row(1, 1, 1, 10.5, 20, 40, 20, 91.25, "Anna") + "\n" +
+                         "5\t1\t1\t1\t1\t2\t1e1\tx\t5\t5\t9\tBad\n");
 }
 
 TEST_F(InkPass, FirstPassGrowsACutOffWordAndFindsNothingElse) {
@@ -79,16 +82,16 @@ TEST_F(InkPass, WithoutWordRowsAllInkCounts) {
   EXPECT_TRUE(plan.words.empty());
   ASSERT_EQ(plan.regions.size(), 2u);
 
-  const std::string out = place_reread_words(plan, page.view(),
-                                             {reread("Anna", 100, 100, 40, 10, 91.4, 0),
-                                              reread("Bern", 600, 400, 40, 10, 88.5, 1)});
+  const std::string out = place_reread_words(
+      plan, page.view(), {reread("Anna", 100, 100, 40, 10, 91.4, 0), reread("Bern", 600, 400, 40, 10, 88.5, 1)});
   EXPECT_EQ(out, in + "5\t1\t10000\t1\t1\t1\t100\t100\t40\t10\t91\tAnna\n" +
                      "5\t1\t10001\t1\t2\t1\t600\t400\t40\t10\t89\tBern\n");
 }
 
 TEST_F(InkPass, ReReadWordsJudgedAgainstTheRecognisedOnes) {
-  const std::string in = tsv_of({row(1, 1, 1, 100, 100, 100, 20, 95, "Hans"), row(1, 1, 2, 400, 100, 100, 20, 95, "Bern"),
-                                 row(2, 1, 1, 100, 300, 100, 20, 95, "Zeile")});
+  const std::string in =
+      tsv_of({row(1, 1, 1, 100, 100, 100, 20, 95, "Hans"), row(1, 1, 2, 400, 100, 100, 20, 95, "Bern"),
+              row(2, 1, 1, 100, 300, 100, 20, 95, "Zeile")});
   struct Case {
     const char* name;
     RereadWord word;
@@ -119,10 +122,10 @@ TEST_F(InkPass, ReReadWordsFormLinesPerCrop) {
   const std::string in = tsv_of({row(1, 1, 1, 100, 100, 100, 20, 95, "Hans")});
   const auto plan = plan_reread_ink(in, white_.view(), 300);
   // Two words of crop 3 at one height, one 13 pixels lower (more than 0.6 x 20): two lines.
-  const std::string out = place_reread_words(
-      plan, white_.view(),
-      {reread("Zwei", 700, 400, 60, 20, 90, 3), reread("Eins", 600, 402, 60, 20, 90, 3),
-       reread("Drei", 600, 413, 60, 20, 90, 3), reread("Vier", 300, 500, 60, 20, 90, 1)});
+  const std::string out =
+      place_reread_words(plan, white_.view(),
+                         {reread("Zwei", 700, 400, 60, 20, 90, 3), reread("Eins", 600, 402, 60, 20, 90, 3),
+                          reread("Drei", 600, 413, 60, 20, 90, 3), reread("Vier", 300, 500, 60, 20, 90, 1)});
   EXPECT_EQ(out, in + "5\t1\t10001\t1\t1\t1\t300\t500\t60\t20\t90\tVier\n" +
                      "5\t1\t10003\t1\t2\t1\t600\t402\t60\t20\t90\tEins\n" +
                      "5\t1\t10003\t1\t2\t2\t700\t400\t60\t20\t90\tZwei\n" +
@@ -162,10 +165,13 @@ TEST_F(InkPass, SecondPassRegionsFromLowConfidenceRuns) {
 }
 
 TEST_F(InkPass, SecondPassReplacesRunsByBetterReadings) {
-  const std::string two = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 60, "1234S"), row(1, 1, 2, 170, 52, 60, 20, 45, "67890"),
-                                  row(1, 2, 1, 100, 90, 60, 20, 95, "Bern")});
-  const std::string merged = tsv_of({row(1, 1, 1, 100, 50, 130, 22, 80, "1234567890"), row(1, 2, 1, 100, 90, 60, 20, 95, "Bern")});
-  const std::string other_lines = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 60, "1234S"), row(1, 2, 2, 170, 52, 60, 20, 45, "67890")});
+  const std::string two =
+      tsv_of({row(1, 1, 1, 100, 50, 60, 20, 60, "1234S"), row(1, 1, 2, 170, 52, 60, 20, 45, "67890"),
+              row(1, 2, 1, 100, 90, 60, 20, 95, "Bern")});
+  const std::string merged =
+      tsv_of({row(1, 1, 1, 100, 50, 130, 22, 80, "1234567890"), row(1, 2, 1, 100, 90, 60, 20, 95, "Bern")});
+  const std::string other_lines =
+      tsv_of({row(1, 1, 1, 100, 50, 60, 20, 60, "1234S"), row(1, 2, 2, 170, 52, 60, 20, 45, "67890")});
   const std::string mail = tsv_of({row(1, 1, 1, 100, 50, 150, 20, 50, "anne@musterch")});
   struct Case {
     const char* name;
@@ -175,21 +181,32 @@ TEST_F(InkPass, SecondPassReplacesRunsByBetterReadings) {
   } cases[] = {
       {"two words, one better reading", two, {reread("1234567890", 105, 50, 120, 20, 80)}, merged},
       {"not enough more confident", two, {reread("1234567890", 105, 50, 120, 20, 79.9)}, two},
-      {"below 75 is never taken", tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")}),
-       {reread("1234567890", 100, 50, 60, 20, 74.9)}, tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")})},
-      {"75 is", tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")}), {reread("1234567890", 100, 50, 60, 20, 75)},
+      {"below 75 is never taken",
+       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")}),
+       {reread("1234567890", 100, 50, 60, 20, 74.9)},
+       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")})},
+      {"75 is",
+       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")}),
+       {reread("1234567890", 100, 50, 60, 20, 75)},
        tsv_of({row(1, 1, 1, 100, 50, 60, 20, 75, "1234567890")})},
       {"words of two lines", other_lines, {reread("1234567890", 105, 50, 120, 20, 95)}, other_lines},
       {"letters only", two, {reread("Hauptstrasse", 105, 50, 120, 20, 95)}, two},
-      {"the same key", tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "123456789-0")}),
-       {reread("1234567890", 100, 50, 60, 20, 95)}, tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "123456789-0")})},
-      {"fewer digits", tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234567890")}),
-       {reread("123456789O", 100, 50, 60, 20, 95)}, tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234567890")})},
+      {"the same key",
+       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "123456789-0")}),
+       {reread("1234567890", 100, 50, 60, 20, 95)},
+       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "123456789-0")})},
+      {"fewer digits",
+       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234567890")}),
+       {reread("123456789O", 100, 50, 60, 20, 95)},
+       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234567890")})},
       {"nothing underneath", two, {reread("1234567890", 500, 50, 120, 20, 95)}, two},
-      {"a word taken by a more confident reading", two,
+      {"a word taken by a more confident reading",
+       two,
        {reread("99999999999", 150, 50, 80, 20, 90), reread("1234567890", 105, 50, 120, 20, 95)},
        tsv_of({row(1, 1, 1, 100, 50, 130, 22, 95, "1234567890"), row(1, 2, 1, 100, 90, 60, 20, 95, "Bern")})},
-      {"e-mail address", mail, {reread("anna@muster.ch", 100, 50, 150, 20, 95)},
+      {"e-mail address",
+       mail,
+       {reread("anna@muster.ch", 100, 50, 150, 20, 95)},
        tsv_of({row(1, 1, 1, 100, 50, 150, 20, 95, "anna@muster.ch")})},
       {"one-letter ending", mail, {reread("anna@muster.c", 100, 50, 150, 20, 95)}, mail},
       {"at sign first", mail, {reread("@annamuster.ch", 100, 50, 150, 20, 95)}, mail},

@@ -44,12 +44,12 @@ void expect_on_line(const PageRect& box, double x, double baseline, double heigh
 }
 
 TEST_F(OcrPageTest, CleanPageWithRepairsOfTypicalMisreadings) {
-  const PageSpec page{.media = {0, 0, 360, 160},
-                      .runs = {TextRun{.text = "Herr Hans Muster", .x = 20, .y = 130},
-                               TextRun{.text = "Bahnhofstrasse 4b", .x = 20, .y = 110},
-                               TextRun{.text = "8001Zürich", .x = 20, .y = 90},
-                               TextRun{.text = "hans.muster @example.ch", .x = 20, .y = 70},
-                               TextRun{.text = "8000,0lten", .x = 20, .y = 50}}};
+  const PageSpec page{
+      .media = {0, 0, 360, 160},
+      .runs = {TextRun{.text = "Herr Hans Muster", .x = 20, .y = 130},
+               TextRun{.text = "Bahnhofstrasse 4b", .x = 20, .y = 110}, TextRun{.text = "8001Zürich", .x = 20, .y = 90},
+               TextRun{.text = "hans.muster @example.ch", .x = 20, .y = 70},
+               TextRun{.text = "8000,0lten", .x = 20, .y = 50}}};
   const OcrImage image = testing::ocr_image_of(page, 300);
   const auto result = ocr_page(image);
   ASSERT_TRUE(result) << result.error().message();
@@ -128,7 +128,8 @@ TEST_F(OcrPageTest, BadFirstReadingsAreReplaced) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
     PageSpec page{.media = {0, 0, 300, 120}, .runs = {TextRun{.text = "Konto", .x = 10, .y = 100, .size = 10}}};
-    page.extra_content = fmt::format("BT /F1 {} Tf {} g 10 65 Td {} Tj ET\n", c.size, c.grey, testing::pdf_literal(c.line));
+    page.extra_content =
+        fmt::format("BT /F1 {} Tf {} g 10 65 Td {} Tj ET\n", c.size, c.grey, testing::pdf_literal(c.line));
     const OcrImage image = testing::ocr_image_of(page, c.dpi);
 
     const auto first = run_tesseract(image.pgm, c.dpi, PSM_PAGE);
@@ -154,7 +155,8 @@ TEST_F(OcrPageTest, BadImages) {
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->words.empty());
     EXPECT_FALSE(empty->incomplete);
-    const auto missing_program = ocr_page(rgb_to_pgm(PageRaster{.rgb = {0, 0, 0}, .width = 1, .height = 1}, 1, 1, 0, 300));
+    const auto missing_program =
+        ocr_page(rgb_to_pgm(PageRaster{.rgb = {0, 0, 0}, .width = 1, .height = 1}, 1, 1, 0, 300));
     ASSERT_FALSE(missing_program);
     EXPECT_EQ(missing_program.error().kind, EngineErrorKind::OcrUnavailable);
   }
@@ -165,8 +167,8 @@ TEST_F(OcrPageTest, BadImages) {
 
   // Fewer pixels than the header announces, and a page far too large for Tesseract: its refusal.
   for (const auto& [width, height] : {std::pair{400u, 300u}, std::pair{100000u, 100000u}}) {
-    const auto broken = ocr_page(rgb_to_pgm(PageRaster{.rgb = std::vector<std::uint8_t>(300, 0), .width = width, .height = height},
-                                            595, 842, 0, 300));
+    const auto broken = ocr_page(rgb_to_pgm(
+        PageRaster{.rgb = std::vector<std::uint8_t>(300, 0), .width = width, .height = height}, 595, 842, 0, 300));
     ASSERT_FALSE(broken) << width;
     EXPECT_EQ(broken.error().kind, EngineErrorKind::OcrFailed);
     EXPECT_TRUE(broken.error().text.starts_with("uscita 1: ")) << broken.error().text;
@@ -175,20 +177,22 @@ TEST_F(OcrPageTest, BadImages) {
 
 TEST_F(OcrPageTest, GarbageFromTheProgram) {
   testing::TempDir dir;
-  const OcrImage image = rgb_to_pgm(PageRaster{.rgb = std::vector<std::uint8_t>(3 * 50 * 40, 255), .width = 50, .height = 40},
-                                    50, 40, 0, 300);
+  const OcrImage image = rgb_to_pgm(
+      PageRaster{.rgb = std::vector<std::uint8_t>(3 * 50 * 40, 255), .width = 50, .height = 40}, 50, 40, 0, 300);
   struct Case {
     const char* output;
     std::optional<std::string> error;
     std::size_t words;
   } cases[] = {
       {"\\001\\002 garbage", "uscita senza intestazione TSV", 0},
-      {"level\\tx\\n5\\t1\\t1\\n5\\tx\\ty\\tz\\ta\\tb\\tc\\td\\te\\tf\\tg\\th\\n5\\t1\\t1\\t1\\t1\\t1\\t1\\t1\\t5\\t5\\t9\\tok\\n",
+      {"level\\tx\\n5\\t1\\t1\\n5\\tx\\ty\\tz\\ta\\tb\\tc\\td\\te\\tf\\tg\\th\\n5\\t1\\t1\\t1\\t1\\t1\\t1\\t1\\t5\\t5\\"
+       "t9\\tok\\n",
        std::nullopt, 1},
   };
   for (const auto& c : cases) {
-    ScopedEnv env(TESSERACT_ENV,
-                  testing::write_script(dir, "tesseract", fmt::format("cat >/dev/null; printf '{}'", c.output)).string());
+    ScopedEnv env(
+        TESSERACT_ENV,
+        testing::write_script(dir, "tesseract", fmt::format("cat >/dev/null; printf '{}'", c.output)).string());
     const auto result = ocr_page(image);
     if (c.error) {
       ASSERT_FALSE(result);

@@ -184,18 +184,11 @@ EngineResult<std::string> tesseract_outcome(int exit_code, std::string standard_
   return std::unexpected(ocr_failed(fmt::format("uscita {}: {}", exit_code, last)));
 }
 
-EngineResult<std::string> run_tesseract(std::span<const std::uint8_t> pgm, std::uint32_t dpi, std::uint8_t psm,
-                                        std::chrono::milliseconds time_limit) {
-  const TesseractSetup setup = choose_tesseract(executable_dir());
-  auto child = ChildProcess::spawn(setup.program, tesseract_arguments(dpi, psm, setup.tessdata),
-                                   environment_with("OMP_THREAD_LIMIT", "1"));
-  if (!child) {
-    if (child.error().not_found) {
-      return std::unexpected(EngineError::ocr_unavailable("eseguibile non trovato: " + setup.program, {}));
-    }
-    return std::unexpected(ocr_failed("avvio: " + system_text(child.error().error)));
-  }
+namespace {
 
+// Feeds the image to a started child, drains its outputs and waits for its end, all within the limit.
+EngineResult<std::string> supervise(ChildProcess& child, std::span<const std::uint8_t> pgm,
+                                    std::chrono::milliseconds time_limit) {
   std::string out_bytes;
   std::string err_bytes;
   std::atomic<bool> written{false}, out_read{false}, err_read{false};
@@ -203,20 +196,20 @@ EngineResult<std::string> run_tesseract(std::span<const std::uint8_t> pgm, std::
   const auto start = Clock::now();
   const auto over_time = [&] { return Clock::now() - start > time_limit; };
   const auto time_out = [&] {
-    child->kill_and_reap();
+    child.kill_and_reap();
     return std::unexpected(ocr_failed(fmt::format("tempo massimo superato ({} s)", limit_text(time_limit))));
   };
   {
-    // Declared after the child and the buffers: leaving this block stops and joins them first.
-    std::jthread writer(write_input, std::move(child->stdin_fd()), std::vector<std::uint8_t>(pgm.begin(), pgm.end()),
+    // Declared after the buffers: leaving this block stops and joins the threads first.
+    std::jthread writer(write_input, std::move(child.stdin_fd()), std::vector<std::uint8_t>(pgm.begin(), pgm.end()),
                         std::ref(written));
-    std::jthread out_reader(read_output, std::move(child->stdout_fd()), std::ref(out_bytes), std::ref(out_read));
-    std::jthread err_reader(read_output, std::move(child->stderr_fd()), std::ref(err_bytes), std::ref(err_read));
+    std::jthread out_reader(read_output, std::move(child.stdout_fd()), std::ref(out_bytes), std::ref(out_read));
+    std::jthread err_reader(read_output, std::move(child.stderr_fd()), std::ref(err_bytes), std::ref(err_read));
 
     for (;;) {
-      const auto state = child->try_wait();
+      const auto state = child.try_wait();
       if (state.error != 0) {
-        child->kill_and_reap();
+        child.kill_and_reap();
         return std::unexpected(ocr_failed("attesa: " + system_text(state.error)));
       }
       if (state.ended) {
@@ -229,13 +222,34 @@ EngineResult<std::string> run_tesseract(std::span<const std::uint8_t> pgm, std::
     // A helper the program left behind may still hold a pipe open: the limit covers the draining too.
     while (!(written && out_read && err_read)) {
       if (over_time()) {
-        child->kill_group();
+        child.kill_group();
         return time_out();
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
   }
   return tesseract_outcome(exit_code, valid_utf8(out_bytes), valid_utf8(err_bytes));
+}
+
+}  // namespace
+
+EngineResult<std::string> run_tesseract(std::span<const std::uint8_t> pgm, std::uint32_t dpi, std::uint8_t psm,
+                                        std::chrono::milliseconds time_limit) {
+  const TesseractSetup setup = choose_tesseract(executable_dir());
+  auto child = ChildProcess::spawn(setup.program, tesseract_arguments(dpi, psm, setup.tessdata),
+                                   environment_with("OMP_THREAD_LIMIT", "1"));
+  if (!child) {
+    if (child.error().not_found) {
+      return std::unexpected(EngineError::ocr_unavailable("eseguibile non trovato: " + setup.program, {}));
+    }
+    return std::unexpected(ocr_failed("avvio: " + system_text(child.error().error)));
+  }
+  try {
+    return supervise(*child, pgm, time_limit);
+  } catch (const std::system_error& e) {
+    // A thread that could not be started; the child is killed and reaped when it goes out of scope.
+    return std::unexpected(ocr_failed(std::string("avvio: ") + e.what()));
+  }
 }
 
 }  // namespace quarvelo
