@@ -173,6 +173,11 @@ TEST_F(InkPass, SecondPassReplacesRunsByBetterReadings) {
   const std::string other_lines =
       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 60, "1234S"), row(1, 2, 2, 170, 52, 60, 20, 45, "67890")});
   const std::string mail = tsv_of({row(1, 1, 1, 100, 50, 150, 20, 50, "anne@musterch")});
+  const std::string mail_replaced = tsv_of({row(1, 1, 1, 100, 50, 150, 20, 95, "anna@muster.ch")});
+  const std::string seventy_five = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 75, "1234567890")});
+  const std::string one = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")});
+  const std::string dashed = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "123456789-0")});
+  const std::string digits = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234567890")});
   struct Case {
     const char* name;
     std::string in;
@@ -181,33 +186,18 @@ TEST_F(InkPass, SecondPassReplacesRunsByBetterReadings) {
   } cases[] = {
       {"two words, one better reading", two, {reread("1234567890", 105, 50, 120, 20, 80)}, merged},
       {"not enough more confident", two, {reread("1234567890", 105, 50, 120, 20, 79.9)}, two},
-      {"below 75 is never taken",
-       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")}),
-       {reread("1234567890", 100, 50, 60, 20, 74.9)},
-       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")})},
-      {"75 is",
-       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")}),
-       {reread("1234567890", 100, 50, 60, 20, 75)},
-       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 75, "1234567890")})},
+      {"below 75 is never taken", one, {reread("1234567890", 100, 50, 60, 20, 74.9)}, one},
+      {"75 is", one, {reread("1234567890", 100, 50, 60, 20, 75)}, seventy_five},
       {"words of two lines", other_lines, {reread("1234567890", 105, 50, 120, 20, 95)}, other_lines},
       {"letters only", two, {reread("Hauptstrasse", 105, 50, 120, 20, 95)}, two},
-      {"the same key",
-       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "123456789-0")}),
-       {reread("1234567890", 100, 50, 60, 20, 95)},
-       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "123456789-0")})},
-      {"fewer digits",
-       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234567890")}),
-       {reread("123456789O", 100, 50, 60, 20, 95)},
-       tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234567890")})},
+      {"the same key", dashed, {reread("1234567890", 100, 50, 60, 20, 95)}, dashed},
+      {"fewer digits", digits, {reread("123456789O", 100, 50, 60, 20, 95)}, digits},
       {"nothing underneath", two, {reread("1234567890", 500, 50, 120, 20, 95)}, two},
       {"a word taken by a more confident reading",
        two,
        {reread("99999999999", 150, 50, 80, 20, 90), reread("1234567890", 105, 50, 120, 20, 95)},
        tsv_of({row(1, 1, 1, 100, 50, 130, 22, 95, "1234567890"), row(1, 2, 1, 100, 90, 60, 20, 95, "Bern")})},
-      {"e-mail address",
-       mail,
-       {reread("anna@muster.ch", 100, 50, 150, 20, 95)},
-       tsv_of({row(1, 1, 1, 100, 50, 150, 20, 95, "anna@muster.ch")})},
+      {"e-mail address", mail, {reread("anna@muster.ch", 100, 50, 150, 20, 95)}, mail_replaced},
       {"one-letter ending", mail, {reread("anna@muster.c", 100, 50, 150, 20, 95)}, mail},
       {"at sign first", mail, {reread("@annamuster.ch", 100, 50, 150, 20, 95)}, mail},
       {"empty domain", mail, {reread("anna@.muster.ch", 100, 50, 150, 20, 95)}, mail},
