@@ -87,6 +87,14 @@ void segna_strutture(QPDFObjectHandle dictionary, RapportoIspezione& report) {
   report.has_outlines |= has(dict, "/Outlines") || type_is("/Outlines");
 }
 
+// The reader's own text, without the description of the buffer it read.
+std::string reader_text(const std::exception& e) {
+  const auto* qpdf = dynamic_cast<const QPDFExc*>(&e);
+  if (!qpdf) return e.what();
+  if (qpdf->getFilePosition() > 0) return fmt::format("{} (offset {})", qpdf->getMessageDetail(), qpdf->getFilePosition());
+  return qpdf->getMessageDetail();
+}
+
 bool trailer_has(QPDF& pdf, const char* key) {
   QPDFObjectHandle trailer = pdf.getTrailer();
   return trailer.isDictionary() && has(trailer.getDictAsMap(), key);
@@ -187,12 +195,12 @@ std::expected<RapportoIspezione, ErroreIspezione> ispeziona(const std::filesyste
       if (trailer_has(pdf, "/Encrypt")) return non_ispezionabile(RAGIONE_DOCUMENTO_CIFRATO);
     } catch (const std::exception&) {
     }
-    return lettura(path, e.what());
+    return lettura(path, reader_text(e));
   }
   try {
     return inspect_loaded(pdf);
   } catch (const std::exception& e) {
-    return lettura(path, e.what());
+    return lettura(path, reader_text(e));
   }
 }
 
