@@ -61,8 +61,8 @@ class PageGrowth {
       : boxes_(boxes), page_(page), scale_(scale), page_width_(page_width), privacy_(privacy) {
     covered_.reserve(boxes.size());
     for (const DocumentRect& t : boxes) {
-      covered_.push_back(std::any_of(redactions.begin(), redactions.end(),
-                                     [&t](const Redaction& r) { return covers(r.rect, t); }));
+      covered_.push_back(
+          std::any_of(redactions.begin(), redactions.end(), [&t](const Redaction& r) { return covers(r.rect, t); }));
     }
   }
 

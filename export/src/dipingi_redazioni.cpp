@@ -44,8 +44,10 @@ std::vector<Riquadro> convert(const RasterRgb& raster, double page_width, double
     box.x1 = pixel_ceil(clamp_trailing(rect.x1 + BOX_MARGIN, page_width) * scale, raster.width);
     box.y1 = pixel_ceil(clamp_trailing(rect.y1 + BOX_MARGIN, page_height) * scale, raster.height);
     if (box.x0 >= box.x1 || box.y0 >= box.y1) continue;
-    box.interno_y0 = std::clamp(pixel_floor(clamp_leading(rect.y0, page_height) * scale, raster.height), box.y0, box.y1);
-    box.interno_y1 = std::clamp(pixel_ceil(clamp_trailing(rect.y1, page_height) * scale, raster.height), box.y0, box.y1);
+    box.interno_y0 =
+        std::clamp(pixel_floor(clamp_leading(rect.y0, page_height) * scale, raster.height), box.y0, box.y1);
+    box.interno_y1 =
+        std::clamp(pixel_ceil(clamp_trailing(rect.y1, page_height) * scale, raster.height), box.y0, box.y1);
     boxes.push_back(box);
   }
   return boxes;
@@ -186,7 +188,9 @@ std::uint64_t dipingi_redazioni(std::span<std::uint8_t> rgb, std::uint32_t width
                                 double page_width, double page_height, double scale, std::uint64_t margin,
                                 std::span<const DocumentRect> rects) {
   // Rows beyond the bytes that are there are never touched, whatever the caller claims.
-  const std::uint32_t rows = width == 0 ? 0 : static_cast<std::uint32_t>(std::min<std::uint64_t>(height, rgb.size() / (std::uint64_t{width} * 3)));
+  const std::uint32_t rows =
+      width == 0 ? 0
+                 : static_cast<std::uint32_t>(std::min<std::uint64_t>(height, rgb.size() / (std::uint64_t{width} * 3)));
   const RasterRgb raster{rgb, width, rows};
   const std::vector<Riquadro> boxes = riquadri_da_dipingere(raster, page_width, page_height, scale, margin, rects);
   for (const Riquadro& box : boxes) {

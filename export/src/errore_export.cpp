@@ -38,16 +38,9 @@ struct Message {
 };
 
 constexpr std::string_view CODES[] = {
-    "destinazione_uguale_originale",
-    "originale_cambiato",
-    "export_motore_pagina",
-    "pdf_vuoto",
-    "export_raster_incoerente",
-    "pagina_troppo_grande",
-    "export_senza_cartella",
-    "export_io",
-    "export_non_verificabile",
-    "export_verifica_fallita",
+    "destinazione_uguale_originale", "originale_cambiato",      "export_motore_pagina",  "pdf_vuoto",
+    "export_raster_incoerente",      "pagina_troppo_grande",    "export_senza_cartella", "export_io",
+    "export_non_verificabile",       "export_verifica_fallita",
 };
 static_assert(std::size(CODES) == std::variant_size_v<decltype(ErroreExport::variante)>);
 

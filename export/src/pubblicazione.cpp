@@ -77,7 +77,8 @@ void flush_folder(const std::filesystem::path& folder) {
   if (fd) ::fsync(fd.get());
 }
 
-std::expected<void, std::error_code> copy_new(const std::filesystem::path& source, const std::filesystem::path& target) {
+std::expected<void, std::error_code> copy_new(const std::filesystem::path& source,
+                                              const std::filesystem::path& target) {
   UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in) return std::unexpected(last_error());
   UniqueFd out(::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE));
@@ -137,7 +138,7 @@ ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, cons
 }
 
 std::expected<void, std::error_code> collega_o_copia(const std::filesystem::path& source,
-                                                    const std::filesystem::path& target) {
+                                                     const std::filesystem::path& target) {
   if (::link(source.c_str(), target.c_str()) != 0) {
     if (errno == EEXIST) return std::unexpected(last_error());
     // No hard links here (another file system, or one without links): a copy that never replaces.

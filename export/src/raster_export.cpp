@@ -124,9 +124,9 @@ class PageExport {
 }  // namespace
 
 ExportResult<EsitoRaster> write_raster_pdf(const EngineDocument& document, const ParolePagina& page_words,
-                                           const std::filesystem::path& source,
-                                           std::span<const Redaction> redactions, std::uint32_t dpi,
-                                           OpzioniRaster opzioni, const std::filesystem::path& destination) {
+                                           const std::filesystem::path& source, std::span<const Redaction> redactions,
+                                           std::uint32_t dpi, OpzioniRaster opzioni,
+                                           const std::filesystem::path& destination) {
   auto source_held = hold_source(source);
   if (!source_held) return std::unexpected(source_held.error());
   const IdentitaOriginale& original = source_held->identita;

@@ -19,7 +19,9 @@ class Page {
     for (std::uint32_t y = top; y < bottom; ++y)
       for (int c = 0; c < 3; ++c) rgb_[(y * static_cast<std::size_t>(PAGE_WIDTH) + column) * 3 + c] = 0;
   }
-  RasterRgb view() const { return {rgb_, static_cast<std::uint32_t>(PAGE_WIDTH), static_cast<std::uint32_t>(PAGE_HEIGHT)}; }
+  RasterRgb view() const {
+    return {rgb_, static_cast<std::uint32_t>(PAGE_WIDTH), static_cast<std::uint32_t>(PAGE_HEIGHT)};
+  }
 
  private:
   std::vector<std::uint8_t> rgb_;
@@ -67,9 +69,10 @@ TEST(AllargaRedazioni, BarRunsUpToTheNextVisibleWord) {
 TEST(AllargaRedazioni, NameAtTheEndOfAParagraphLineReachesTheColumnEdge) {
   const DocumentRect datum{155, 120, 220, 132};
   std::vector<DocumentRect> paragraph{
-      {72, 100, 150, 112}, {155, 100, 250, 112}, {255, 100, 400, 112},  // line above
-      {72, 120, 150, 132}, datum,                                       // the datum ends its line
-      {72, 140, 200, 152}, {205, 140, 380, 152},                        // line below
+      {72, 100, 150, 112},  {155, 100, 250, 112},
+      {255, 100, 400, 112},                        // line above
+      {72, 120, 150, 132},  datum,                 // the datum ends its line
+      {72, 140, 200, 152},  {205, 140, 380, 152},  // line below
   };
   EXPECT_EQ(grow_one(automatic(datum), paragraph), (DocumentRect{155, 120, 400, 132}));
   // Never closer than 20 points to the page's right edge.

@@ -60,7 +60,8 @@ TEST(DipingiRedazioni, RectangleBeyondTheRightEdge) {
 TEST(DipingiRedazioni, BoxesOfOneLineShareTheirRows) {
   Raster raster(300, 200);
   // Side by side, the second 1 pixel taller after rounding.
-  const auto boxes = riquadri_da_dipingere(raster.view(), 300, 200, 1.0, 2, {{{50, 100, 90, 110}, {92, 100, 130, 110.5}}});
+  const auto boxes =
+      riquadri_da_dipingere(raster.view(), 300, 200, 1.0, 2, {{{50, 100, 90, 110}, {92, 100, 130, 110.5}}});
   ASSERT_EQ(boxes.size(), 2u);
   EXPECT_EQ(boxes[0].y0, boxes[1].y0);
   EXPECT_EQ(boxes[0].y1, boxes[1].y1);
@@ -106,7 +107,7 @@ TEST(DipingiRedazioni, NestedBoxesCountAndNothingIsPaintedOutsideTheRaster) {
 
 TEST(DipingiRedazioni, LineGroupsGrowBreadthFirst) {
   const std::vector<Riquadro> boxes{
-      {0, 10, 10, 20, 12, 18}, {30, 10, 40, 20, 12, 18}, {10, 10, 20, 20, 12, 18},
+      {0, 10, 10, 20, 12, 18},  {30, 10, 40, 20, 12, 18}, {10, 10, 20, 20, 12, 18},
       {20, 10, 30, 20, 12, 18}, {10, 11, 20, 20, 12, 18}, {50, 10, 60, 20, 12, 18},
   };
   EXPECT_EQ(raggruppa_riga(boxes, 0), (std::vector<std::size_t>{0, 2, 3, 1}));

@@ -15,8 +15,9 @@ TEST_F(HostileExportTest, NothingOfTheSourceSurvivesButPixels) {
     SCOPED_TRACE(hostile.hiding_place);
     open_source(hostile.pdf, "ostile.pdf");
     ASSERT_NE(source_bytes_.find(hostile.marker), std::string::npos);
-    const std::vector<Redaction> redactions{Redaction{.rect = {60, 80, 300, 160}},
-                                            Redaction{.rect = {60, 600, 300, 640}, .origin = RedactionOrigin::ManualeArea}};
+    const std::vector<Redaction> redactions{
+        Redaction{.rect = {60, 80, 300, 160}},
+        Redaction{.rect = {60, 600, 300, 640}, .origin = RedactionOrigin::ManualeArea}};
     const auto destination = output("redatto-ostile.pdf");
     const ParolePagina no_words = [](PageIndex) { return EngineResult<std::vector<PageWord>>{}; };
     auto result = export_to(destination, redactions, 72, {}, no_words);

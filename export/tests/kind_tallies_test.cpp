@@ -24,8 +24,13 @@ TEST(RedactionKindCodes, CountsByShownKindManualAndUnknown) {
   const Detection removed = finding(EntityKindValue::Avs);
   const std::vector<Detection> entities{term, mail, iban};
   const std::vector<Redaction> redactions{
-      from(term), by_hand(RedactionOrigin::ManualeArea), by_hand(RedactionOrigin::ManualeArea),
-      from(mail), from(mail), from(removed), by_hand(RedactionOrigin::ManualeTesto),
+      from(term),
+      by_hand(RedactionOrigin::ManualeArea),
+      by_hand(RedactionOrigin::ManualeArea),
+      from(mail),
+      from(mail),
+      from(removed),
+      by_hand(RedactionOrigin::ManualeTesto),
       // Automatic, without a finding.
       by_hand(RedactionOrigin::Ovunque),
   };

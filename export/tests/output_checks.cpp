@@ -37,10 +37,10 @@ std::size_t count_of(const std::string& text, const std::string& needle) {
 
 // Every object of the file, and the trailer, has exactly the keys of the exported layout.
 void expect_layout_objects(const std::filesystem::path& path, std::uint32_t pages) {
-  const auto json = nlohmann::json::parse(tool(fmt::format(
-      "qpdf --json --json-key=qpdf --json-key=acroform --json-key=attachments --json-key=outlines "
-      "--json-key=encrypt {}",
-      quoted(path))));
+  const auto json = nlohmann::json::parse(
+      tool(fmt::format("qpdf --json --json-key=qpdf --json-key=acroform --json-key=attachments --json-key=outlines "
+                       "--json-key=encrypt {}",
+                       quoted(path))));
   EXPECT_FALSE(json["acroform"]["hasacroform"].get<bool>());
   EXPECT_TRUE(json["attachments"].empty());
   EXPECT_TRUE(json["outlines"].empty());
@@ -49,8 +49,8 @@ void expect_layout_objects(const std::filesystem::path& path, std::uint32_t page
   const auto& objects = json["qpdf"][1];
   EXPECT_EQ(objects.size(), 3u * pages + 2 + 1) << "objects and the trailer";
   const std::set<std::string> page_keys{"/Type", "/MediaBox", "/Parent", "/Contents", "/Resources"};
-  const std::set<std::string> image_keys{"/Length", "/Type",      "/Subtype",          "/Filter",
-                                         "/Width",  "/Height",    "/ColorSpace",       "/BitsPerComponent"};
+  const std::set<std::string> image_keys{"/Length", "/Type",   "/Subtype",    "/Filter",
+                                         "/Width",  "/Height", "/ColorSpace", "/BitsPerComponent"};
   EXPECT_EQ(keys_of(objects["trailer"]["value"]), (std::set<std::string>{"/Size", "/Root"}));
   EXPECT_EQ(keys_of(objects["obj:1 0 R"]["value"]), (std::set<std::string>{"/Type", "/Pages"}));
   EXPECT_EQ(keys_of(objects["obj:2 0 R"]["value"]), (std::set<std::string>{"/Type", "/Kids", "/Count"}));
@@ -130,7 +130,8 @@ std::vector<std::string> page_sizes(const std::filesystem::path& path) {
 
 std::vector<PageWord> poppler_words(const std::filesystem::path& path, std::uint32_t index) {
   const std::string xml = tool(fmt::format("pdftotext -bbox -f {0} -l {0} {1} -", index + 1, quoted(path)));
-  const std::regex word(R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
+  const std::regex word(
+      R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
   std::vector<PageWord> words;
   for (auto it = std::sregex_iterator(xml.begin(), xml.end(), word); it != std::sregex_iterator(); ++it) {
     PageWord w;

@@ -207,8 +207,9 @@ TEST_F(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
   const auto* io = error_as<ErroreExport::Io>(result);
   ASSERT_NE(io, nullptr);
   EXPECT_EQ(io->percorso.parent_path(), destination.parent_path());
-  EXPECT_TRUE(std::regex_match(io->percorso.filename().string(),
-                               std::regex(R"(\.quarvelo-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.part)")))
+  EXPECT_TRUE(std::regex_match(
+      io->percorso.filename().string(),
+      std::regex(R"(\.quarvelo-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.part)")))
       << io->percorso;
   EXPECT_EQ(io->errore, std::errc::no_such_file_or_directory);
 }
@@ -218,7 +219,8 @@ TEST_F(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
 TEST(CollegaOCopia, CopiesWhereLinksCannotReachAndNeverReplaces) {
   testing::TempDir here;
   const fs::path other_fs = "/dev/shm";
-  struct stat a {}, b {};
+  struct stat a {
+  }, b{};
   if (::stat(here.path().c_str(), &a) != 0 || ::stat(other_fs.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
     GTEST_SKIP() << "no second file system at hand";
   }
@@ -252,18 +254,30 @@ TEST(ErroreExport, MessagesCodesAndPages) {
     std::optional<std::uint32_t> page;
   } cases[] = {
       {{ErroreExport::PdfVuoto{}}, "pdf_vuoto", "il documento non contiene pagine", std::nullopt},
-      {{ErroreExport::MotorePagina{3, EngineError::bare(EngineErrorKind::Malformed)}}, "export_motore_pagina",
-       "il motore PDF ha fallito sulla pagina 3", 3},
-      {{ErroreExport::RasterIncoerente{1, 10, 12, 2, 2}}, "export_raster_incoerente",
-       "la pagina 1 ha un raster di 10 byte invece dei 12 attesi per 2x2 pixel RGB8", 1},
-      {{ErroreExport::PaginaTroppoGrande{7}}, "pagina_troppo_grande",
-       "la pagina 7 ha dimensioni fuori dai limiti rappresentabili", 7},
-      {{ErroreExport::Io{"/tmp/x.pdf", std::make_error_code(std::errc::io_error)}}, "export_io",
-       "errore di I/O su /tmp/x.pdf", std::nullopt},
-      {{ErroreExport::OriginaleCambiato{}}, "originale_cambiato",
-       "il PDF originale e' cambiato durante l'export: riaprilo e riprova", std::nullopt},
-      {{ErroreExport::VerificaFallita{{"contiene allegati"}, {}}}, "export_verifica_fallita",
-       "l'artefatto prodotto non ha superato la verifica strutturale", std::nullopt},
+      {{ErroreExport::MotorePagina{3, EngineError::bare(EngineErrorKind::Malformed)}},
+       "export_motore_pagina",
+       "il motore PDF ha fallito sulla pagina 3",
+       3},
+      {{ErroreExport::RasterIncoerente{1, 10, 12, 2, 2}},
+       "export_raster_incoerente",
+       "la pagina 1 ha un raster di 10 byte invece dei 12 attesi per 2x2 pixel RGB8",
+       1},
+      {{ErroreExport::PaginaTroppoGrande{7}},
+       "pagina_troppo_grande",
+       "la pagina 7 ha dimensioni fuori dai limiti rappresentabili",
+       7},
+      {{ErroreExport::Io{"/tmp/x.pdf", std::make_error_code(std::errc::io_error)}},
+       "export_io",
+       "errore di I/O su /tmp/x.pdf",
+       std::nullopt},
+      {{ErroreExport::OriginaleCambiato{}},
+       "originale_cambiato",
+       "il PDF originale e' cambiato durante l'export: riaprilo e riprova",
+       std::nullopt},
+      {{ErroreExport::VerificaFallita{{"contiene allegati"}, {}}},
+       "export_verifica_fallita",
+       "l'artefatto prodotto non ha superato la verifica strutturale",
+       std::nullopt},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.error.code(), c.code);

@@ -72,13 +72,12 @@ void expect_painted(const std::vector<std::uint8_t>& image, const PageRaster& re
 }
 
 TEST_F(RasterExportTest, PagesBecomeImagesOfTheirDisplayedSize) {
-  open_source(testing::make_pdf(DocumentSpec{.pages = {
-                                                 PageSpec{.runs = {TextRun{.text = "Prima pagina"}}},
-                                                 PageSpec{.media = Box{0, 0, 595.28, 841.89}, .rotate = 90,
-                                                          .runs = {TextRun{.text = "Ruotata"}}},
-                                                 PageSpec{.media = Box{0, 0, 612, 792}, .crop = Box{50, 60, 350, 460},
-                                                          .rotate = 270},
-                                             }}));
+  open_source(testing::make_pdf(
+      DocumentSpec{.pages = {
+                       PageSpec{.runs = {TextRun{.text = "Prima pagina"}}},
+                       PageSpec{.media = Box{0, 0, 595.28, 841.89}, .rotate = 90, .runs = {TextRun{.text = "Ruotata"}}},
+                       PageSpec{.media = Box{0, 0, 612, 792}, .crop = Box{50, 60, 350, 460}, .rotate = 270},
+                   }}));
   int calls = 0;
   auto result = export_to(output(), {}, 72, {}, poppler_reader(&calls));
   ASSERT_TRUE(result) << result.error().message();
@@ -91,8 +90,7 @@ TEST_F(RasterExportTest, PagesBecomeImagesOfTheirDisplayedSize) {
   EXPECT_EQ(calls, 0) << "words are read only for pages with redactions";
 
   testing::expect_image_only_pdf(output(), 3);
-  EXPECT_EQ(testing::page_sizes(output()),
-            (std::vector<std::string>{"595 x 842", "841.89 x 595.28", "400 x 300"}));
+  EXPECT_EQ(testing::page_sizes(output()), (std::vector<std::string>{"595 x 842", "841.89 x 595.28", "400 x 300"}));
   const std::string file = testing::read_file(output());
   EXPECT_TRUE(file.starts_with("%PDF-1.7\n%\x80\x80\x80\x80\n\n"));
   EXPECT_TRUE(file.ends_with("\n%%EOF"));
@@ -104,11 +102,12 @@ TEST_F(RasterExportTest, PagesBecomeImagesOfTheirDisplayedSize) {
 }
 
 TEST_F(RasterExportTest, BoxesArePaintedGrownAndEverythingElseIsTheRender) {
-  open_source(testing::make_pdf(DocumentSpec{.pages = {PageSpec{.runs = {
-                                                           TextRun{.text = "Il signor Mario Rossi", .y = 700},
-                                                           TextRun{.text = "abita a Lugano", .x = 250, .y = 700},
-                                                           TextRun{.text = "Seconda riga del testo", .y = 600},
-                                                       }}}}));
+  open_source(
+      testing::make_pdf(DocumentSpec{.pages = {PageSpec{.runs = {
+                                                            TextRun{.text = "Il signor Mario Rossi", .y = 700},
+                                                            TextRun{.text = "abita a Lugano", .x = 250, .y = 700},
+                                                            TextRun{.text = "Seconda riga del testo", .y = 600},
+                                                        }}}}));
   const std::vector<PageWord> words = testing::poppler_words(source_, 0);
   const auto word = [&](std::string_view text) {
     for (const PageWord& w : words)

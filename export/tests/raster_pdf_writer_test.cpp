@@ -56,8 +56,8 @@ TEST(NumeroPdf, WholeNumbersAsIntegersOthersAsShortestDecimalsWithoutExponent) {
 }
 
 TEST(MargineRighe, OnePointAndAHalfRoundedHalfAwayFromZero) {
-  const std::pair<std::uint32_t, std::uint64_t> cases[] = {{72, 2}, {96, 2}, {120, 3}, {150, 3}, {200, 4},
-                                                           {300, 6}, {600, 13}, {1200, 25}, {1, 1}, {0, 1}};
+  const std::pair<std::uint32_t, std::uint64_t> cases[] = {{72, 2},  {96, 2},   {120, 3},   {150, 3}, {200, 4},
+                                                           {300, 6}, {600, 13}, {1200, 25}, {1, 1},   {0, 1}};
   for (const auto& [dpi, margin] : cases) EXPECT_EQ(margine_righe(dpi), margin) << dpi;
 }
 
@@ -80,14 +80,16 @@ TEST(RasterPdfWriter, WritesTheFixedLayout) {
   object("2 0 obj\n<<\n  /Type /Pages\n  /Kids [3 0 R 6 0 R]\n  /Count 2\n>>\nendobj\n\n");
   const auto page = [&](int n, const std::vector<std::uint8_t>& rgb, int width, int height, const char* w,
                         const char* h) {
-    object(fmt::format("{} 0 obj\n<<\n  /Type /Page\n  /MediaBox [0 0 {} {}]\n  /Parent 2 0 R\n  /Contents {} 0 R\n"
-                       "  /Resources <<\n    /XObject <<\n      /Im0 {} 0 R\n    >>\n  >>\n>>\nendobj\n\n",
-                       n, w, h, n + 2, n + 1));
+    object(
+        fmt::format("{} 0 obj\n<<\n  /Type /Page\n  /MediaBox [0 0 {} {}]\n  /Parent 2 0 R\n  /Contents {} 0 R\n"
+                    "  /Resources <<\n    /XObject <<\n      /Im0 {} 0 R\n    >>\n  >>\n>>\nendobj\n\n",
+                    n, w, h, n + 2, n + 1));
     const std::string image = zlib6(rgb);
-    object(fmt::format("{} 0 obj\n<<\n  /Length {}\n  /Type /XObject\n  /Subtype /Image\n  /Filter /FlateDecode\n"
-                       "  /Width {}\n  /Height {}\n  /ColorSpace /DeviceRGB\n  /BitsPerComponent 8\n>>\nstream\n{}\n"
-                       "endstream\nendobj\n\n",
-                       n + 1, image.size(), width, height, image));
+    object(
+        fmt::format("{} 0 obj\n<<\n  /Length {}\n  /Type /XObject\n  /Subtype /Image\n  /Filter /FlateDecode\n"
+                    "  /Width {}\n  /Height {}\n  /ColorSpace /DeviceRGB\n  /BitsPerComponent 8\n>>\nstream\n{}\n"
+                    "endstream\nendobj\n\n",
+                    n + 1, image.size(), width, height, image));
     const std::string content = fmt::format("q\n{} 0 0 {} 0 0 cm\n/Im0 Do\nQ", w, h);
     object(fmt::format("{} 0 obj\n<<\n  /Length {}\n>>\nstream\n{}\nendstream\nendobj\n\n", n + 2, content.size(),
                        content));

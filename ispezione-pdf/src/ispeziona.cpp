@@ -91,7 +91,8 @@ void segna_strutture(QPDFObjectHandle dictionary, RapportoIspezione& report) {
 std::string reader_text(const std::exception& e) {
   const auto* qpdf = dynamic_cast<const QPDFExc*>(&e);
   if (!qpdf) return e.what();
-  if (qpdf->getFilePosition() > 0) return fmt::format("{} (offset {})", qpdf->getMessageDetail(), qpdf->getFilePosition());
+  if (qpdf->getFilePosition() > 0)
+    return fmt::format("{} (offset {})", qpdf->getMessageDetail(), qpdf->getFilePosition());
   return qpdf->getMessageDetail();
 }
 
@@ -110,8 +111,8 @@ std::expected<std::vector<QPDFObjectHandle>, ErroreIspezione> load_declared_obje
     QPDFObjectHandle object = pdf.getObject(og);
     object.getTypeCode();
     if (pdf.numWarnings() != warnings || !object.isInitialized()) {
-      return non_ispezionabile(fmt::format("l'oggetto {} {}, dichiarato nella xref non e' stato caricato",
-                                           og.getObj(), og.getGen()));
+      return non_ispezionabile(
+          fmt::format("l'oggetto {} {}, dichiarato nella xref non e' stato caricato", og.getObj(), og.getGen()));
     }
     loaded.push_back(object);
   }
@@ -158,8 +159,8 @@ std::expected<RapportoIspezione, ErroreIspezione> inspect_loaded(QPDF& pdf) {
 }  // namespace
 
 bool RapportoIspezione::pulito() const {
-  return !(has_document_info || has_xmp_metadata || has_annotations || has_forms || has_attachments ||
-           has_javascript || has_optional_content || has_outlines || has_incremental_update);
+  return !(has_document_info || has_xmp_metadata || has_annotations || has_forms || has_attachments || has_javascript ||
+           has_optional_content || has_outlines || has_incremental_update);
 }
 
 std::string ErroreIspezione::message() const {

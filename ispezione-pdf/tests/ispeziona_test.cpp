@@ -56,38 +56,81 @@ TEST_F(IspezionaTest, EachStructureSetsItsOwnFlag) {
     Add add;
     bool RapportoIspezione::*flag;
   } cases[] = {
-      {"info", [](PdfBuilder& p) { return PageExtras{.trailer = fmt::format("/Info {} 0 R", p.add("<< /Title (x) >>"))}; },
+      {"info",
+       [](PdfBuilder& p) { return PageExtras{.trailer = fmt::format("/Info {} 0 R", p.add("<< /Title (x) >>"))}; },
        &RapportoIspezione::has_document_info},
       {"metadata key",
        [](PdfBuilder& p) { return PageExtras{.catalog = fmt::format("/Metadata {} 0 R", p.add_stream("", "x"))}; },
        &RapportoIspezione::has_xmp_metadata},
-      {"metadata type", [](PdfBuilder& p) { p.add_stream("/Type /Metadata /Subtype /XML", "<x/>"); return PageExtras{}; },
+      {"metadata type",
+       [](PdfBuilder& p) {
+         p.add_stream("/Type /Metadata /Subtype /XML", "<x/>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_xmp_metadata},
-      {"empty annots", [](PdfBuilder&) { return PageExtras{.page = "/Annots []"}; }, &RapportoIspezione::has_annotations},
-      {"null annots", [](PdfBuilder&) { return PageExtras{.page = "/Annots null"}; }, &RapportoIspezione::has_annotations},
-      {"loose annot", [](PdfBuilder& p) { p.add("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>"); return PageExtras{}; },
+      {"empty annots", [](PdfBuilder&) { return PageExtras{.page = "/Annots []"}; },
+       &RapportoIspezione::has_annotations},
+      {"null annots", [](PdfBuilder&) { return PageExtras{.page = "/Annots null"}; },
+       &RapportoIspezione::has_annotations},
+      {"loose annot",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_annotations},
       {"acroform", [](PdfBuilder&) { return PageExtras{.catalog = "/AcroForm << /Fields [] >>"}; },
        &RapportoIspezione::has_forms},
-      {"embedded files key", [](PdfBuilder& p) { p.add("<< /EmbeddedFiles << /Names [] >> >>"); return PageExtras{}; },
+      {"embedded files key",
+       [](PdfBuilder& p) {
+         p.add("<< /EmbeddedFiles << /Names [] >> >>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_attachments},
-      {"embedded file stream", [](PdfBuilder& p) { p.add_stream("/Type /EmbeddedFile", "dati"); return PageExtras{}; },
+      {"embedded file stream",
+       [](PdfBuilder& p) {
+         p.add_stream("/Type /EmbeddedFile", "dati");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_attachments},
-      {"filespec", [](PdfBuilder& p) { p.add("<< /Type /Filespec /F (a.txt) >>"); return PageExtras{}; },
+      {"filespec",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /Filespec /F (a.txt) >>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_attachments},
-      {"javascript action", [](PdfBuilder& p) { p.add("<< /S /JavaScript /JS (1) >>"); return PageExtras{}; },
+      {"javascript action",
+       [](PdfBuilder& p) {
+         p.add("<< /S /JavaScript /JS (1) >>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_javascript},
-      {"js key only", [](PdfBuilder& p) { p.add("<< /JS 9 0 R >>"); return PageExtras{}; },
+      {"js key only",
+       [](PdfBuilder& p) {
+         p.add("<< /JS 9 0 R >>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_javascript},
-      {"javascript name tree", [](PdfBuilder& p) { p.add("<< /JavaScript << /Names [] >> >>"); return PageExtras{}; },
+      {"javascript name tree",
+       [](PdfBuilder& p) {
+         p.add("<< /JavaScript << /Names [] >> >>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_javascript},
       {"ocproperties", [](PdfBuilder&) { return PageExtras{.catalog = "/OCProperties << /OCGs [] /D << >> >>"}; },
        &RapportoIspezione::has_optional_content},
-      {"ocg", [](PdfBuilder& p) { p.add("<< /Type /OCG /Name (n) >>"); return PageExtras{}; },
+      {"ocg",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /OCG /Name (n) >>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_optional_content},
       {"dangling outlines", [](PdfBuilder&) { return PageExtras{.catalog = "/Outlines 99 0 R"}; },
        &RapportoIspezione::has_outlines},
-      {"outlines type", [](PdfBuilder& p) { p.add("<< /Type /Outlines /Count 0 >>"); return PageExtras{}; },
+      {"outlines type",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /Outlines /Count 0 >>");
+         return PageExtras{};
+       },
        &RapportoIspezione::has_outlines},
   };
   for (const auto& c : cases) {
@@ -105,13 +148,25 @@ TEST_F(IspezionaTest, OnlyKeysAndDirectNamesCount) {
   } cases[] = {
       // Keys and names are case-sensitive.
       {"lower-case key", [](PdfBuilder&) { return PageExtras{.page = "/annots []"}; }},
-      {"lower-case type", [](PdfBuilder& p) { p.add("<< /Type /annot >>"); return PageExtras{}; }},
+      {"lower-case type",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /annot >>");
+         return PageExtras{};
+       }},
       // A Type given by reference is not followed.
       {"type by reference",
-       [](PdfBuilder& p) { p.add(fmt::format("<< /Type {} 0 R >>", p.add("/Annot"))); return PageExtras{}; }},
+       [](PdfBuilder& p) {
+         p.add(fmt::format("<< /Type {} 0 R >>", p.add("/Annot")));
+         return PageExtras{};
+       }},
       // A dictionary written inside another object is not examined by itself.
-      {"inline names", [](PdfBuilder&) { return PageExtras{.catalog = "/Names << /EmbeddedFiles << /Names [] >> >>"}; }},
-      {"inline action", [](PdfBuilder& p) { p.add("[<< /S /JavaScript >>]"); return PageExtras{}; }},
+      {"inline names",
+       [](PdfBuilder&) { return PageExtras{.catalog = "/Names << /EmbeddedFiles << /Names [] >> >>"}; }},
+      {"inline action",
+       [](PdfBuilder& p) {
+         p.add("[<< /S /JavaScript >>]");
+         return PageExtras{};
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -230,8 +285,7 @@ TEST_F(IspezionaTest, PagesCountOnlyThroughReferencedCatalogAndTree) {
   EXPECT_EQ(report(no_root).page_count, 0u);
 
   PdfBuilder direct;
-  const int catalog = direct.add(
-      "<< /Type /Catalog /Pages << /Type /Pages /Kids [2 0 R] /Count 1 >> >>");
+  const int catalog = direct.add("<< /Type /Catalog /Pages << /Type /Pages /Kids [2 0 R] /Count 1 >> >>");
   direct.add("<< /Type /Page /MediaBox [0 0 10 10] >>");
   EXPECT_EQ(report(direct.build(catalog)).page_count, 0u);
 }

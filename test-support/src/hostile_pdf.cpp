@@ -26,8 +26,8 @@ std::string text_line(double y, std::string_view text, std::string_view before =
 HiddenMarker info() {
   const std::string marker = "QvxInfoTitolo4821";
   return {"document information", marker, one_page_pdf([&](PdfBuilder& pdf) {
-            const int info = pdf.add(fmt::format("<< /Title {} /Author (Quarvelo) /Producer (test) >>",
-                                                 pdf_literal(marker)));
+            const int info =
+                pdf.add(fmt::format("<< /Title {} /Author (Quarvelo) /Producer (test) >>", pdf_literal(marker)));
             return PageExtras{.trailer = fmt::format("/Info {} 0 R", info)};
           })};
 }
@@ -65,10 +65,10 @@ HiddenMarker form_value() {
   const std::string marker = "QvxCampoValore2209";
   return {"form value", marker, one_page_pdf([&](PdfBuilder& pdf) {
             const int helv = pdf.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-            const int field = pdf.add(fmt::format(
-                "<< /Type /Annot /Subtype /Widget /FT /Tx /T (cognome) /V {} /Rect [72 600 300 620] /F 4 "
-                "/DA (/Helv 12 Tf 0 g) >>",
-                pdf_literal(marker)));
+            const int field = pdf.add(
+                fmt::format("<< /Type /Annot /Subtype /Widget /FT /Tx /T (cognome) /V {} /Rect [72 600 300 620] /F 4 "
+                            "/DA (/Helv 12 Tf 0 g) >>",
+                            pdf_literal(marker)));
             return PageExtras{
                 .catalog = fmt::format("/AcroForm << /Fields [{} 0 R] /NeedAppearances true /DR << /Font << /Helv "
                                        "{} 0 R >> >> /DA (/Helv 12 Tf 0 g) >>",
@@ -79,23 +79,23 @@ HiddenMarker form_value() {
 
 HiddenMarker attachment() {
   const std::string marker = "QvxAllegatoTesto6650";
-  return {"attachment", marker, one_page_pdf([&](PdfBuilder& pdf) {
-            const int data = pdf.add_stream("/Type /EmbeddedFile /Subtype /text#2Fplain", "Contenuto: " + marker);
-            const int spec = pdf.add(
-                fmt::format("<< /Type /Filespec /F (nota.txt) /UF (nota.txt) /EF << /F {} 0 R >> >>", data));
-            return PageExtras{.catalog = fmt::format("/Names << /EmbeddedFiles << /Names [(nota.txt) {} 0 R] >> >>",
-                                                     spec)};
-          })};
+  return {
+      "attachment", marker, one_page_pdf([&](PdfBuilder& pdf) {
+        const int data = pdf.add_stream("/Type /EmbeddedFile /Subtype /text#2Fplain", "Contenuto: " + marker);
+        const int spec =
+            pdf.add(fmt::format("<< /Type /Filespec /F (nota.txt) /UF (nota.txt) /EF << /F {} 0 R >> >>", data));
+        return PageExtras{.catalog = fmt::format("/Names << /EmbeddedFiles << /Names [(nota.txt) {} 0 R] >> >>", spec)};
+      })};
 }
 
 HiddenMarker javascript() {
   const std::string marker = "QvxScriptAvviso3187";
   return {"document JavaScript", marker, one_page_pdf([&](PdfBuilder& pdf) {
-            const int action = pdf.add(fmt::format("<< /S /JavaScript /JS {} >>",
-                                                   pdf_literal("app.alert(\"" + marker + "\");")));
+            const int action =
+                pdf.add(fmt::format("<< /S /JavaScript /JS {} >>", pdf_literal("app.alert(\"" + marker + "\");")));
             return PageExtras{
-                .catalog = fmt::format("/Names << /JavaScript << /Names [(avvio) {0} 0 R] >> >> /OpenAction {0} 0 R",
-                                       action)};
+                .catalog =
+                    fmt::format("/Names << /JavaScript << /Names [(avvio) {0} 0 R] >> >> /OpenAction {0} 0 R", action)};
           })};
 }
 
@@ -104,8 +104,8 @@ HiddenMarker hidden_layer() {
   return {"hidden optional-content layer", marker, one_page_pdf([&](PdfBuilder& pdf) {
             const int layer = pdf.add("<< /Type /OCG /Name (Note interne) >>");
             return PageExtras{
-                .catalog = fmt::format("/OCProperties << /OCGs [{0} 0 R] /D << /OFF [{0} 0 R] /Order [{0} 0 R] >> >>",
-                                       layer),
+                .catalog =
+                    fmt::format("/OCProperties << /OCGs [{0} 0 R] /D << /OFF [{0} 0 R] /Order [{0} 0 R] >> >>", layer),
                 .resources = fmt::format("/Properties << /oc1 {} 0 R >>", layer),
                 .content = "BT /F1 12 Tf 72 720 Td (Pagina) Tj ET\n/OC /oc1 BDC " + text_line(600, marker) + " EMC"};
           })};
@@ -123,8 +123,7 @@ HiddenMarker outline() {
 
 HiddenMarker older_revision() {
   const std::string marker = "QvxRevisioneVecchia9034";
-  const std::string base =
-      one_page_pdf([&](PdfBuilder&) { return PageExtras{.content = text_line(700, marker)}; });
+  const std::string base = one_page_pdf([&](PdfBuilder&) { return PageExtras{.content = text_line(700, marker)}; });
   const std::string body = "BT /F1 12 Tf 72 700 Td (Versione corretta) Tj ET";
   return {"older revision under an incremental update", marker,
           append_update(base,
@@ -198,8 +197,8 @@ std::string with_xref_offset(std::string pdf, int object, std::size_t offset) {
 }
 
 std::vector<HiddenMarker> hostile_corpus() {
-  return {info(),         xmp(),          annotation(),     form_value(),          attachment(), javascript(),
-          hidden_layer(), outline(),      older_revision(), invisible_text(),      text_under_rectangle()};
+  return {info(),         xmp(),     annotation(),     form_value(),     attachment(),          javascript(),
+          hidden_layer(), outline(), older_revision(), invisible_text(), text_under_rectangle()};
 }
 
 }  // namespace quarvelo::testing

@@ -38,7 +38,7 @@ ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, cons
 // Publishes the file at `source` under the name `target` without ever replacing anything: a hard
 // link, or a flushed copy where links are not possible; the source name is removed on success.
 std::expected<void, std::error_code> collega_o_copia(const std::filesystem::path& source,
-                                                    const std::filesystem::path& target);
+                                                     const std::filesystem::path& target);
 
 // Writes `data` under a fresh temporary name beside `destination`, flushes it, inspects it, checks
 // the source and the destination again and only then publishes it: by rename (replacing a regular

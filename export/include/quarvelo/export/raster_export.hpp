@@ -42,8 +42,8 @@ struct EsitoRaster {
 // temporary file. The source is never written; nothing reaches the destination unless the whole
 // file was produced and found clean. Blocking; takes PDFIUM_LOCK only around each engine call.
 ExportResult<EsitoRaster> write_raster_pdf(const EngineDocument& document, const ParolePagina& page_words,
-                                           const std::filesystem::path& source,
-                                           std::span<const Redaction> redactions, std::uint32_t dpi,
-                                           OpzioniRaster opzioni, const std::filesystem::path& destination);
+                                           const std::filesystem::path& source, std::span<const Redaction> redactions,
+                                           std::uint32_t dpi, OpzioniRaster opzioni,
+                                           const std::filesystem::path& destination);
 
 }  // namespace quarvelo
