@@ -148,6 +148,41 @@ TEST_F(RasterExportTest, BoxesArePaintedGrownAndEverythingElseIsTheRender) {
                  {painted_box({mario.x0, mario.y0, next_word, mario.y1}, scale)});
 }
 
+TEST_F(RasterExportTest, BarsOfConsecutiveLinesKeepTheMarginBetweenThem) {
+  open_source(testing::make_pdf(DocumentSpec{.pages = {PageSpec{.runs = {
+                                                                    TextRun{.text = "Mario Rossi", .y = 700},
+                                                                    TextRun{.text = "Anna Bianchi", .y = 684},
+                                                                }}}}));
+  const std::vector<PageWord> words = testing::poppler_words(source_, 0);
+  ASSERT_EQ(words.size(), 4u);
+  const auto line = [&](std::size_t first) {
+    return DocumentRect{words[first].rect.x0, words[first].rect.y0, words[first + 1].rect.x1, words[first + 1].rect.y1};
+  };
+  const std::vector<Redaction> redactions{
+      Redaction{.rect = line(0), .origin = RedactionOrigin::ManualeTesto},
+      Redaction{.rect = line(2), .origin = RedactionOrigin::ManualeTesto},
+  };
+  const std::uint32_t dpi = 150;
+  ASSERT_TRUE(export_to(output(), redactions, dpi, {}, poppler_reader()));
+  const std::vector<std::uint8_t> image = testing::exported_image(output(), 0);
+  const PageRaster page = render(0, dpi);
+  const std::uint64_t column = static_cast<std::uint64_t>(words[0].rect.x1 * dpi / 72.0);
+  const auto black = [&](std::uint64_t y) {
+    const std::size_t at = (y * page.width + column) * 3;
+    return image[at] == 0 && image[at + 1] == 0 && image[at + 2] == 0;
+  };
+  const auto top = static_cast<std::uint64_t>(line(0).y0 * dpi / 72.0);
+  const auto bottom = static_cast<std::uint64_t>(line(2).y1 * dpi / 72.0);
+  std::uint64_t free_rows = 0;
+  for (std::uint64_t y = top; y <= bottom; ++y) {
+    if (black(y)) continue;
+    ++free_rows;
+    const std::size_t at = (y * page.width + column) * 3;
+    EXPECT_TRUE(std::equal(image.begin() + at, image.begin() + at + 3, page.rgb.begin() + at)) << y;
+  }
+  EXPECT_EQ(free_rows, margine_righe(dpi));
+}
+
 TEST_F(RasterExportTest, PageWithoutReadableWordsIsPaintedAsStored) {
   open_source(testing::make_pdf(DocumentSpec{.pages = {PageSpec{.runs = {TextRun{.text = "Mario Rossi abita qui"}}}}}));
   const DocumentRect stored{72, 110, 110, 125};

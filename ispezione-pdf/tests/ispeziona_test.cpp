@@ -288,6 +288,21 @@ TEST_F(IspezionaTest, PagesCountOnlyThroughReferencedCatalogAndTree) {
   const int catalog = direct.add("<< /Type /Catalog /Pages << /Type /Pages /Kids [2 0 R] /Count 1 >> >>");
   direct.add("<< /Type /Page /MediaBox [0 0 10 10] >>");
   EXPECT_EQ(report(direct.build(catalog)).page_count, 0u);
+
+  // A page tree that is missing, or that is not a dictionary, lists no page.
+  for (const char* tree : {"/Pages 99 0 R", "/Pages 2 0 R"}) {
+    PdfBuilder missing;
+    missing.add(fmt::format("<< /Type /Catalog {} >>", tree));
+    missing.add("42");
+    EXPECT_EQ(report(missing.build(1)).page_count, 0u) << tree;
+  }
+  // A page tree that holds itself cannot be listed.
+  PdfBuilder loop;
+  loop.add("<< /Type /Catalog /Pages 2 0 R >>");
+  loop.add("<< /Type /Pages /Kids [2 0 R] /Count 1 >>");
+  auto looped = inspect(loop.build(1));
+  ASSERT_FALSE(looped);
+  EXPECT_TRUE(std::holds_alternative<ErroreIspezione::Lettura>(looped.error().variante));
 }
 
 }  // namespace
