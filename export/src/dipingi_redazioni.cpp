@@ -158,12 +158,20 @@ bool banda_con_inchiostro(std::span<const Riquadro> standing, std::span<const Ri
   const bool is_upper = std::find(upper.begin(), upper.end(), index) != upper.end();
   const std::uint64_t row_begin = is_upper ? trial[index].y1 : standing[index].y0;
   const std::uint64_t row_end = is_upper ? standing[index].y1 : trial[index].y0;
+  const std::uint64_t x0 = standing[index].x0;
+  const std::uint64_t x1 = standing[index].x1;
+  if (x0 >= x1) return false;
+  // Per row, the columns that some box of the trial still paints: one pass over the boxes, then
+  // one over the pixels, rather than every box for every pixel.
+  std::vector<char> kept(x1 - x0);
   for (std::uint64_t y = row_begin; y < row_end; ++y) {
-    for (std::uint64_t x = standing[index].x0; x < standing[index].x1; ++x) {
-      const bool kept = std::any_of(trial.begin(), trial.end(), [x, y](const Riquadro& box) {
-        return x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1;
-      });
-      if (kept) continue;
+    std::fill(kept.begin(), kept.end(), 0);
+    for (const Riquadro& box : trial) {
+      if (y < box.y0 || y >= box.y1 || box.x1 <= x0 || box.x0 >= x1) continue;
+      std::fill(kept.begin() + (std::max(box.x0, x0) - x0), kept.begin() + (std::min(box.x1, x1) - x0), 1);
+    }
+    for (std::uint64_t x = x0; x < x1; ++x) {
+      if (kept[x - x0]) continue;
       if (x >= raster.width || y >= raster.height) return true;
       const std::uint64_t at = (y * raster.width + x) * 3;
       if (at + 3 > raster.rgb.size() || is_ink(raster.rgb.data() + at)) return true;
