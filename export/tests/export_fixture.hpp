@@ -13,7 +13,8 @@
 
 namespace quarvelo::testing {
 
-// A source document opened by the real engine, exported into a folder of its own.
+// A source document opened by the real engine, exported into a folder of its own. Every exported
+// file is checked with independent readers.
 class ExportFixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -34,7 +35,10 @@ class ExportFixture : public ::testing::Test {
   ExportResult<EsitoRaster> export_to(const std::filesystem::path& destination,
                                       const std::vector<Redaction>& redactions = {}, std::uint32_t dpi = 72,
                                       OpzioniRaster options = {}, const ParolePagina& words = {}) {
-    return write_raster_pdf(*document_, words, source_, redactions, dpi, options, destination);
+    auto result = write_raster_pdf(*document_, words, source_, redactions, dpi, options, destination);
+    // Every file an export produces goes through the independent readers.
+    if (result) expect_image_only_pdf(destination, result->pagine);
+    return result;
   }
 
   std::filesystem::path output(const std::string& name = "redatto.pdf") const { return dir_.path() / name; }
