@@ -108,6 +108,14 @@ std::string_view trim_white_space(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
+std::string_view trim_end_white_space(std::string_view text) {
+  std::size_t end = 0;
+  for (std::size_t pos = 0; pos < text.size();) {
+    if (!is_white_space(next_char(text, pos))) end = pos;
+  }
+  return text.substr(0, end);
+}
+
 std::vector<std::string_view> whitespace_spans(std::string_view text) {
   std::vector<std::string_view> parts;
   std::size_t start = std::string_view::npos;

@@ -33,6 +33,8 @@ bool is_lower(char32_t c);
 std::size_t char_count(std::string_view text);
 // The text without white space at either end (a view into it).
 std::string_view trim_white_space(std::string_view text);
+// The text without white space at its end.
+std::string_view trim_end_white_space(std::string_view text);
 // The maximal runs of non-white-space characters, in order, as views into the text.
 std::vector<std::string_view> whitespace_spans(std::string_view text);
 // Number of white-space parts.
