@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 namespace quarvelo {
 namespace {
@@ -65,12 +66,17 @@ std::expected<std::vector<int>, NoCharacters> segment_chars(pdfium::FPDF_TEXTPAG
   const auto start = char_at(text_page, rect.left, centre_y, half_width, half_height);
   const auto end = char_at(text_page, rect.right, centre_y, half_width, half_height);
   if (!start && !end) return std::unexpected(NoCharacters{});
-  const int first = start ? *start : *end;
-  // The character after the one found at the right edge belongs to the list; with only the left
-  // edge found, the one after it. Computed in 64 bits: an index near INT_MAX must not wrap.
-  const std::int64_t last = std::int64_t{end ? *end : *start} + 1;
+  int first = start ? *start : *end;
+  int last = end ? *end : *start;
+  // Text that runs right to left on the page (a line turned upside down) puts its first character
+  // at the right edge; its characters are still those between the two edges.
+  if (last < first) std::swap(first, last);
+  // The character after the last one belongs to the list. Counted in 64 bits: an index near
+  // INT_MAX must not wrap.
   std::vector<int> indices;
-  for (std::int64_t i = first; i <= last && i <= INT32_MAX; ++i) indices.push_back(static_cast<int>(i));
+  for (std::int64_t i = first; i <= std::int64_t{last} + 1 && i <= INT32_MAX; ++i) {
+    indices.push_back(static_cast<int>(i));
+  }
   return indices;
 }
 

@@ -34,7 +34,7 @@ struct SegmentRect {
 struct NoCharacters {};
 
 // The characters of one segment as PDFium locates them at its left and right edges: from the
-// character at the left edge to the one after the character at the right edge.
+// character found at one edge to the one after the character found at the other, in index order.
 std::expected<std::vector<int>, NoCharacters> segment_chars(pdfium::FPDF_TEXTPAGE text_page,
                                                             const SegmentRect& rect);
 
