@@ -164,7 +164,7 @@ std::string make_layout_pdf(const DocumentLayout& layout, EmbeddedFont* font) {
     for (const FormField& field : page.fields) {
       std::string dict = fmt::format("<< /Type /Annot /Subtype /Widget /F 4 /P {} 0 R /Rect {} /DA (/Helv 10 Tf 0 g) ",
                                      page_numbers[i], box_text(field.rect));
-      if (!field.name.empty()) dict += "/T " + pdf_utf16_hex(field.name) + " ";
+      if (field.name) dict += "/T " + pdf_utf16_hex(*field.name) + " ";
       dict += field_entries(pdf, field) + " >>";
       const int number = pdf.add(dict);
       annots += fmt::format("{} 0 R ", number);

@@ -72,7 +72,7 @@ enum class FieldKind { Text, Combo, List, CheckBox, Radio, Signature };
 // A form field merged with its one widget.
 struct FormField {
   FieldKind kind = FieldKind::Text;
-  std::string name;  // empty: the field has no /T
+  std::optional<std::string> name;  // the partial name /T, none for a field without one
   Box rect{100, 700, 300, 720};
   std::string value;                 // text fields
   std::vector<std::string> options;  // combo and list boxes
