@@ -19,6 +19,17 @@ class FormWordsTest : public EngineTest {};
 constexpr int RICH_TEXT = 0x2000000;
 constexpr int NOT_RICH_TEXT = 0x4000000;
 
+// True when one word with the expected text came out; when no text is expected, checks that no word
+// came out and gives false.
+bool expect_single_word(const std::vector<PageWord>& words, const std::optional<std::string>& text) {
+  if (!text) {
+    EXPECT_TRUE(words.empty()) << ::testing::PrintToString(texts_of(words));
+    return false;
+  }
+  EXPECT_EQ(texts_of(words), std::vector<std::string>{*text});
+  return words.size() == 1;
+}
+
 TEST_F(FormWordsTest, RichTextIsTheFieldFlagOfThePdfFormat) { EXPECT_EQ(FIELD_FLAG_RICH_TEXT, RICH_TEXT); }
 
 TEST_F(FormWordsTest, FilledFieldsOfEveryKind) {
@@ -35,7 +46,8 @@ TEST_F(FormWordsTest, FilledFieldsOfEveryKind) {
       {"text field of spaces", {.kind = FieldKind::Text, .name = "Leer", .value = "   "}, std::nullopt},
       {"empty text field", {.kind = FieldKind::Text, .name = "Leer"}, std::nullopt},
       {"combo box", {.kind = FieldKind::Combo, .name = "Land", .options = {"CH", "DE"}, .selected = {1}}, "DE"},
-      {"combo box with nothing chosen", {.kind = FieldKind::Combo, .name = "Land", .options = {"CH", "DE"}},
+      {"combo box with nothing chosen",
+       {.kind = FieldKind::Combo, .name = "Land", .options = {"CH", "DE"}},
        std::nullopt},
       {"list box, two chosen: the first decides",
        {.kind = FieldKind::List, .name = "Wahl", .options = {"A", "B", "C"}, .selected = {1, 2}},
@@ -43,28 +55,30 @@ TEST_F(FormWordsTest, FilledFieldsOfEveryKind) {
       {"check box", {.kind = FieldKind::CheckBox, .name = "Ja", .checked = true}, std::nullopt},
       {"radio button", {.kind = FieldKind::Radio, .name = "Wahl", .checked = true}, std::nullopt},
       {"signature", {.kind = FieldKind::Signature, .name = "Unterschrift"}, std::nullopt},
-      {"rich text", {.kind = FieldKind::Text, .name = "Notiz", .value = "Anna", .rich_value = "<p>Anna Weber</p>",
-                     .extra_flags = RICH_TEXT},
+      {"rich text",
+       {.kind = FieldKind::Text,
+        .name = "Notiz",
+        .value = "Anna",
+        .rich_value = "<p>Anna Weber</p>",
+        .extra_flags = RICH_TEXT},
        "<p>Anna Weber</p>"},
       // The plain value is still what the page shows: it must reach the detectors.
-      {"rich text without a rich value", {.kind = FieldKind::Text, .name = "Notiz", .value = "Anna",
-                                          .extra_flags = RICH_TEXT},
+      {"rich text without a rich value",
+       {.kind = FieldKind::Text, .name = "Notiz", .value = "Anna", .extra_flags = RICH_TEXT},
        "Anna"},
       {"rich value without the rich-text flag",
-       {.kind = FieldKind::Text, .name = "Notiz", .value = "Anna", .rich_value = "<p>Anna Weber</p>",
+       {.kind = FieldKind::Text,
+        .name = "Notiz",
+        .value = "Anna",
+        .rich_value = "<p>Anna Weber</p>",
         .extra_flags = NOT_RICH_TEXT},
        "Anna"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto words = words_of(DocumentLayout{.pages = {PageLayout{.fields = {c.field}}}});
-    if (!c.text) {
-      EXPECT_TRUE(words.empty()) << ::testing::PrintToString(texts_of(words));
-      continue;
-    }
-    ASSERT_EQ(words.size(), 1u);
+    if (!expect_single_word(words, c.text)) continue;
     const PageWord& word = words[0];
-    EXPECT_EQ(word.text, *c.text);
     EXPECT_EQ(word.field_name, c.field.name);
     // The widget rectangle, mapped into page space (y measured from the top of the A4 page).
     EXPECT_EQ(word.rect, (PageRect{c.field.rect.x0, 842 - c.field.rect.y1, c.field.rect.x1, 842 - c.field.rect.y0}));
@@ -97,12 +111,7 @@ TEST_F(FormWordsTest, FreeTextAnnotationsOnly) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const auto words = words_of(DocumentLayout{.pages = {PageLayout{.annotations = {c.annotation}}}});
-    if (!c.text) {
-      EXPECT_TRUE(words.empty()) << ::testing::PrintToString(texts_of(words));
-      continue;
-    }
-    ASSERT_EQ(words.size(), 1u);
-    EXPECT_EQ(words[0].text, *c.text);
+    if (!expect_single_word(words, c.text)) continue;
     EXPECT_FALSE(words[0].field_name);
     EXPECT_EQ(words[0].visible, 1);
     EXPECT_EQ(words[0].rect, (PageRect{100, 212, 300, 242}));

@@ -28,12 +28,14 @@ std::size_t ink_in(const PageRaster& raster, const Box& box) {
 
 TEST_F(RenderFormsTest, FilledFieldsAreDrawnWithOrWithoutAnnotations) {
   const Box text_box{100, 700, 300, 720}, list_box{100, 600, 200, 640};
-  const auto document = open_layout(DocumentLayout{.pages = {PageLayout{
-                                                       .fields = {{.kind = FieldKind::Text, .name = "Name",
-                                                                   .rect = text_box, .value = "Anna Weber"},
-                                                                  {.kind = FieldKind::Combo, .name = "Ort",
-                                                                   .rect = list_box, .options = {"Bern", "Basel"},
-                                                                   .selected = {1}}}}}});
+  const auto document = open_layout(
+      DocumentLayout{.pages = {PageLayout{
+                         .fields = {{.kind = FieldKind::Text, .name = "Name", .rect = text_box, .value = "Anna Weber"},
+                                    {.kind = FieldKind::Combo,
+                                     .name = "Ort",
+                                     .rect = list_box,
+                                     .options = {"Bern", "Basel"},
+                                     .selected = {1}}}}}});
   for (bool with_annotations : {false, true}) {
     SCOPED_TRACE(with_annotations);
     auto raster = render_pdf_page(document, 0, 72, with_annotations);
@@ -45,9 +47,9 @@ TEST_F(RenderFormsTest, FilledFieldsAreDrawnWithOrWithoutAnnotations) {
 
 TEST_F(RenderFormsTest, AnnotationsOnlyWhenAskedFor) {
   const Box note{100, 600, 300, 630};
-  const auto document = open_layout(DocumentLayout{
-      .pages = {PageLayout{.texts = {{.text = "Seitentext", .y = 750}},
-                           .annotations = {{.contents = "Tel. 079 000 00 00", .rect = note}}}}});
+  const auto document = open_layout(
+      DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Seitentext", .y = 750}},
+                                          .annotations = {{.contents = "Tel. 079 000 00 00", .rect = note}}}}});
   auto plain = render_pdf_page(document, 0, 72, false);
   auto annotated = render_pdf_page(document, 0, 72, true);
   ASSERT_TRUE(plain && annotated);

@@ -29,9 +29,9 @@ class TailCheckTest : public EngineTest {
   }
 };
 
-const std::string SIGNED = testing::make_layout_pdf(DocumentLayout{
-    .pages = {PageLayout{.texts = {{.text = "Vertrag"}},
-                         .fields = {{.kind = FieldKind::Signature, .name = "Unterschrift"}}}}});
+const std::string SIGNED = testing::make_layout_pdf(
+    DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Vertrag"}},
+                                        .fields = {{.kind = FieldKind::Signature, .name = "Unterschrift"}}}}});
 
 TEST_F(TailCheckTest, SignatureFieldsWithAValueMakeTheFileSigned) {
   const std::string unsigned_form = testing::make_layout_pdf(DocumentLayout{

@@ -28,8 +28,8 @@ struct ReferencePage {
 };
 
 std::string html_unescape(std::string text) {
-  const std::pair<const char*, const char*> entities[] = {
-      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  const std::pair<const char*, const char*> entities[] = {{"&lt;", "<"},   {"&gt;", ">"},  {"&quot;", "\""},
+                                                          {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
   for (const auto& [from, to] : entities) {
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + std::strlen(to))) {
       text.replace(at, std::strlen(from), to);
@@ -114,8 +114,8 @@ std::string letter_html() {
     if (i % 10 == 0) {
       body += "<table border=\"1\"><tr><th>Position</th><th>Beschreibung</th><th>Betrag</th></tr>";
       for (int r = 1; r <= 6; ++r) {
-        body += fmt::format("<tr><td>{}</td><td>Revision Jahresrechnung {}</td><td>CHF {}.50</td></tr>", r,
-                            2015 + r, 1200 + 37 * r);
+        body += fmt::format("<tr><td>{}</td><td>Revision Jahresrechnung {}</td><td>CHF {}.50</td></tr>", r, 2015 + r,
+                            1200 + 37 * r);
       }
       body += "</table>";
     }
@@ -129,8 +129,9 @@ std::string register_html() {
   const char* place[] = {"8001 Z\u00FCrich", "3011 Bern", "6900 Lugano", "1003 Lausanne", "4051 Basel"};
   std::string rows;
   for (int i = 0; i < 150; ++i) {
-    rows += fmt::format("<tr><td>{}</td><td>{} {}</td><td>Dorfstrasse {}</td><td>{}</td><td>756.{:04}.{:04}.{:02}</td></tr>", i + 1,
-                        first[i % 8], last[(i * 3) % 8], i % 40 + 1, place[i % 5], 1000 + i * 7, 2000 + i * 3, i % 97);
+    rows += fmt::format(
+        "<tr><td>{}</td><td>{} {}</td><td>Dorfstrasse {}</td><td>{}</td><td>756.{:04}.{:04}.{:02}</td></tr>", i + 1,
+        first[i % 8], last[(i * 3) % 8], i % 40 + 1, place[i % 5], 1000 + i * 7, 2000 + i * 3, i % 97);
   }
   return "<html><body><h1>Register der Mitglieder</h1><table border=\"1\"><tr><th>Nr.</th><th>Name</th>"
          "<th>Adresse</th><th>Ort</th><th>AHV</th></tr>" +
@@ -187,10 +188,10 @@ TEST_F(TextCrossCheckTest, WordsAgreeWithPopplerOnOfficeDocuments) {
   // The letter once more, its pages turned by each quarter turn.
   const fs::path turned = dir_.path() / "brief-gedreht.pdf";
   int status = 0;
-  const std::string log = testing::run_command(
-      fmt::format("qpdf '{}' --rotate=+90:2 --rotate=+180:3 --rotate=+270:4 '{}' 2>&1", pdfs[0].string(),
-                  turned.string()),
-      &status);
+  const std::string log =
+      testing::run_command(fmt::format("qpdf '{}' --rotate=+90:2 --rotate=+180:3 --rotate=+270:4 '{}' 2>&1",
+                                       pdfs[0].string(), turned.string()),
+                           &status);
   ASSERT_EQ(status, 0) << log;
   for (const auto& pdf : {pdfs[0], pdfs[1], turned}) expect_agreement(pdf);
 }

@@ -57,15 +57,17 @@ TEST_F(TextExtractionTest, SegmentWordsCarryVisibilityOrientationAndPartBoxes) {
       {"clipping-only mode 7", PageLayout{.texts = {{.text = "Clip", .render_mode = 7}}}, {{"Clip", 0}}},
       {"fill and stroke mode 2", PageLayout{.texts = {{.text = "Kontur", .render_mode = 2}}}, {{"Kontur"}}},
       {"stroke only mode 1", PageLayout{.texts = {{.text = "Umriss", .render_mode = 1}}}, {{"Umriss"}}},
-      {"line turned 90 degrees", PageLayout{.texts = {{.text = "Seitlich", .x = 300, .y = 400, .angle = 90}}},
+      {"line turned 90 degrees",
+       PageLayout{.texts = {{.text = "Seitlich", .x = 300, .y = 400, .angle = 90}}},
        {{"Seitlich", 1, 1, 0}}},
-      {"line turned 270 degrees", PageLayout{.texts = {{.text = "Runter", .x = 300, .y = 400, .angle = 270}}},
+      {"line turned 270 degrees",
+       PageLayout{.texts = {{.text = "Runter", .x = 300, .y = 400, .angle = 270}}},
        {{"Runter", 1, 1, 0}}},
       // An upside-down line starts at its right edge; it is still visible text with its own boxes.
-      {"line upside down", PageLayout{.texts = {{.text = "Kopf", .x = 300, .y = 400, .angle = 180}}},
+      {"line upside down",
+       PageLayout{.texts = {{.text = "Kopf", .x = 300, .y = 400, .angle = 180}}},
        {{"Kopf", 1, 0, 1}}},
-      {"upright line on a page turned 90", PageLayout{.rotate = 90, .texts = {{.text = "Quer"}}},
-       {{"Quer", 1, 1, 1}}},
+      {"upright line on a page turned 90", PageLayout{.rotate = 90, .texts = {{.text = "Quer"}}}, {{"Quer", 1, 1, 1}}},
       {"line turned 90 on a page turned 90",
        PageLayout{.rotate = 90, .texts = {{.text = "Gerade", .x = 300, .y = 400, .angle = 90}}},
        {{"Gerade", 1, 0, 0}}},
@@ -101,10 +103,10 @@ TEST_F(TextExtractionTest, InvisibleTextFollowedByVisibleTextCountsAsVisible) {
   // visibly drawn object.
   EmbeddedFont font;
   const double gap = font.width("Hans ", 12);
-  const auto words = words_of(DocumentLayout{.pages = {PageLayout{
-                                                 .texts = {{.text = "Hans ", .font = EMBEDDED, .render_mode = 3},
-                                                           {.text = "Weber", .x = 72 + gap, .font = EMBEDDED}}}}},
-                              &font);
+  const auto words =
+      words_of(DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Hans ", .font = EMBEDDED, .render_mode = 3},
+                                                             {.text = "Weber", .x = 72 + gap, .font = EMBEDDED}}}}},
+               &font);
   ASSERT_EQ(texts_of(words), (std::vector<std::string>{"Hans ", "Weber"}));
   EXPECT_EQ(words[0].visible, 1);
   EXPECT_EQ(words[1].visible, 1);
@@ -114,11 +116,12 @@ TEST_F(TextExtractionTest, FragmentsOfOneWordAreJoinedIntoOne) {
   EmbeddedFont font;
   const double x = 72 + font.width("Mus", 12);
   const auto words = words_of(
-      DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Mus", .font = EMBEDDED},
-                                                     {.text = "ter", .x = x, .font = EMBEDDED},
-                                                     {.text = "Bahnhof", .y = 650, .font = EMBEDDED},
-                                                     {.text = "strasse 12", .x = 72 + font.width("Bahnhof", 12),
-                                                      .y = 650, .font = EMBEDDED}}}}},
+      DocumentLayout{
+          .pages = {PageLayout{
+              .texts = {{.text = "Mus", .font = EMBEDDED},
+                        {.text = "ter", .x = x, .font = EMBEDDED},
+                        {.text = "Bahnhof", .y = 650, .font = EMBEDDED},
+                        {.text = "strasse 12", .x = 72 + font.width("Bahnhof", 12), .y = 650, .font = EMBEDDED}}}}},
       &font);
   ASSERT_EQ(texts_of(words), (std::vector<std::string>{"Mus", "ter", "Bahnhof", "strasse 12"}));
   const auto joined = words_from_fragments(words);
@@ -136,10 +139,10 @@ TEST_F(TextExtractionTest, ShiftedLetterCodesAreRepaired) {
   font.report_as(U'f', u"\u6600");
   font.report_as(U'i', u"\u6900");
   font.report_as(U'l', u"\u6C00");
-  const auto words = words_of(DocumentLayout{.pages = {PageLayout{
-                                                 .texts = {{.text = "office Pflicht", .y = 700, .font = EMBEDDED},
-                                                           {.text = "4fl2", .y = 650, .font = EMBEDDED}}}}},
-                              &font);
+  const auto words =
+      words_of(DocumentLayout{.pages = {PageLayout{.texts = {{.text = "office Pflicht", .y = 700, .font = EMBEDDED},
+                                                             {.text = "4fl2", .y = 650, .font = EMBEDDED}}}}},
+               &font);
   expect_words(words, {{"office Pflicht", 1, 0, 2}, {"4\u6600\u6C002", 1, 0, 1}});
 }
 
@@ -148,10 +151,10 @@ TEST_F(TextExtractionTest, BrokenUnicodeBecomesValidText) {
   EmbeddedFont font;
   font.report_as(U'x', std::u16string(1, char16_t{0xD800}));
   font.report_as(U'q', u"\U0001D400");
-  const auto words = words_of(
-      DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Max Muster", .y = 700, .font = EMBEDDED},
-                                                     {.text = "q Brunner", .y = 650, .font = EMBEDDED}}}}},
-      &font);
+  const auto words =
+      words_of(DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Max Muster", .y = 700, .font = EMBEDDED},
+                                                             {.text = "q Brunner", .y = 650, .font = EMBEDDED}}}}},
+               &font);
   ASSERT_EQ(texts_of(words), (std::vector<std::string>{"Ma\uFFFD Muster", "\U0001D400 Brunner"}));
   for (const auto& word : words) EXPECT_EQ(valid_utf8(word.text), word.text);
 }
@@ -173,8 +176,8 @@ TEST_F(TextExtractionTest, BrokenContentNeverFailsThePage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto document = open_layout(DocumentLayout{
-        .pages = {PageLayout{.texts = {{.text = "Anker", .y = 750}}, .raw_content = c.content}}});
+    const auto document = open_layout(
+        DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Anker", .y = 750}}, .raw_content = c.content}}});
     auto words = extract_page_text(document, 0);
     ASSERT_TRUE(words) << words.error().message();
     ASSERT_FALSE(words->empty());
@@ -210,8 +213,9 @@ TEST_F(TextExtractionTest, LyingStreamsAndFontsNeverFailThePage) {
     testing::PdfBuilder pdf;
     const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
     pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
-    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
-            "/Contents 5 0 R >>");
+    pdf.add(
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> "
+        "/Contents 5 0 R >>");
     pdf.add(c.font);
     pdf.add(c.content);
     const auto document = open_bytes(pdf.build(catalog));

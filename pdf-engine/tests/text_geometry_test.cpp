@@ -35,8 +35,12 @@ std::uint32_t saturated_pixel(double pixel, std::uint32_t limit) {
 }
 
 // The pixels a rectangle in points touches: from the one holding its start to the one holding its end.
-std::uint32_t first_pixel(double points, std::uint32_t limit) { return saturated_pixel(std::floor(points * SCALE), limit); }
-std::uint32_t end_pixel(double points, std::uint32_t limit) { return saturated_pixel(std::ceil(points * SCALE), limit); }
+std::uint32_t first_pixel(double points, std::uint32_t limit) {
+  return saturated_pixel(std::floor(points * SCALE), limit);
+}
+std::uint32_t end_pixel(double points, std::uint32_t limit) {
+  return saturated_pixel(std::ceil(points * SCALE), limit);
+}
 
 bool dark(const PageRaster& raster, std::uint32_t x, std::uint32_t y) {
   const std::size_t at = (std::size_t{y} * raster.width + x) * 3;
@@ -91,7 +95,9 @@ TEST_F(TextGeometryTest, WordBoxesCoverTheirInkAtEveryRotationAndPageBox) {
     for (int rotate : {0, 90, 180, 270}) {
       for (bool inherit : {false, true}) {
         SCOPED_TRACE(fmt::format("{}, /Rotate {}, {}", b.name, rotate, inherit ? "inherited" : "own"));
-        PageLayout page{.media = b.media, .crop = b.crop, .rotate = rotate,
+        PageLayout page{.media = b.media,
+                        .crop = b.crop,
+                        .rotate = rotate,
                         .texts = {{.text = "Anna Weber", .x = shown.x0 + 20, .y = shown.y1 - 40},
                                   {.text = "Bern 3000", .x = mid_x, .y = shown.y0 + 30, .font = EMBEDDED},
                                   {.text = "Seitlich", .x = shown.x1 - 30, .y = mid_y - 20, .angle = 90},

@@ -88,20 +88,20 @@ int EmbeddedFont::write(PdfBuilder& pdf) const {
   const std::string& bytes = font_bytes(face_->file);
   const int file = pdf.add_flate_stream(fmt::format("/Length1 {}", bytes.size()), bytes);
   const FT_Face f = face_->face;
-  const int descriptor = pdf.add(fmt::format(
-      "<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontBBox [{:.0f} {:.0f} {:.0f} {:.0f}] "
-      "/ItalicAngle 0 /Ascent {:.0f} /Descent {:.0f} /CapHeight {:.0f} /StemV 80 /FontFile2 {} 0 R >>",
-      face_->scaled(f->bbox.xMin), face_->scaled(f->bbox.yMin), face_->scaled(f->bbox.xMax),
-      face_->scaled(f->bbox.yMax), face_->scaled(f->ascender), face_->scaled(f->descender),
-      face_->scaled(f->ascender), file));
+  const int descriptor = pdf.add(
+      fmt::format("<< /Type /FontDescriptor /FontName /Embedded /Flags 32 /FontBBox [{:.0f} {:.0f} {:.0f} {:.0f}] "
+                  "/ItalicAngle 0 /Ascent {:.0f} /Descent {:.0f} /CapHeight {:.0f} /StemV 80 /FontFile2 {} 0 R >>",
+                  face_->scaled(f->bbox.xMin), face_->scaled(f->bbox.yMin), face_->scaled(f->bbox.xMax),
+                  face_->scaled(f->bbox.yMax), face_->scaled(f->ascender), face_->scaled(f->descender),
+                  face_->scaled(f->ascender), file));
 
   std::string widths;
   for (const auto& [glyph, c] : used_) widths += fmt::format("{} [{:.0f}] ", glyph, face_->advance(glyph));
-  const int descendant = pdf.add(fmt::format(
-      "<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Embedded /CIDSystemInfo << /Registry (Adobe) "
-      "/Ordering (Identity) /Supplement 0 >> /FontDescriptor {} 0 R /CIDToGIDMap /Identity /DW 1000 "
-      "/W [{}] >>",
-      descriptor, widths));
+  const int descendant = pdf.add(
+      fmt::format("<< /Type /Font /Subtype /CIDFontType2 /BaseFont /Embedded /CIDSystemInfo << /Registry (Adobe) "
+                  "/Ordering (Identity) /Supplement 0 >> /FontDescriptor {} 0 R /CIDToGIDMap /Identity /DW 1000 "
+                  "/W [{}] >>",
+                  descriptor, widths));
 
   std::string cmap =
       "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
@@ -126,10 +126,10 @@ int EmbeddedFont::write(PdfBuilder& pdf) const {
   cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
   const int to_unicode = pdf.add_stream("", cmap);
 
-  return pdf.add(fmt::format(
-      "<< /Type /Font /Subtype /Type0 /BaseFont /Embedded /Encoding /Identity-H /DescendantFonts [{} 0 R] "
-      "/ToUnicode {} 0 R >>",
-      descendant, to_unicode));
+  return pdf.add(
+      fmt::format("<< /Type /Font /Subtype /Type0 /BaseFont /Embedded /Encoding /Identity-H /DescendantFonts [{} 0 R] "
+                  "/ToUnicode {} 0 R >>",
+                  descendant, to_unicode));
 }
 
 }  // namespace quarvelo::testing

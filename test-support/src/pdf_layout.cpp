@@ -35,9 +35,9 @@ class FontTable {
     }
     const double radians = t.angle * std::numbers::pi / 180.0;
     const double c = std::cos(radians), s = std::sin(radians);
-    return fmt::format("BT /{} {} Tf {} Tr {} {} {} {} {} {} Tm {} Tj ET\n", name, pdf_number(t.size),
-                       t.render_mode, pdf_number(c), pdf_number(s), pdf_number(-s), pdf_number(c), pdf_number(t.x),
-                       pdf_number(t.y), operand);
+    return fmt::format("BT /{} {} Tf {} Tr {} {} {} {} {} {} Tm {} Tj ET\n", name, pdf_number(t.size), t.render_mode,
+                       pdf_number(c), pdf_number(s), pdf_number(-s), pdf_number(c), pdf_number(t.x), pdf_number(t.y),
+                       operand);
   }
 
   std::string resources(PdfBuilder& pdf) const {
@@ -76,10 +76,10 @@ std::string index_array(const std::vector<int>& indices) {
 
 // The appearance of a button in its "on" state and its "off" state.
 std::string button_appearance(PdfBuilder& pdf, const Box& r, const std::string& on) {
-  const std::string bbox = fmt::format("/Type /XObject /Subtype /Form /BBox [0 0 {} {}]", pdf_number(r.x1 - r.x0),
-                                       pdf_number(r.y1 - r.y0));
-  const int shown = pdf.add_stream(bbox, fmt::format("0 g 2 2 {} {} re f", pdf_number(r.x1 - r.x0 - 4),
-                                                     pdf_number(r.y1 - r.y0 - 4)));
+  const std::string bbox =
+      fmt::format("/Type /XObject /Subtype /Form /BBox [0 0 {} {}]", pdf_number(r.x1 - r.x0), pdf_number(r.y1 - r.y0));
+  const int shown =
+      pdf.add_stream(bbox, fmt::format("0 g 2 2 {} {} re f", pdf_number(r.x1 - r.x0 - 4), pdf_number(r.y1 - r.y0 - 4)));
   const int hidden = pdf.add_stream(bbox, "");
   return fmt::format("/AP << /N << /{} {} 0 R /Off {} 0 R >> >>", on, shown, hidden);
 }
@@ -172,15 +172,16 @@ std::string make_layout_pdf(const DocumentLayout& layout, EmbeddedFont* font) {
       signatures = signatures || field.kind == FieldKind::Signature;
     }
     for (const Annotation& a : page.annotations) {
-      std::string dict = fmt::format("<< /Type /Annot /Subtype /{} /F 4 /P {} 0 R /Rect {} /Contents {} /DA "
-                                     "(/Helv 12 Tf 0 g) ",
-                                     a.subtype, page_numbers[i], box_text(a.rect), pdf_utf16_hex(a.contents));
+      std::string dict = fmt::format(
+          "<< /Type /Annot /Subtype /{} /F 4 /P {} 0 R /Rect {} /Contents {} /DA "
+          "(/Helv 12 Tf 0 g) ",
+          a.subtype, page_numbers[i], box_text(a.rect), pdf_utf16_hex(a.contents));
       if (a.with_appearance) dict += annotation_appearance(pdf, a);
       annots += fmt::format("{} 0 R ", pdf.add(dict + " >>"));
     }
 
-    std::string dict = fmt::format("<< /Type /Page /Parent {} 0 R /Resources {} 0 R /Contents {} 0 R", tree,
-                                   resources, contents);
+    std::string dict =
+        fmt::format("<< /Type /Page /Parent {} 0 R /Resources {} 0 R /Contents {} 0 R", tree, resources, contents);
     if (!layout.inherit_boxes) dict += boxes_and_rotation(page);
     if (!annots.empty()) dict += " /Annots [" + annots + "]";
     pdf.set(page_numbers[i], dict + " >>");
@@ -195,10 +196,10 @@ std::string make_layout_pdf(const DocumentLayout& layout, EmbeddedFont* font) {
 
   std::string catalog_dict = fmt::format("<< /Type /Catalog /Pages {} 0 R", tree);
   if (!form_fields.empty() && layout.interactive_form) {
-    catalog_dict += fmt::format(" /AcroForm << /Fields [{}] /NeedAppearances {} /DA (/Helv 0 Tf 0 g) /DR << /Font << "
-                                "/Helv {} >> >>{} >>",
-                                form_fields, layout.need_appearances ? "true" : "false", HELVETICA,
-                                signatures ? " /SigFlags 3" : "");
+    catalog_dict += fmt::format(
+        " /AcroForm << /Fields [{}] /NeedAppearances {} /DA (/Helv 0 Tf 0 g) /DR << /Font << "
+        "/Helv {} >> >>{} >>",
+        form_fields, layout.need_appearances ? "true" : "false", HELVETICA, signatures ? " /SigFlags 3" : "");
   }
   pdf.set(catalog, catalog_dict + " >>");
   return pdf.build(catalog);

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <span>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "quarvelo/detection-core/unicode.hpp"
@@ -98,8 +98,7 @@ std::optional<std::string> rich_value(pdfium::FPDF_ANNOTATION annotation) {
   return annotation_string(annotation, "RV", 3);
 }
 
-std::optional<std::string> field_value(pdfium::FPDF_FORMHANDLE form, pdfium::FPDF_ANNOTATION annotation,
-                                       int type) {
+std::optional<std::string> field_value(pdfium::FPDF_FORMHANDLE form, pdfium::FPDF_ANNOTATION annotation, int type) {
   switch (type) {
     case FIELD_COMBO_BOX:
     case FIELD_LIST_BOX: return choice_value(form, annotation);

@@ -30,7 +30,9 @@ double max_keep_number(double held, double other) {
   return other > held ? other : held;
 }
 
-bool touches(const UserRect& r, const UserRect& t) { return r.x1 >= t.x0 && r.x0 <= t.x1 && r.y1 >= t.y0 && r.y0 <= t.y1; }
+bool touches(const UserRect& r, const UserRect& t) {
+  return r.x1 >= t.x0 && r.x0 <= t.x1 && r.y1 >= t.y0 && r.y0 <= t.y1;
+}
 
 // A word being measured: its characters' text and the union of their boxes.
 struct OpenWord {
@@ -147,8 +149,7 @@ UserRect user_rect_union(const UserRect& a, const UserRect& b) {
 }
 
 UserRect normalised_user_rect(double x_a, double y_a, double x_b, double y_b) {
-  return {min_keep_number(x_a, x_b), min_keep_number(y_a, y_b), max_keep_number(x_a, x_b),
-          max_keep_number(y_a, y_b)};
+  return {min_keep_number(x_a, x_b), min_keep_number(y_a, y_b), max_keep_number(x_a, x_b), max_keep_number(y_a, y_b)};
 }
 
 }  // namespace quarvelo

@@ -71,8 +71,8 @@ class PageReader {
     double left = 0, top = 0, right = 0, bottom = 0;
     if (!api().FPDFText_GetRect(text_page_, i, &left, &top, &right, &bottom)) return std::nullopt;
     Segment segment;
-    segment.rect = normalised_user_rect(static_cast<float>(left), static_cast<float>(bottom),
-                                        static_cast<float>(right), static_cast<float>(top));
+    segment.rect = normalised_user_rect(static_cast<float>(left), static_cast<float>(bottom), static_cast<float>(right),
+                                        static_cast<float>(top));
     segment.edges = {static_cast<float>(segment.rect.y0), static_cast<float>(segment.rect.x0),
                      static_cast<float>(segment.rect.y1), static_cast<float>(segment.rect.x1)};
     segment.text = repaired_text(bounded_text(segment.edges));
@@ -83,7 +83,8 @@ class PageReader {
     const int count = api().FPDFText_GetBoundedText(text_page_, e.left, e.top, e.right, e.bottom, nullptr, 0);
     if (count <= 0) return {};
     std::vector<std::uint16_t> units(static_cast<std::size_t>(count));
-    const int written = api().FPDFText_GetBoundedText(text_page_, e.left, e.top, e.right, e.bottom, units.data(), count);
+    const int written =
+        api().FPDFText_GetBoundedText(text_page_, e.left, e.top, e.right, e.bottom, units.data(), count);
     // The second answer may not be trusted beyond the buffer it was given.
     units.resize(static_cast<std::size_t>(std::clamp(written, 0, count)));
     return utf16_to_utf8(units);
@@ -200,8 +201,9 @@ EngineResult<std::vector<PageWord>> extract_page_text(const EngineDocument& docu
   if (!geometry) return std::unexpected(geometry.error());
   const TextPage text_page(api().FPDFText_LoadPage(page->get()));
   if (!text_page) {
-    return std::unexpected(EngineError::with_text(
-        EngineErrorKind::ExtractionFailed, fmt::format("PDFium non ha potuto leggere il testo della pagina {}", index)));
+    return std::unexpected(
+        EngineError::with_text(EngineErrorKind::ExtractionFailed,
+                               fmt::format("PDFium non ha potuto leggere il testo della pagina {}", index)));
   }
 
   std::vector<PageWord> words = PageReader(text_page.get(), *geometry, index).segment_words();

@@ -12,8 +12,7 @@ using pdfium::api;
 constexpr int NOT_FOUND = -1;
 constexpr int SEARCH_ERROR = -3;
 
-std::optional<int> char_at(pdfium::FPDF_TEXTPAGE text_page, float x, float y, float x_tolerance,
-                           float y_tolerance) {
+std::optional<int> char_at(pdfium::FPDF_TEXTPAGE text_page, float x, float y, float x_tolerance, float y_tolerance) {
   const int index = api().FPDFText_GetCharIndexAtPos(text_page, x, y, x_tolerance, y_tolerance);
   if (index == NOT_FOUND || index == SEARCH_ERROR || index < 0) return std::nullopt;
   return index;
@@ -58,8 +57,7 @@ std::vector<PageChar> page_chars(pdfium::FPDF_TEXTPAGE text_page) {
   return chars;
 }
 
-std::expected<std::vector<int>, NoCharacters> segment_chars(pdfium::FPDF_TEXTPAGE text_page,
-                                                            const SegmentRect& rect) {
+std::expected<std::vector<int>, NoCharacters> segment_chars(pdfium::FPDF_TEXTPAGE text_page, const SegmentRect& rect) {
   const float half_width = (rect.right - rect.left) * 0.5f;
   const float half_height = (rect.top - rect.bottom) * 0.5f;
   const float centre_y = rect.bottom + half_height;

@@ -35,7 +35,6 @@ struct NoCharacters {};
 
 // The characters of one segment as PDFium locates them at its left and right edges: from the
 // character found at one edge to the one after the character found at the other, in index order.
-std::expected<std::vector<int>, NoCharacters> segment_chars(pdfium::FPDF_TEXTPAGE text_page,
-                                                            const SegmentRect& rect);
+std::expected<std::vector<int>, NoCharacters> segment_chars(pdfium::FPDF_TEXTPAGE text_page, const SegmentRect& rect);
 
 }  // namespace quarvelo

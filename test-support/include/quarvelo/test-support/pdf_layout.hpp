@@ -74,10 +74,10 @@ struct FormField {
   FieldKind kind = FieldKind::Text;
   std::optional<std::string> name;  // the partial name /T, none for a field without one
   Box rect{100, 700, 300, 720};
-  std::string value;                 // text fields
-  std::vector<std::string> options;  // combo and list boxes
-  std::vector<int> selected;         // indices of the chosen options
-  bool checked = false;              // check boxes and radio buttons
+  std::string value;                      // text fields
+  std::vector<std::string> options;       // combo and list boxes
+  std::vector<int> selected;              // indices of the chosen options
+  bool checked = false;                   // check boxes and radio buttons
   std::optional<std::string> rich_value;  // /RV of a text field
   int extra_flags = 0;                    // further /Ff bits
 };
