@@ -1,0 +1,73 @@
+#pragma once
+
+// Small character walks shared by the word tests (private to the detection engine).
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "quarvelo/detection-core/unicode.hpp"
+
+namespace quarvelo {
+
+// The text without the characters for which `in_set` holds at either end, as many as there are.
+template <class InSet>
+std::string_view trim_chars(std::string_view text, InSet in_set) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t next = begin;
+    if (!in_set(next_char(text, next))) break;
+    begin = next;
+  }
+  std::size_t end = begin;
+  for (std::size_t pos = begin; pos < text.size();) {
+    if (!in_set(next_char(text, pos))) end = pos;
+  }
+  return text.substr(begin, end - begin);
+}
+
+// The text without any of the given ASCII characters at its end.
+inline std::string_view trim_end_ascii(std::string_view text, std::string_view chars) {
+  while (!text.empty() && chars.find(text.back()) != std::string_view::npos) text.remove_suffix(1);
+  return text;
+}
+
+// Whether every character satisfies `pred` (true for an empty text).
+template <class Pred>
+bool all_chars(std::string_view text, Pred pred) {
+  for (std::size_t pos = 0; pos < text.size();)
+    if (!pred(next_char(text, pos))) return false;
+  return true;
+}
+
+template <class Pred>
+bool any_char(std::string_view text, Pred pred) {
+  for (std::size_t pos = 0; pos < text.size();)
+    if (pred(next_char(text, pos))) return true;
+  return false;
+}
+
+inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+inline bool is_apostrophe_char(char32_t c) { return c == U'\'' || c == U'\u2019'; }
+
+// The value of a non-empty run of ASCII digits (leading zeros allowed) when it is at most `limit`;
+// none for anything else. Runs of any length are read without overflow.
+inline std::optional<std::uint32_t> parse_ascii_digits(std::string_view text, std::uint32_t limit) {
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (char ch : text) {
+    if (ch < '0' || ch > '9') return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(ch - '0');
+    if (value > limit) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(value);
+}
+
+// A short fixed list, compared word by word.
+template <class List>
+bool in_list(const List& list, std::string_view word) {
+  return std::find(std::begin(list), std::end(list), word) != std::end(list);
+}
+
+}  // namespace quarvelo

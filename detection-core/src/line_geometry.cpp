@@ -1,0 +1,89 @@
+#include "quarvelo/detection-core/line_geometry.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace quarvelo {
+namespace {
+
+double word_height(const PageWord& w) { return w.rect.y1 - w.rect.y0; }
+
+// The smallest x0 of the line's words, NaN ignored; `none` for a line without a usable x0.
+double line_left(const PageLine& line, double none) {
+  double left = std::numeric_limits<double>::infinity();
+  for (const PageWord* w : line.words)
+    if (!std::isnan(w->rect.x0)) left = std::min(left, w->rect.x0);
+  return std::isinf(left) && left > 0 ? none : left;
+}
+
+struct LineBand {
+  double centre = 0;
+  double height = 0;
+  double left = std::numeric_limits<double>::infinity();
+  PageIndex page = 0;
+};
+
+LineBand band_of(const PageLine& line) {
+  LineBand band;
+  if (line.words.empty()) return band;
+  double sum = 0;
+  for (const PageWord* w : line.words) {
+    sum += (w->rect.y0 + w->rect.y1) / 2;
+    band.height = std::max(band.height, word_height(*w));
+    band.left = std::min(band.left, w->rect.x0);
+  }
+  band.centre = sum / static_cast<double>(line.words.size());
+  band.page = line.words.front()->page;
+  return band;
+}
+
+}  // namespace
+
+std::optional<std::size_t> aligned_line_above(std::span<const PageLine> lines, std::size_t i, double line_pitch) {
+  if (i >= lines.size()) return std::nullopt;
+  const double y = lines[i].y;
+  const double left = line_left(lines[i], 0);
+  for (std::size_t j = i; j-- > 0;) {
+    if (lines[j].y < y - 1.5 * line_pitch) return std::nullopt;
+    if (y - lines[j].y > 0 && std::abs(line_left(lines[j], 0) - left) <= 6.0) return j;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::size_t> next_line_below(std::span<const PageLine> lines, std::size_t index, bool below) {
+  if (index >= lines.size()) return std::nullopt;
+  const LineBand here = band_of(lines[index]);
+  std::optional<std::size_t> best;
+  double best_d = 0;
+  for (std::size_t m = 0; m < lines.size(); ++m) {
+    if (m == index) continue;
+    const LineBand other = band_of(lines[m]);
+    const double d = below ? other.centre - here.centre : here.centre - other.centre;
+    const double t = std::max(here.height, other.height);
+    // Written so that a NaN anywhere makes the line no candidate.
+    const bool candidate =
+        other.page == here.page && d > 0.4 * t && d <= 2.5 * t && std::abs(other.left - here.left) <= 3 * t;
+    if (candidate && (!best || d < best_d)) {
+      best = m;
+      best_d = d;
+    }
+  }
+  return best;
+}
+
+bool wide_gap_between(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t i,
+                      std::size_t j) {
+  if (i >= tokens.size() || j >= tokens.size()) return false;
+  const std::size_t wi = tokens[i].word_index, wj = tokens[j].word_index;
+  if (wi == wj || wi >= words.size() || wj >= words.size()) return false;
+  const PageWord& a = *words[wi];
+  const PageWord& b = *words[wj];
+  const double ha = word_height(a), hb = word_height(b);
+  const double h = std::isnan(hb) ? ha : std::isnan(ha) ? hb : std::max(ha, hb);
+  return b.rect.x0 - a.rect.x1 > 1.2 * h;
+}
+
+bool index_set_insert(IndexSet& set, std::uint64_t value) { return !set.insert(value).second; }
+
+}  // namespace quarvelo

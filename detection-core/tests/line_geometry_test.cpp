@@ -1,0 +1,88 @@
+#include "quarvelo/detection-core/line_geometry.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "quarvelo/test-support/page_words.hpp"
+
+namespace quarvelo {
+namespace {
+
+using testing::line_of;
+using testing::word_at;
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+TEST(LineGeometry, AlignedLineAbove) {
+  // Line i at y = 100 (its words 95..105), left edge 50; line pitch 12.
+  const std::vector<PageWord> far{word_at("a", 50, 76.5, 60, 86.5)};       // 18.5 above
+  const std::vector<PageWord> near{word_at("b", 53, 77, 60, 87)};          // 18 above, 3 to the right
+  const std::vector<PageWord> shifted{word_at("c", 57, 85, 60, 95)};       // 10 above, 7 to the right
+  const std::vector<PageWord> same_height{word_at("d", 50, 95, 60, 105)};  // level with line i
+  const std::vector<PageWord> here{word_at("e", 50, 95, 90, 105)};
+  {
+    const std::vector<PageLine> lines{line_of(near), line_of(shifted), line_of(same_height), line_of(here)};
+    EXPECT_EQ(aligned_line_above(lines, 3, 12), 0u);
+  }
+  {
+    // The search stops at the first line beyond 1.5 pitches, even with an aligned line before it.
+    const std::vector<PageLine> lines{line_of(near), line_of(far), line_of(here)};
+    EXPECT_EQ(aligned_line_above(lines, 2, 12), std::nullopt);
+  }
+  const std::vector<PageLine> lines{line_of(here)};
+  EXPECT_EQ(aligned_line_above(lines, 0, 12), std::nullopt);
+  EXPECT_EQ(aligned_line_above(lines, 1, 12), std::nullopt);
+  EXPECT_EQ(aligned_line_above({}, 0, 12), std::nullopt);
+}
+
+TEST(LineGeometry, NextLineBelow) {
+  // Height 10: neighbours between 4 (exclusive) and 25 (inclusive) away, left edge within 30.
+  const std::vector<PageWord> top{word_at("a", 100, 0, 150, 10)};
+  const std::vector<PageWord> at_limit{word_at("b", 130, 25, 160, 35)};  // 25 below, 30 to the right
+  const std::vector<PageWord> too_close{word_at("c", 100, 4, 150, 14)};  // 4 below: the same line
+  const std::vector<PageWord> too_far_right{word_at("d", 131, 12, 160, 22)};
+  const std::vector<PageWord> other_page{word_at("e", 100, 12, 150, 22, 1)};
+  const std::vector<PageWord> nan_line{word_at("f", NaN, 12, 150, 22)};
+  const std::vector<PageLine> lines{line_of(top),           line_of(at_limit),   line_of(too_close),
+                                    line_of(too_far_right), line_of(other_page), line_of(nan_line)};
+  EXPECT_EQ(next_line_below(lines, 0, true), 1u);
+  const std::vector<PageLine> pair{line_of(top), line_of(at_limit)};
+  EXPECT_EQ(next_line_below(pair, 1, false), 0u);
+  EXPECT_EQ(next_line_below(lines, 0, false), std::nullopt);
+  EXPECT_EQ(next_line_below(lines, 9, true), std::nullopt);
+
+  const std::vector<PageWord> closer{word_at("g", 100, 20, 150, 30)};
+  const std::vector<PageWord> closer_twin{word_at("h", 110, 20, 150, 30)};
+  const std::vector<PageLine> tie{line_of(top), line_of(at_limit), line_of(closer_twin), line_of(closer)};
+  EXPECT_EQ(next_line_below(tie, 0, true), 2u);  // the smallest distance; the earlier line on a tie
+}
+
+TEST(LineGeometry, WideGapBetweenCells) {
+  // Heights 10 and 8: a gap of more than 12 cuts the tokens apart.
+  const std::vector<PageWord> words{word_at("Zürich ZH", 0, 0, 50, 10), word_at("ZH", 62, 0, 70, 8),
+                                    word_at("ZH", 82.1, 0, 90, 10), word_at("x", 200, 0, 210, NaN)};
+  const PageLine line = line_of(words);
+  const std::vector<LineToken> tokens = line_tokens(line.words);
+  ASSERT_EQ(tokens.size(), 5u);
+  EXPECT_FALSE(wide_gap_between(line.words, tokens, 0, 1));  // one word
+  EXPECT_FALSE(wide_gap_between(line.words, tokens, 1, 2));  // a gap of exactly 12
+  EXPECT_TRUE(wide_gap_between(line.words, tokens, 2, 3));
+  EXPECT_TRUE(wide_gap_between(line.words, tokens, 3, 4));  // NaN height: the first word's is used
+  EXPECT_FALSE(wide_gap_between(line.words, tokens, 3, 5));
+  std::vector<LineToken> stray = tokens;
+  stray[4].word_index = 9;
+  EXPECT_FALSE(wide_gap_between(line.words, stray, 3, 4));
+}
+
+TEST(LineGeometry, IndexSetInsert) {
+  IndexSet used;
+  EXPECT_FALSE(index_set_insert(used, 7));
+  EXPECT_TRUE(index_set_insert(used, 7));
+  EXPECT_FALSE(index_set_insert(used, 8));
+  EXPECT_EQ(used.size(), 2u);
+}
+
+}  // namespace
+}  // namespace quarvelo
