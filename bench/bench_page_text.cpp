@@ -25,10 +25,10 @@ constexpr int PAGES = 50;
 constexpr int RUNS = 3;
 
 std::string fifty_pages() {
-  const char* words[] = {"Die",       "Firma",   "Muster",  "Treuhand", "AG",      "in",       "Z\u00FCrich",
-                         "bittet",    "Herrn",   "Beat",    "Brunner",  "um",      "Zahlung",  "von",
-                         "CHF",       "1'250.50", "auf",    "IBAN",     "CH93",    "0076",     "2011",
-                         "Offerte",   "f\u00FCr", "Anna",   "Weber",    "Bern",    "Pflicht",  "effizient"};
+  const char* words[] = {"Die",     "Firma",    "Muster", "Treuhand", "AG",   "in",      "Z\u00FCrich",
+                         "bittet",  "Herrn",    "Beat",   "Brunner",  "um",   "Zahlung", "von",
+                         "CHF",     "1'250.50", "auf",    "IBAN",     "CH93", "0076",    "2011",
+                         "Offerte", "f\u00FCr", "Anna",   "Weber",    "Bern", "Pflicht", "effizient"};
   testing::EmbeddedFont font;
   testing::DocumentLayout layout;
   for (int p = 0; p < PAGES; ++p) {
@@ -95,9 +95,8 @@ int main() {
   });
   std::size_t poppler_words = 0;
   const std::string bbox_command = fmt::format("pdftotext -bbox '{}' -", pdf.string());
-  const double pdftotext = best_time([&] {
-    poppler_words = count_occurrences(testing::run_command(bbox_command), "<word ");
-  });
+  const double pdftotext =
+      best_time([&] { poppler_words = count_occurrences(testing::run_command(bbox_command), "<word "); });
 
   fmt::print("bench_page_text: {} pages; words: quarvelo {}, pdftotext {}\n", pages, our_words, poppler_words);
   report("words extracted per second", static_cast<double>(our_words) / extract, "pdftotext -bbox",

@@ -118,6 +118,22 @@ TEST_F(FormWordsTest, FreeTextAnnotationsOnly) {
   }
 }
 
+TEST_F(FormWordsTest, BrokenUtf16InValuesCostsOneCharacter) {
+  // A field value and annotation contents holding a lone surrogate (D800) between A and B.
+  testing::PdfBuilder pdf;
+  const int catalog = pdf.add(
+      "<< /Type /Catalog /Pages 2 0 R /AcroForm << /Fields [4 0 R] /DA (/Helv 0 Tf 0 g) "
+      "/DR << /Font << /Helv << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >> >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Annots [4 0 R 5 0 R] >>");
+  pdf.add(
+      "<< /Type /Annot /Subtype /Widget /FT /Tx /T (Name) /V <FEFF0041D8000042> /Rect [100 700 300 720] "
+      "/P 3 0 R >>");
+  pdf.add("<< /Type /Annot /Subtype /FreeText /Contents <FEFF0041D8000042> /Rect [100 600 300 630] /P 3 0 R >>");
+  const auto words = words_of(open_bytes(pdf.build(catalog)));
+  EXPECT_EQ(texts_of(words), (std::vector<std::string>{"A\uFFFDB", "A\uFFFDB"}));
+}
+
 TEST_F(FormWordsTest, PageTextThenFieldsThenFreeTextInAnnotationOrder) {
   const auto words = words_of(DocumentLayout{.pages = {PageLayout{
                                                  .texts = {{.text = "Seitentext"}},

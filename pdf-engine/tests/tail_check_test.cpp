@@ -77,5 +77,18 @@ TEST_F(TailCheckTest, CutOrDamagedFilesAreTruncated) {
   }
 }
 
+TEST_F(TailCheckTest, WithoutPdfiumNothingIsSignedButTheTailIsStillRead) {
+  const std::string probe = QUARVELO_TAIL_CHECK_PROBE;
+  const auto whole = dir_.write("signed.pdf", SIGNED);
+  const auto cut = dir_.write("cut.pdf", SIGNED.substr(0, SIGNED.size() - 7));
+  const auto run = [&](const std::string& library, const std::filesystem::path& file) {
+    return testing::run_command(std::string(PDFIUM_LIB_ENV) + "='" + library + "' '" + probe + "' '" + file.string() +
+                                "'");
+  };
+  EXPECT_EQ(run(QUARVELO_PDFIUM_BUILT, whole), "signed 1 truncated 0\n");
+  EXPECT_EQ(run((dir_.path() / "missing.so").string(), whole), "signed 0 truncated 0\n");
+  EXPECT_EQ(run((dir_.path() / "missing.so").string(), cut), "signed 0 truncated 1\n");
+}
+
 }  // namespace
 }  // namespace quarvelo
