@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <deque>
 #include <optional>
@@ -82,11 +83,13 @@ class PageReader {
   std::string bounded_text(const SegmentRect& e) const {
     const int count = api().FPDFText_GetBoundedText(text_page_, e.left, e.top, e.right, e.bottom, nullptr, 0);
     if (count <= 0) return {};
-    std::vector<std::uint16_t> units(static_cast<std::size_t>(count));
-    const int written =
-        api().FPDFText_GetBoundedText(text_page_, e.left, e.top, e.right, e.bottom, units.data(), count);
+    // The count may be one of characters rather than of UTF-16 units; room for two units per
+    // character keeps a character outside the basic plane from pushing the last ones out.
+    const int room = count > INT_MAX / 2 ? INT_MAX : 2 * count;
+    std::vector<std::uint16_t> units(static_cast<std::size_t>(room));
+    const int written = api().FPDFText_GetBoundedText(text_page_, e.left, e.top, e.right, e.bottom, units.data(), room);
     // The second answer may not be trusted beyond the buffer it was given.
-    units.resize(static_cast<std::size_t>(std::clamp(written, 0, count)));
+    units.resize(static_cast<std::size_t>(std::clamp(written, 0, room)));
     return utf16_to_utf8(units);
   }
 
