@@ -4,8 +4,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "quarvelo/detection-core/unicode.hpp"
 #include "text/page_chars.hpp"
