@@ -144,14 +144,29 @@ char32_t first_char(std::string_view text) {
   return next_char(text, pos);
 }
 
-char32_t last_char(std::string_view text) {
-  if (text.empty()) return REPLACEMENT_CHARACTER;
-  // Step back over continuation bytes to the start of the last sequence (at most three).
+std::string_view drop_first_char(std::string_view text) {
+  if (text.empty()) return text;
+  std::size_t pos = 0;
+  next_char(text, pos);
+  return text.substr(pos);
+}
+
+std::string_view drop_last_char(std::string_view text) {
+  if (text.empty()) return text;
+  // Step back over continuation bytes to the start of the last sequence (at most three); a
+  // sequence that does not decode whole is a single byte.
   std::size_t start = text.size() - 1;
   for (int k = 0; k < 3 && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++k) --start;
   std::size_t pos = start;
-  const char32_t c = next_char(text, pos);
-  return pos == text.size() ? c : REPLACEMENT_CHARACTER;
+  next_char(text, pos);
+  return text.substr(0, pos == text.size() ? start : text.size() - 1);
+}
+
+char32_t last_char(std::string_view text) {
+  if (text.empty()) return REPLACEMENT_CHARACTER;
+  const std::string_view rest = drop_last_char(text);
+  std::size_t pos = rest.size();
+  return next_char(text, pos);
 }
 
 }  // namespace quarvelo

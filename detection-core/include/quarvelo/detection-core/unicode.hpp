@@ -45,5 +45,8 @@ bool ends_with_white_space(std::string_view text);
 // The first and last characters (U+FFFD for an empty text).
 char32_t first_char(std::string_view text);
 char32_t last_char(std::string_view text);
+// The text without its first or last character (whole UTF-8 sequences).
+std::string_view drop_first_char(std::string_view text);
+std::string_view drop_last_char(std::string_view text);
 
 }  // namespace quarvelo
