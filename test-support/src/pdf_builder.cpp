@@ -11,9 +11,20 @@
 #include <fmt/format.h>
 
 namespace quarvelo::testing {
-namespace {
 
-// Decodes UTF-8 into code points; invalid bytes become U+FFFD.
+std::string font_resources(const std::vector<std::string>& fonts) {
+  std::string out = "/Font <<";
+  for (std::size_t i = 0; i < fonts.size(); ++i) {
+    out += fmt::format(" /F{} << /Type /Font /Subtype /Type1 /BaseFont /{}{} >>", i + 1, fonts[i],
+                       fonts[i] == "Symbol" || fonts[i] == "ZapfDingbats" ? "" : " /Encoding /WinAnsiEncoding");
+  }
+  return out + " >>";
+}
+
+std::string box_text(const Box& b) {
+  return fmt::format("[{} {} {} {}]", pdf_number(b.x0), pdf_number(b.y0), pdf_number(b.x1), pdf_number(b.y1));
+}
+
 std::vector<char32_t> code_points(std::string_view utf8) {
   std::vector<char32_t> out;
   for (std::size_t i = 0; i < utf8.size();) {
@@ -31,21 +42,6 @@ std::vector<char32_t> code_points(std::string_view utf8) {
   }
   return out;
 }
-
-std::string font_resources(const std::vector<std::string>& fonts) {
-  std::string out = "/Font <<";
-  for (std::size_t i = 0; i < fonts.size(); ++i) {
-    out += fmt::format(" /F{} << /Type /Font /Subtype /Type1 /BaseFont /{}{} >>", i + 1, fonts[i],
-                       fonts[i] == "Symbol" || fonts[i] == "ZapfDingbats" ? "" : " /Encoding /WinAnsiEncoding");
-  }
-  return out + " >>";
-}
-
-std::string box_text(const Box& b) {
-  return fmt::format("[{} {} {} {}]", pdf_number(b.x0), pdf_number(b.y0), pdf_number(b.x1), pdf_number(b.y1));
-}
-
-}  // namespace
 
 int PdfBuilder::reserve() {
   objects_.emplace_back();

@@ -66,58 +66,62 @@ inline constexpr unsigned long FPDF_ERR_PAGE = 6;
 
 // Every function the engine calls: name, result, parameters. The whole list is bound when the
 // library is loaded; a missing name refuses the library.
-#define QUARVELO_PDFIUM_FUNCTIONS(X)                                                                           \
-  X(FPDF_InitLibrary, void, ())                                                                                \
-  X(FPDF_LoadCustomDocument, FPDF_DOCUMENT, (FPDF_FILEACCESS*, FPDF_BYTESTRING))                               \
-  X(FPDF_LoadMemDocument64, FPDF_DOCUMENT, (const void*, std::size_t, FPDF_BYTESTRING))                        \
-  X(FPDF_GetLastError, unsigned long, ())                                                                      \
-  X(FPDF_GetPageCount, int, (FPDF_DOCUMENT))                                                                   \
-  X(FPDF_GetSignatureCount, int, (FPDF_DOCUMENT))                                                              \
-  X(FPDF_GetFormType, int, (FPDF_DOCUMENT))                                                                    \
-  X(FPDFDOC_InitFormFillEnvironment, FPDF_FORMHANDLE, (FPDF_DOCUMENT, FPDF_FORMFILLINFO*))                     \
-  X(FPDFDOC_ExitFormFillEnvironment, void, (FPDF_FORMHANDLE))                                                  \
-  X(FPDF_CloseDocument, void, (FPDF_DOCUMENT))                                                                 \
-  X(FPDF_LoadPage, FPDF_PAGE, (FPDF_DOCUMENT, int))                                                            \
-  X(FPDF_ClosePage, void, (FPDF_PAGE))                                                                         \
-  X(FPDFPage_GetCropBox, FPDF_BOOL, (FPDF_PAGE, float*, float*, float*, float*))                               \
-  X(FPDFPage_GetMediaBox, FPDF_BOOL, (FPDF_PAGE, float*, float*, float*, float*))                              \
-  X(FPDF_GetPageBoundingBox, FPDF_BOOL, (FPDF_PAGE, FS_RECTF*))                                                \
-  X(FPDF_GetPageWidthF, float, (FPDF_PAGE))                                                                    \
-  X(FPDF_GetPageHeightF, float, (FPDF_PAGE))                                                                   \
-  X(FPDFPage_GetRotation, int, (FPDF_PAGE))                                                                    \
-  X(FPDFBitmap_CreateEx, FPDF_BITMAP, (int, int, int, void*, int))                                             \
-  X(FPDFBitmap_FillRect, FPDF_BOOL, (FPDF_BITMAP, int, int, int, int, FPDF_DWORD))                             \
-  X(FPDF_RenderPageBitmap, void, (FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))                       \
-  X(FPDF_FFLDraw, void, (FPDF_FORMHANDLE, FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))               \
-  X(FPDFBitmap_GetWidth, int, (FPDF_BITMAP))                                                                   \
-  X(FPDFBitmap_GetHeight, int, (FPDF_BITMAP))                                                                  \
-  X(FPDFBitmap_GetStride, int, (FPDF_BITMAP))                                                                  \
-  X(FPDFBitmap_GetBuffer, void*, (FPDF_BITMAP))                                                                \
-  X(FPDFBitmap_Destroy, void, (FPDF_BITMAP))                                                                   \
-  X(FPDFText_LoadPage, FPDF_TEXTPAGE, (FPDF_PAGE))                                                             \
-  X(FPDFText_ClosePage, void, (FPDF_TEXTPAGE))                                                                 \
-  X(FPDFText_CountChars, int, (FPDF_TEXTPAGE))                                                                 \
-  X(FPDFText_GetUnicode, unsigned int, (FPDF_TEXTPAGE, int))                                                   \
-  X(FPDFText_GetCharBox, FPDF_BOOL, (FPDF_TEXTPAGE, int, double*, double*, double*, double*))                  \
-  X(FPDFText_GetLooseCharBox, FPDF_BOOL, (FPDF_TEXTPAGE, int, FS_RECTF*))                                      \
-  X(FPDFText_GetCharAngle, float, (FPDF_TEXTPAGE, int))                                                        \
-  X(FPDFText_GetTextObject, FPDF_PAGEOBJECT, (FPDF_TEXTPAGE, int))                                             \
-  X(FPDFText_GetCharIndexAtPos, int, (FPDF_TEXTPAGE, double, double, double, double))                          \
-  X(FPDFText_CountRects, int, (FPDF_TEXTPAGE, int, int))                                                       \
-  X(FPDFText_GetRect, FPDF_BOOL, (FPDF_TEXTPAGE, int, double*, double*, double*, double*))                     \
-  X(FPDFText_GetBoundedText, int, (FPDF_TEXTPAGE, double, double, double, double, FPDF_WCHAR*, int))           \
-  X(FPDFTextObj_GetTextRenderMode, int, (FPDF_PAGEOBJECT))                                                     \
-  X(FPDFPage_GetAnnotCount, int, (FPDF_PAGE))                                                                  \
-  X(FPDFPage_GetAnnot, FPDF_ANNOTATION, (FPDF_PAGE, int))                                                      \
-  X(FPDFPage_CloseAnnot, void, (FPDF_ANNOTATION))                                                              \
-  X(FPDFAnnot_GetSubtype, int, (FPDF_ANNOTATION))                                                              \
-  X(FPDFAnnot_GetRect, FPDF_BOOL, (FPDF_ANNOTATION, FS_RECTF*))                                                \
-  X(FPDFAnnot_HasKey, FPDF_BOOL, (FPDF_ANNOTATION, FPDF_BYTESTRING))                                           \
-  X(FPDFAnnot_GetValueType, int, (FPDF_ANNOTATION, FPDF_BYTESTRING))                                           \
-  X(FPDFAnnot_GetStringValue, unsigned long, (FPDF_ANNOTATION, FPDF_BYTESTRING, FPDF_WCHAR*, unsigned long))   \
-  X(FPDFAnnot_GetFormFieldFlags, int, (FPDF_FORMHANDLE, FPDF_ANNOTATION))                                      \
-  X(FPDFAnnot_GetFormFieldName, unsigned long, (FPDF_FORMHANDLE, FPDF_ANNOTATION, FPDF_WCHAR*, unsigned long)) \
-  X(FPDFAnnot_GetFormFieldValue, unsigned long, (FPDF_FORMHANDLE, FPDF_ANNOTATION, FPDF_WCHAR*, unsigned long))
+#define QUARVELO_PDFIUM_FUNCTIONS(X)                                                                              \
+  X(FPDF_InitLibrary, void, ())                                                                                   \
+  X(FPDF_LoadCustomDocument, FPDF_DOCUMENT, (FPDF_FILEACCESS*, FPDF_BYTESTRING))                                  \
+  X(FPDF_LoadMemDocument64, FPDF_DOCUMENT, (const void*, std::size_t, FPDF_BYTESTRING))                           \
+  X(FPDF_GetLastError, unsigned long, ())                                                                         \
+  X(FPDF_GetPageCount, int, (FPDF_DOCUMENT))                                                                      \
+  X(FPDF_GetSignatureCount, int, (FPDF_DOCUMENT))                                                                 \
+  X(FPDF_GetFormType, int, (FPDF_DOCUMENT))                                                                       \
+  X(FPDFDOC_InitFormFillEnvironment, FPDF_FORMHANDLE, (FPDF_DOCUMENT, FPDF_FORMFILLINFO*))                        \
+  X(FPDFDOC_ExitFormFillEnvironment, void, (FPDF_FORMHANDLE))                                                     \
+  X(FPDF_CloseDocument, void, (FPDF_DOCUMENT))                                                                    \
+  X(FPDF_LoadPage, FPDF_PAGE, (FPDF_DOCUMENT, int))                                                               \
+  X(FPDF_ClosePage, void, (FPDF_PAGE))                                                                            \
+  X(FPDFPage_GetCropBox, FPDF_BOOL, (FPDF_PAGE, float*, float*, float*, float*))                                  \
+  X(FPDFPage_GetMediaBox, FPDF_BOOL, (FPDF_PAGE, float*, float*, float*, float*))                                 \
+  X(FPDF_GetPageBoundingBox, FPDF_BOOL, (FPDF_PAGE, FS_RECTF*))                                                   \
+  X(FPDF_GetPageWidthF, float, (FPDF_PAGE))                                                                       \
+  X(FPDF_GetPageHeightF, float, (FPDF_PAGE))                                                                      \
+  X(FPDFPage_GetRotation, int, (FPDF_PAGE))                                                                       \
+  X(FPDFBitmap_CreateEx, FPDF_BITMAP, (int, int, int, void*, int))                                                \
+  X(FPDFBitmap_FillRect, FPDF_BOOL, (FPDF_BITMAP, int, int, int, int, FPDF_DWORD))                                \
+  X(FPDF_RenderPageBitmap, void, (FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))                          \
+  X(FPDF_FFLDraw, void, (FPDF_FORMHANDLE, FPDF_BITMAP, FPDF_PAGE, int, int, int, int, int, int))                  \
+  X(FPDFBitmap_GetWidth, int, (FPDF_BITMAP))                                                                      \
+  X(FPDFBitmap_GetHeight, int, (FPDF_BITMAP))                                                                     \
+  X(FPDFBitmap_GetStride, int, (FPDF_BITMAP))                                                                     \
+  X(FPDFBitmap_GetBuffer, void*, (FPDF_BITMAP))                                                                   \
+  X(FPDFBitmap_Destroy, void, (FPDF_BITMAP))                                                                      \
+  X(FPDFText_LoadPage, FPDF_TEXTPAGE, (FPDF_PAGE))                                                                \
+  X(FPDFText_ClosePage, void, (FPDF_TEXTPAGE))                                                                    \
+  X(FPDFText_CountChars, int, (FPDF_TEXTPAGE))                                                                    \
+  X(FPDFText_GetUnicode, unsigned int, (FPDF_TEXTPAGE, int))                                                      \
+  X(FPDFText_GetCharBox, FPDF_BOOL, (FPDF_TEXTPAGE, int, double*, double*, double*, double*))                     \
+  X(FPDFText_GetLooseCharBox, FPDF_BOOL, (FPDF_TEXTPAGE, int, FS_RECTF*))                                         \
+  X(FPDFText_GetCharAngle, float, (FPDF_TEXTPAGE, int))                                                           \
+  X(FPDFText_GetTextObject, FPDF_PAGEOBJECT, (FPDF_TEXTPAGE, int))                                                \
+  X(FPDFText_GetCharIndexAtPos, int, (FPDF_TEXTPAGE, double, double, double, double))                             \
+  X(FPDFText_CountRects, int, (FPDF_TEXTPAGE, int, int))                                                          \
+  X(FPDFText_GetRect, FPDF_BOOL, (FPDF_TEXTPAGE, int, double*, double*, double*, double*))                        \
+  X(FPDFText_GetBoundedText, int, (FPDF_TEXTPAGE, double, double, double, double, FPDF_WCHAR*, int))              \
+  X(FPDFTextObj_GetTextRenderMode, int, (FPDF_PAGEOBJECT))                                                        \
+  X(FPDFPage_GetAnnotCount, int, (FPDF_PAGE))                                                                     \
+  X(FPDFPage_GetAnnot, FPDF_ANNOTATION, (FPDF_PAGE, int))                                                         \
+  X(FPDFPage_CloseAnnot, void, (FPDF_ANNOTATION))                                                                 \
+  X(FPDFAnnot_GetSubtype, int, (FPDF_ANNOTATION))                                                                 \
+  X(FPDFAnnot_GetRect, FPDF_BOOL, (FPDF_ANNOTATION, FS_RECTF*))                                                   \
+  X(FPDFAnnot_HasKey, FPDF_BOOL, (FPDF_ANNOTATION, FPDF_BYTESTRING))                                              \
+  X(FPDFAnnot_GetValueType, int, (FPDF_ANNOTATION, FPDF_BYTESTRING))                                              \
+  X(FPDFAnnot_GetStringValue, unsigned long, (FPDF_ANNOTATION, FPDF_BYTESTRING, FPDF_WCHAR*, unsigned long))      \
+  X(FPDFAnnot_GetFormFieldFlags, int, (FPDF_FORMHANDLE, FPDF_ANNOTATION))                                         \
+  X(FPDFAnnot_GetFormFieldName, unsigned long, (FPDF_FORMHANDLE, FPDF_ANNOTATION, FPDF_WCHAR*, unsigned long))    \
+  X(FPDFAnnot_GetFormFieldValue, unsigned long, (FPDF_FORMHANDLE, FPDF_ANNOTATION, FPDF_WCHAR*, unsigned long))   \
+  X(FPDFAnnot_GetFormFieldType, int, (FPDF_FORMHANDLE, FPDF_ANNOTATION))                                          \
+  X(FPDFAnnot_GetOptionCount, int, (FPDF_FORMHANDLE, FPDF_ANNOTATION))                                            \
+  X(FPDFAnnot_GetOptionLabel, unsigned long, (FPDF_FORMHANDLE, FPDF_ANNOTATION, int, FPDF_WCHAR*, unsigned long)) \
+  X(FPDFAnnot_IsOptionSelected, FPDF_BOOL, (FPDF_FORMHANDLE, FPDF_ANNOTATION, int))
 
 // The table of entry points, filled once by the binding and read-only afterwards.
 struct Api {

@@ -33,6 +33,8 @@ class PdfBuilder {
   std::vector<std::optional<std::string>> objects_;
 };
 
+// The code points of a UTF-8 text; invalid bytes become U+FFFD.
+std::vector<char32_t> code_points(std::string_view utf8);
 // "(text)" with the PDF string escapes; `utf8` is converted to WinAnsi (Latin-1 range) bytes.
 std::string pdf_literal(std::string_view utf8);
 // "<FEFF...>": a UTF-16BE text string, for field values, names and annotation contents.
@@ -43,6 +45,10 @@ std::string pdf_number(double value);
 struct Box {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
+// "/Font << /F1 ... >>": the standard 14 fonts named /F1, /F2 ... in the order given.
+std::string font_resources(const std::vector<std::string>& fonts);
+// "[x0 y0 x1 y1]", as page boxes and annotation rectangles are written.
+std::string box_text(const Box& b);
 
 // One text run in the content of a page, in PDF user space (y upward, baseline origin).
 struct TextRun {

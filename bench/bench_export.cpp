@@ -1,0 +1,148 @@
+// The whole redacted export of a 50-page document (render, paint, compress, write, inspect,
+// publish) at 150 and 300 dpi, beside poppler's pdftoppm followed by img2pdf on the same file, in the
+// same run. Each conversion runs as a child process of its own, so that its peak memory (maximum
+// resident set) is its own.
+//
+// img2pdf takes a single image from a pipe, so the reference renders the pages into PPM files
+// (uncompressed, like the rasters the export compresses itself) and img2pdf then makes one PDF of
+// them all.
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "quarvelo/export/raster_export.hpp"
+#include "quarvelo/pdf-engine/pdfium_binding.hpp"
+#include "quarvelo/test-support/pdf_builder.hpp"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace quarvelo;
+
+constexpr int PAGES = 50;
+constexpr int LINES_PER_PAGE = 40;
+
+std::string bench_document() {
+  testing::DocumentSpec spec;
+  for (int p = 0; p < PAGES; ++p) {
+    testing::PageSpec page;
+    for (int line = 0; line < LINES_PER_PAGE; ++line) {
+      page.runs.push_back(testing::TextRun{
+          .text = fmt::format("Pagina {} riga {}: il signor Mario Rossi, via Cantonale 12, 6900 Lugano, "
+                              "telefono 091 123 45 67.",
+                              p + 1, line + 1),
+          .x = 56,
+          .y = 800.0 - 18.0 * line,
+          .size = 10});
+    }
+    page.extra_content = "0.2 g 56 40 480 2 re f\n";
+    spec.pages.push_back(std::move(page));
+  }
+  return testing::make_pdf(spec);
+}
+
+// Three redactions per page: two automatic (on names), one drawn by hand.
+std::vector<Redaction> bench_redactions() {
+  std::vector<Redaction> out;
+  for (PageIndex p = 0; p < PAGES; ++p) {
+    out.push_back(Redaction{.page = p, .rect = {150, 34, 220, 46}, .origin = RedactionOrigin::Automatica});
+    out.push_back(Redaction{.page = p, .rect = {150, 394, 220, 406}, .origin = RedactionOrigin::Automatica});
+    out.push_back(Redaction{.page = p, .rect = {300, 600, 500, 700}, .origin = RedactionOrigin::ManualeArea});
+  }
+  return out;
+}
+
+// The export itself, in the child process.
+int export_child(const std::string& source, std::uint32_t dpi, const std::string& destination) {
+  auto document = open_pdf_locked(source);
+  if (!document) {
+    std::fprintf(stderr, "open: %s\n", document.error().message().c_str());
+    return 1;
+  }
+  const std::vector<Redaction> redactions = bench_redactions();
+  auto result = write_raster_pdf(*document, {}, source, redactions, dpi, {}, destination);
+  if (!result) {
+    std::fprintf(stderr, "export: %s\n", result.error().message().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+struct Run {
+  double seconds = 0;
+  double peak_mib = 0;
+  bool ok = false;
+};
+
+// Runs `argv` as a child and measures its wall time and the peak resident set of it and of the
+// children it waited for.
+Run measure(const std::vector<std::string>& argv) {
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0) return {};
+  int status = 0;
+  struct rusage usage {};
+  if (wait4(pid, &status, 0, &usage) != pid) return {};
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--export-child") {
+    return export_child(argv[2], static_cast<std::uint32_t>(std::stoul(argv[3])), argv[4]);
+  }
+  if (!std::getenv(PDFIUM_LIB_ENV) && !candidati_pdfium()) {
+    std::fprintf(stderr, "PDFium not found beside the program; set %s\n", PDFIUM_LIB_ENV);
+    return 1;
+  }
+  testing::TempDir dir;
+  const fs::path source = dir.write("sorgente.pdf", bench_document());
+  const std::string self = fs::read_symlink("/proc/self/exe").string();
+
+  std::printf("bench_export: %d A4 pages, %d lines of text each, 3 redactions per page\n", PAGES, LINES_PER_PAGE);
+  std::printf("reference: pdftoppm -r N (PPM pages) then img2pdf of all pages\n\n");
+  std::printf("%5s | %14s %10s | %14s %10s | %11s %12s\n", "dpi", "quarvelo p/s", "peak MiB", "reference p/s",
+              "peak MiB", "speed ratio", "memory ratio");
+  bool all_ok = true;
+  for (std::uint32_t dpi : {150u, 300u}) {
+    const fs::path ours_out = dir.path() / fmt::format("quarvelo-{}.pdf", dpi);
+    const Run ours = measure({self, "--export-child", source.string(), std::to_string(dpi), ours_out.string()});
+
+    const fs::path pages = dir.path() / fmt::format("ppm-{}", dpi);
+    fs::create_directory(pages);
+    const fs::path reference_out = dir.path() / fmt::format("riferimento-{}.pdf", dpi);
+    const std::string script = fmt::format("pdftoppm -r {} '{}' '{}/p' && img2pdf '{}'/p-*.ppm -o '{}'", dpi,
+                                           source.string(), pages.string(), pages.string(), reference_out.string());
+    const Run reference = measure({"/bin/sh", "-c", script});
+    fs::remove_all(pages);
+
+    all_ok = all_ok && ours.ok && reference.ok;
+    const double ours_rate = PAGES / ours.seconds;
+    const double reference_rate = PAGES / reference.seconds;
+    std::printf("%5u | %14.2f %10.1f | %14.2f %10.1f | %10.2fx %11.2fx\n", dpi, ours_rate, ours.peak_mib,
+                reference_rate, reference.peak_mib, ours_rate / reference_rate, ours.peak_mib / reference.peak_mib);
+    std::printf("      | output %.1f MiB      | output %.1f MiB\n",
+                ours.ok ? static_cast<double>(fs::file_size(ours_out)) / 1048576.0 : 0.0,
+                reference.ok ? static_cast<double>(fs::file_size(reference_out)) / 1048576.0 : 0.0);
+  }
+  std::printf("\nspeed ratio > 1: the export is faster; memory ratio < 1: it needs less memory.\n");
+  return all_ok ? 0 : 1;
+}

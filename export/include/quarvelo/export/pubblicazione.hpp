@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+
+#include "quarvelo/export/errore_export.hpp"
+
+namespace quarvelo {
+
+// The identity of a file on its volume: the device and the inode number. Two paths name the same
+// file exactly when both are equal.
+struct IdentitaFile {
+  std::uint64_t volume_serial = 0;
+  std::uint64_t file_index = 0;
+  friend bool operator==(const IdentitaFile&, const IdentitaFile&) = default;
+};
+
+// The source document as the export found it when it began.
+struct IdentitaOriginale {
+  // The identity could be recorded.
+  bool presente = false;
+  IdentitaFile identita;
+  // The source path as resolved when the export began.
+  std::filesystem::path percorso;
+};
+
+// The identity of the file open on `fd`.
+std::expected<IdentitaFile, std::error_code> leggi_identita(int fd);
+
+// Fails when the file at the source path is no longer the recorded one, or when the destination is
+// the source itself (under any name or link), is not a regular file, has a name longer than its
+// folder allows, or cannot be examined.
+ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, const std::filesystem::path& destination);
+
+// Publishes the file at `source` under the name `target` without ever replacing anything: a hard
+// link, or a flushed copy where links are not possible; the source name is removed on success.
+std::expected<void, std::error_code> collega_o_copia(const std::filesystem::path& source,
+                                                     const std::filesystem::path& target);
+
+// Writes `data` under a fresh temporary name beside `destination`, flushes it, inspects it, checks
+// the source and the destination again and only then publishes it: by rename (replacing a regular
+// file) or, with `senza_sovrascrivere`, without replacing anything. Gives the published size. On
+// failure the destination is as it was and the temporary file is gone.
+ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std::filesystem::path& destination,
+                                                const IdentitaOriginale& identita, bool senza_sovrascrivere);
+
+// The texts of the presence flags a report has set, in their fixed order.
+std::vector<std::string> rilievi_ispezione(const RapportoIspezione& rapporto);
+
+}  // namespace quarvelo

@@ -1,0 +1,290 @@
+#include "quarvelo/export/pubblicazione.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+
+#include <fmt/format.h>
+
+#include "quarvelo/export/raster_pdf_writer.hpp"
+#include "quarvelo/pdf-engine/unique_fd.hpp"
+#include "quarvelo/test-support/hostile_pdf.hpp"
+#include "quarvelo/test-support/pdf_builder.hpp"
+
+namespace quarvelo {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A finished export of one white page.
+std::string exported_bytes() {
+  const std::vector<std::uint8_t> rgb(10 * 10 * 3, 255);
+  RasterPdfWriter writer(1);
+  EXPECT_TRUE(writer.add_page({rgb, 10, 10}, 10, 10));
+  return std::move(writer).finish();
+}
+
+// The source's identity as an export records it when it begins.
+IdentitaOriginale identity_of(const fs::path& source) {
+  UniqueFd fd(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  EXPECT_TRUE(fd);
+  auto identity = leggi_identita(fd.get());
+  EXPECT_TRUE(identity);
+  return {true, identity.value_or(IdentitaFile{}), fs::canonical(source)};
+}
+
+template <typename Variant>
+const Variant* error_as(const ExportResult<std::uint64_t>& result) {
+  return result ? nullptr : std::get_if<Variant>(&result.error().variante);
+}
+
+class PubblicazioneTest : public ::testing::Test {
+ protected:
+  PubblicazioneTest() : source_(dir_.write("originale.pdf", testing::make_simple_pdf(1))) {
+    original_bytes_ = testing::read_file(source_);
+  }
+  void TearDown() override {
+    EXPECT_EQ(testing::read_file(source_), original_bytes_) << "the source is never written";
+    for (const auto& entry : fs::recursive_directory_iterator(dir_.path())) {
+      EXPECT_FALSE(entry.path().filename().string().starts_with(".quarvelo-")) << entry.path();
+    }
+  }
+  ExportResult<std::uint64_t> publish(const fs::path& destination, bool no_replace = false,
+                                      std::string_view bytes = {}) {
+    const std::string data = bytes.empty() ? exported_bytes() : std::string(bytes);
+    return pubblica_verificato(data, destination, identity_of(source_), no_replace);
+  }
+  testing::TempDir dir_;
+  fs::path source_;
+  std::string original_bytes_;
+};
+
+TEST_F(PubblicazioneTest, PublishesTheVerifiedBytesAndGivesTheirSize) {
+  const std::string bytes = exported_bytes();
+  const fs::path destination = dir_.path() / "redatto.pdf";
+  auto size = publish(destination);
+  ASSERT_TRUE(size) << size.error().message();
+  EXPECT_EQ(*size, bytes.size());
+  EXPECT_EQ(testing::read_file(destination), bytes);
+
+  // The same destination again: a regular file is replaced.
+  dir_.write("redatto.pdf", "vecchio");
+  ASSERT_TRUE(publish(destination));
+  EXPECT_EQ(testing::read_file(destination), bytes);
+}
+
+TEST_F(PubblicazioneTest, WithoutReplacingAnExistingFileIsLeftAloneAndANewOneIsLinked) {
+  const fs::path existing = dir_.write("esistente.pdf", "di qualcun altro");
+  auto refused = publish(existing, true);
+  const auto* io = error_as<ErroreExport::Io>(refused);
+  ASSERT_NE(io, nullptr);
+  EXPECT_EQ(io->percorso, existing);
+  EXPECT_EQ(io->errore, std::errc::file_exists);
+  EXPECT_EQ(refused.error().message(), "errore di I/O su " + existing.string());
+  EXPECT_EQ(testing::read_file(existing), "di qualcun altro");
+
+  const fs::path fresh = dir_.path() / "nuovo.pdf";
+  auto size = publish(fresh, true);
+  ASSERT_TRUE(size) << size.error().message();
+  EXPECT_EQ(fs::file_size(fresh), *size);
+  EXPECT_EQ(fs::hard_link_count(fresh), 1u) << "the temporary name is gone";
+}
+
+TEST_F(PubblicazioneTest, TheSourceUnderAnyNameIsNeverADestination) {
+  fs::create_directory(dir_.path() / "sotto");
+  fs::create_hard_link(source_, dir_.path() / "collegamento.pdf");
+  fs::create_directory_symlink(dir_.path(), dir_.path() / "sotto" / "su");
+  const fs::path names[] = {
+      source_,
+      dir_.path() / "collegamento.pdf",
+      dir_.path() / "sotto" / ".." / "originale.pdf",
+      dir_.path() / "sotto" / "su" / "originale.pdf",
+  };
+  for (const fs::path& name : names) {
+    for (bool no_replace : {false, true}) {
+      SCOPED_TRACE(name.string());
+      auto result = publish(name, no_replace);
+      ASSERT_FALSE(result);
+      EXPECT_EQ(result.error().code(), "destinazione_uguale_originale");
+      EXPECT_EQ(result.error().message(), "la destinazione coincide con il PDF originale: scegli un altro file");
+    }
+  }
+}
+
+TEST_F(PubblicazioneTest, DestinationThatIsNotARegularFileIsRefused) {
+  fs::create_directory(dir_.path() / "cartella");
+  fs::create_symlink(dir_.path() / "altro.pdf", dir_.path() / "link.pdf");
+  dir_.write("altro.pdf", "x");
+  for (const fs::path& destination : {dir_.path() / "cartella", dir_.path() / "link.pdf"}) {
+    auto result = publish(destination);
+    const auto* io = error_as<ErroreExport::Io>(result);
+    ASSERT_NE(io, nullptr) << destination;
+    EXPECT_EQ(io->percorso, destination);
+    EXPECT_EQ(io->errore.message(), "la destinazione non e' un file regolare");
+    EXPECT_EQ(io->errore, std::errc::invalid_argument);
+  }
+  EXPECT_TRUE(fs::is_directory(dir_.path() / "cartella"));
+  EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.pdf"));
+}
+
+TEST_F(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
+  const IdentitaOriginale recorded = identity_of(source_);
+  const std::string data = exported_bytes();
+  const fs::path destination = dir_.path() / "redatto.pdf";
+
+  // Another file moved onto the source's name.
+  const fs::path moved_away = dir_.path() / "spostato.pdf";
+  fs::rename(source_, moved_away);
+  dir_.write("altro.pdf", original_bytes_);
+  fs::rename(dir_.path() / "altro.pdf", source_);
+  auto changed = pubblica_verificato(data, destination, recorded, false);
+  ASSERT_FALSE(changed);
+  EXPECT_EQ(changed.error().code(), "originale_cambiato");
+
+  // Nothing at the source's name any more.
+  fs::remove(source_);
+  auto missing = pubblica_verificato(data, destination, recorded, false);
+  const auto* io = error_as<ErroreExport::Io>(missing);
+  ASSERT_NE(io, nullptr);
+  EXPECT_EQ(io->percorso, recorded.percorso);
+  EXPECT_FALSE(fs::exists(destination));
+
+  IdentitaOriginale unknown = recorded;
+  unknown.presente = false;
+  fs::rename(moved_away, source_);
+  EXPECT_EQ(pubblica_verificato(data, destination, unknown, false).error().code(), "originale_cambiato");
+  EXPECT_FALSE(fs::exists(destination));
+}
+
+TEST_F(PubblicazioneTest, FileWithForbiddenStructuresIsNotPublished) {
+  const std::string bytes = testing::one_page_pdf([](testing::PdfBuilder& pdf) {
+    const int outlines = pdf.add("<< /Type /Outlines /Count 0 >>");
+    return testing::PageExtras{.catalog = fmt::format("/Outlines {} 0 R", outlines),
+                               .trailer = fmt::format("/Info {} 0 R", pdf.add("<< /Title (t) >>"))};
+  });
+  const fs::path destination = dir_.path() / "redatto.pdf";
+  auto result = publish(destination, false, bytes);
+  const auto* failed = error_as<ErroreExport::VerificaFallita>(result);
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(failed->rilievi, (std::vector<std::string>{"contiene metadati di documento", "contiene un sommario"}));
+  EXPECT_TRUE(failed->rapporto.has_outlines);
+  EXPECT_EQ(result.error().code(), "export_verifica_fallita");
+  EXPECT_FALSE(fs::exists(destination));
+
+  auto unreadable = publish(destination, false, "%PDF-1.7\nnon un PDF");
+  const auto* not_verifiable = error_as<ErroreExport::NonVerificabile>(unreadable);
+  ASSERT_NE(not_verifiable, nullptr);
+  EXPECT_EQ(unreadable.error().message(), "l'artefatto prodotto non e' verificabile");
+  EXPECT_FALSE(fs::exists(destination));
+}
+
+TEST_F(PubblicazioneTest, DestinationWithoutFolderOrWithAnOverlongName) {
+  auto bare = publish("redatto.pdf");
+  const auto* no_folder = error_as<ErroreExport::SenzaCartella>(bare);
+  ASSERT_NE(no_folder, nullptr);
+  EXPECT_EQ(bare.error().message(), "il percorso di destinazione non ha una directory padre: redatto.pdf");
+  EXPECT_FALSE(fs::exists("redatto.pdf"));
+
+  // 130 two-byte letters: 260 bytes, more than a file name may hold.
+  std::string long_name;
+  for (int i = 0; i < 130; ++i) long_name += "\xC3\xA8";
+  const fs::path overlong = dir_.path() / (long_name + ".pdf");
+  auto result = publish(overlong);
+  const auto* io = error_as<ErroreExport::Io>(result);
+  ASSERT_NE(io, nullptr);
+  EXPECT_EQ(io->percorso, overlong);
+  EXPECT_EQ(io->errore, std::errc::filename_too_long);
+}
+
+TEST_F(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
+  const fs::path destination = dir_.path() / "manca" / "redatto.pdf";
+  auto result = publish(destination);
+  const auto* io = error_as<ErroreExport::Io>(result);
+  ASSERT_NE(io, nullptr);
+  EXPECT_EQ(io->percorso.parent_path(), destination.parent_path());
+  EXPECT_TRUE(std::regex_match(
+      io->percorso.filename().string(),
+      std::regex(R"(\.quarvelo-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.part)")))
+      << io->percorso;
+  EXPECT_EQ(io->errore, std::errc::no_such_file_or_directory);
+}
+
+// Across two file systems a hard link is impossible: the file is copied, flushed, and the source
+// name removed; an existing target still refuses.
+TEST(CollegaOCopia, CopiesWhereLinksCannotReachAndNeverReplaces) {
+  testing::TempDir here;
+  const fs::path other_fs = "/dev/shm";
+  struct stat a {
+  }, b{};
+  if (::stat(here.path().c_str(), &a) != 0 || ::stat(other_fs.c_str(), &b) != 0 || a.st_dev == b.st_dev) {
+    GTEST_SKIP() << "no second file system at hand";
+  }
+  const fs::path source = other_fs / fmt::format("quarvelo-test-{}.part", ::getpid());
+  {
+    std::ofstream out(source, std::ios::binary);
+    out << std::string(20000, 'q');
+  }
+  const fs::path target = here.path() / "copia.pdf";
+  ASSERT_TRUE(collega_o_copia(source, target));
+  EXPECT_EQ(testing::read_file(target), std::string(20000, 'q'));
+  EXPECT_FALSE(fs::exists(source));
+
+  {
+    std::ofstream out(source, std::ios::binary);
+    out << "nuovo";
+  }
+  auto refused = collega_o_copia(source, target);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), std::errc::file_exists);
+  EXPECT_TRUE(fs::exists(source)) << "the source stays when nothing was published";
+  EXPECT_EQ(testing::read_file(target), std::string(20000, 'q'));
+  fs::remove(source);
+}
+
+TEST(ErroreExport, MessagesCodesAndPages) {
+  struct Case {
+    ErroreExport error;
+    const char* code;
+    std::string message;
+    std::optional<std::uint32_t> page;
+  } cases[] = {
+      {{ErroreExport::PdfVuoto{}}, "pdf_vuoto", "il documento non contiene pagine", std::nullopt},
+      {{ErroreExport::MotorePagina{3, EngineError::bare(EngineErrorKind::Malformed)}},
+       "export_motore_pagina",
+       "il motore PDF ha fallito sulla pagina 3",
+       3},
+      {{ErroreExport::RasterIncoerente{1, 10, 12, 2, 2}},
+       "export_raster_incoerente",
+       "la pagina 1 ha un raster di 10 byte invece dei 12 attesi per 2x2 pixel RGB8",
+       1},
+      {{ErroreExport::PaginaTroppoGrande{7}},
+       "pagina_troppo_grande",
+       "la pagina 7 ha dimensioni fuori dai limiti rappresentabili",
+       7},
+      {{ErroreExport::Io{"/tmp/x.pdf", std::make_error_code(std::errc::io_error)}},
+       "export_io",
+       "errore di I/O su /tmp/x.pdf",
+       std::nullopt},
+      {{ErroreExport::OriginaleCambiato{}},
+       "originale_cambiato",
+       "il PDF originale e' cambiato durante l'export: riaprilo e riprova",
+       std::nullopt},
+      {{ErroreExport::VerificaFallita{{"contiene allegati"}, {}}},
+       "export_verifica_fallita",
+       "l'artefatto prodotto non ha superato la verifica strutturale",
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.error.code(), c.code);
+    EXPECT_EQ(c.error.message(), c.message);
+    EXPECT_EQ(c.error.page(), c.page) << c.code;
+  }
+}
+
+}  // namespace
+}  // namespace quarvelo

@@ -1,0 +1,309 @@
+#include "quarvelo/ispezione-pdf/ispeziona.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include "quarvelo/test-support/hostile_pdf.hpp"
+#include "quarvelo/test-support/pdf_builder.hpp"
+
+namespace quarvelo {
+namespace {
+
+using testing::one_page_pdf;
+using testing::PageExtras;
+using testing::PdfBuilder;
+
+class IspezionaTest : public ::testing::Test {
+ protected:
+  std::expected<RapportoIspezione, ErroreIspezione> inspect(std::string_view bytes) {
+    return ispeziona(dir_.write(fmt::format("f{}.pdf", ++count_), bytes));
+  }
+  RapportoIspezione report(std::string_view bytes) {
+    auto result = inspect(bytes);
+    EXPECT_TRUE(result) << result.error().message();
+    return result.value_or(RapportoIspezione{});
+  }
+  // The path of `bytes` rewritten by the qpdf tool with `options`.
+  std::filesystem::path through_qpdf(std::string_view bytes, const std::string& options) {
+    const auto in = dir_.write(fmt::format("in{}.pdf", ++count_), bytes);
+    const auto out = dir_.path() / fmt::format("out{}.pdf", count_);
+    int status = 0;
+    testing::run_command(fmt::format("qpdf {} '{}' '{}' 2>&1", options, in.string(), out.string()), &status);
+    EXPECT_EQ(status, 0) << options;
+    return out;
+  }
+  testing::TempDir dir_;
+  int count_ = 0;
+};
+
+std::string plain() {
+  return one_page_pdf([](PdfBuilder&) { return PageExtras{}; });
+}
+
+TEST_F(IspezionaTest, CleanFileGivesItsPagesAndNoFlag) {
+  const RapportoIspezione clean = report(plain());
+  EXPECT_EQ(clean, (RapportoIspezione{.page_count = 1}));
+  EXPECT_TRUE(clean.pulito());
+  EXPECT_EQ(report(testing::make_simple_pdf(3)).page_count, 3u);
+}
+
+// Each case: what the document adds, and the one flag it must set (nothing else).
+TEST_F(IspezionaTest, EachStructureSetsItsOwnFlag) {
+  using Add = std::function<PageExtras(PdfBuilder&)>;
+  struct Case {
+    const char* name;
+    Add add;
+    bool RapportoIspezione::*flag;
+  } cases[] = {
+      {"info",
+       [](PdfBuilder& p) { return PageExtras{.trailer = fmt::format("/Info {} 0 R", p.add("<< /Title (x) >>"))}; },
+       &RapportoIspezione::has_document_info},
+      {"metadata key",
+       [](PdfBuilder& p) { return PageExtras{.catalog = fmt::format("/Metadata {} 0 R", p.add_stream("", "x"))}; },
+       &RapportoIspezione::has_xmp_metadata},
+      {"metadata type",
+       [](PdfBuilder& p) {
+         p.add_stream("/Type /Metadata /Subtype /XML", "<x/>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_xmp_metadata},
+      {"empty annots", [](PdfBuilder&) { return PageExtras{.page = "/Annots []"}; },
+       &RapportoIspezione::has_annotations},
+      {"null annots", [](PdfBuilder&) { return PageExtras{.page = "/Annots null"}; },
+       &RapportoIspezione::has_annotations},
+      {"loose annot",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_annotations},
+      {"acroform", [](PdfBuilder&) { return PageExtras{.catalog = "/AcroForm << /Fields [] >>"}; },
+       &RapportoIspezione::has_forms},
+      {"embedded files key",
+       [](PdfBuilder& p) {
+         p.add("<< /EmbeddedFiles << /Names [] >> >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_attachments},
+      {"embedded file stream",
+       [](PdfBuilder& p) {
+         p.add_stream("/Type /EmbeddedFile", "dati");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_attachments},
+      {"filespec",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /Filespec /F (a.txt) >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_attachments},
+      {"javascript action",
+       [](PdfBuilder& p) {
+         p.add("<< /S /JavaScript /JS (1) >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_javascript},
+      {"js key only",
+       [](PdfBuilder& p) {
+         p.add("<< /JS 9 0 R >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_javascript},
+      {"javascript name tree",
+       [](PdfBuilder& p) {
+         p.add("<< /JavaScript << /Names [] >> >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_javascript},
+      {"ocproperties", [](PdfBuilder&) { return PageExtras{.catalog = "/OCProperties << /OCGs [] /D << >> >>"}; },
+       &RapportoIspezione::has_optional_content},
+      {"ocg",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /OCG /Name (n) >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_optional_content},
+      {"dangling outlines", [](PdfBuilder&) { return PageExtras{.catalog = "/Outlines 99 0 R"}; },
+       &RapportoIspezione::has_outlines},
+      {"outlines type",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /Outlines /Count 0 >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_outlines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RapportoIspezione expected{.page_count = 1};
+    expected.*c.flag = true;
+    EXPECT_EQ(report(one_page_pdf(c.add)), expected);
+  }
+}
+
+TEST_F(IspezionaTest, OnlyKeysAndDirectNamesCount) {
+  struct Case {
+    const char* name;
+    std::function<PageExtras(PdfBuilder&)> add;
+  } cases[] = {
+      // Keys and names are case-sensitive.
+      {"lower-case key", [](PdfBuilder&) { return PageExtras{.page = "/annots []"}; }},
+      {"lower-case type",
+       [](PdfBuilder& p) {
+         p.add("<< /Type /annot >>");
+         return PageExtras{};
+       }},
+      // A Type given by reference is not followed.
+      {"type by reference",
+       [](PdfBuilder& p) {
+         p.add(fmt::format("<< /Type {} 0 R >>", p.add("/Annot")));
+         return PageExtras{};
+       }},
+      // A dictionary written inside another object is not examined by itself.
+      {"inline names",
+       [](PdfBuilder&) { return PageExtras{.catalog = "/Names << /EmbeddedFiles << /Names [] >> >>"}; }},
+      {"inline action",
+       [](PdfBuilder& p) {
+         p.add("[<< /S /JavaScript >>]");
+         return PageExtras{};
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(report(one_page_pdf(c.add)), (RapportoIspezione{.page_count = 1}));
+  }
+}
+
+TEST_F(IspezionaTest, AttachmentBehindInlineNamesIsFoundByItsFileSpecification) {
+  const RapportoIspezione found = report(one_page_pdf([](PdfBuilder& p) {
+    const int data = p.add_stream("", "dati");
+    const int spec = p.add(fmt::format("<< /Type /Filespec /F (a.txt) /EF << /F {} 0 R >> >>", data));
+    return PageExtras{.catalog = fmt::format("/Names << /EmbeddedFiles << /Names [(a.txt) {} 0 R] >> >>", spec)};
+  }));
+  EXPECT_EQ(found, (RapportoIspezione{.page_count = 1, .has_attachments = true}));
+}
+
+TEST_F(IspezionaTest, IncrementalUpdateIsReportedAndItsObjectsInspected) {
+  const std::string updated = testing::append_update(
+      plain(), {{testing::SKELETON_CONTENT, "<< /Length 0 >>\nstream\n\nendstream"}}, testing::SKELETON_CATALOG);
+  EXPECT_EQ(report(updated), (RapportoIspezione{.page_count = 1, .has_incremental_update = true}));
+
+  const std::string annotated = testing::append_update(
+      plain(), {{6, "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>"}}, testing::SKELETON_CATALOG);
+  EXPECT_EQ(report(annotated),
+            (RapportoIspezione{.page_count = 1, .has_annotations = true, .has_incremental_update = true}));
+}
+
+TEST_F(IspezionaTest, ObjectStreamsAndCrossReferenceStreamsAreRead) {
+  const std::string annotated = one_page_pdf([](PdfBuilder& p) {
+    const int note = p.add("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] /Contents (n) >>");
+    return PageExtras{.page = fmt::format("/Annots [{} 0 R]", note),
+                      .trailer = fmt::format("/Info {} 0 R", p.add("<< /Title (t) >>"))};
+  });
+  const auto packed = through_qpdf(annotated, "--object-streams=generate");
+  ASSERT_NE(testing::read_file(packed).find("/ObjStm"), std::string::npos);
+  auto result = ispeziona(packed);
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(*result, (RapportoIspezione{.page_count = 1, .has_document_info = true, .has_annotations = true}));
+}
+
+TEST_F(IspezionaTest, EncryptedFilesAreRefusedWithOrWithoutAUserPassword) {
+  for (const char* options : {"--encrypt '' proprietario 256 --", "--encrypt utente proprietario 256 --",
+                              "--allow-weak-crypto --encrypt utente proprietario 40 --"}) {
+    SCOPED_TRACE(options);
+    auto result = ispeziona(through_qpdf(plain(), options));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error(), (ErroreIspezione{ErroreIspezione::NonIspezionabile{"documento cifrato"}}));
+    EXPECT_EQ(result.error().message(), "il PDF non e' interamente ispezionabile: documento cifrato");
+  }
+}
+
+TEST_F(IspezionaTest, DeclaredObjectThatFailsToLoadMakesTheFileUninspectable) {
+  PdfBuilder pdf;
+  const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+  pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>");
+  for (int i = 4; i <= 7; ++i) pdf.add("<< /Filler true >>");
+  const std::string good = pdf.build(catalog);
+  // Object 7 is declared at the offset of object 3, and then beyond the end of the file.
+  const std::size_t object3 = good.find("3 0 obj");
+  for (std::size_t offset : {object3, good.size() + 100}) {
+    auto result = inspect(testing::with_xref_offset(good, 7, offset));
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.error().message(),
+              "il PDF non e' interamente ispezionabile: l'oggetto 7 0, dichiarato nella xref non e' stato caricato");
+  }
+  EXPECT_TRUE(inspect(good));
+}
+
+TEST_F(IspezionaTest, DamagedFilesAreReadErrorsNotRepairs) {
+  const std::string good = plain();
+  std::string shifted = good;
+  // Two bytes more before every object: every offset of the table is off, which a repairing reader
+  // would silently reconstruct.
+  shifted.insert(shifted.find("1 0 obj"), "  ");
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"garbage", "questo non e' un PDF"},
+      {"empty", ""},
+      {"truncated", good.substr(0, good.size() / 2)},
+      {"shifted offsets", shifted},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto result = inspect(c.bytes);
+    ASSERT_FALSE(result);
+    EXPECT_TRUE(std::holds_alternative<ErroreIspezione::Lettura>(result.error().variante)) << result.error().message();
+  }
+  int status = 0;
+  testing::run_command(fmt::format("qpdf --check '{}' >/dev/null 2>&1", dir_.write("shifted.pdf", shifted).string()),
+                       &status);
+  EXPECT_NE(status, 2) << "qpdf itself repairs this file; the inspector must not";
+}
+
+TEST_F(IspezionaTest, UnreadablePathsGiveReadErrorsWithThePath) {
+  const auto missing = dir_.path() / "manca.pdf";
+  for (const auto& path : {missing, dir_.path()}) {
+    auto result = ispeziona(path);
+    ASSERT_FALSE(result);
+    const auto* read = std::get_if<ErroreIspezione::Lettura>(&result.error().variante);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->percorso, path);
+    EXPECT_TRUE(result.error().message().starts_with("impossibile leggere il PDF " + path.string() + ": "))
+        << result.error().message();
+  }
+}
+
+TEST_F(IspezionaTest, PagesCountOnlyThroughReferencedCatalogAndTree) {
+  PdfBuilder rootless;
+  rootless.add("<< /Type /Catalog /Pages 2 0 R >>");
+  rootless.add("<< /Type /Pages /Kids [] /Count 0 >>");
+  std::string no_root = rootless.build(1);
+  no_root.replace(no_root.find("/Root 1 0 R"), 11, "           ");
+  EXPECT_EQ(report(no_root).page_count, 0u);
+
+  PdfBuilder direct;
+  const int catalog = direct.add("<< /Type /Catalog /Pages << /Type /Pages /Kids [2 0 R] /Count 1 >> >>");
+  direct.add("<< /Type /Page /MediaBox [0 0 10 10] >>");
+  EXPECT_EQ(report(direct.build(catalog)).page_count, 0u);
+
+  // A page tree that is missing, or that is not a dictionary, lists no page.
+  for (const char* tree : {"/Pages 99 0 R", "/Pages 2 0 R"}) {
+    PdfBuilder missing;
+    missing.add(fmt::format("<< /Type /Catalog {} >>", tree));
+    missing.add("42");
+    EXPECT_EQ(report(missing.build(1)).page_count, 0u) << tree;
+  }
+  // A page tree that holds itself cannot be listed.
+  PdfBuilder loop;
+  loop.add("<< /Type /Catalog /Pages 2 0 R >>");
+  loop.add("<< /Type /Pages /Kids [2 0 R] /Count 1 >>");
+  auto looped = inspect(loop.build(1));
+  ASSERT_FALSE(looped);
+  EXPECT_TRUE(std::holds_alternative<ErroreIspezione::Lettura>(looped.error().variante));
+}
+
+}  // namespace
+}  // namespace quarvelo
