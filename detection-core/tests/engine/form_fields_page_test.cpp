@@ -55,7 +55,8 @@ TEST_F(FormFieldsOnPdfPages, DeclaredPersonAndAddressFieldsBecomeFindings) {
   for (int rotate : {0, 90}) {
     SCOPED_TRACE(rotate);
     // The page's own text names a field too, but page text is never a field's value.
-    const testing::PageLayout page{.rotate = rotate, .texts = {{.text = "Cognome", .x = 72, .y = 760}}, .fields = fields};
+    const testing::PageLayout page{
+        .rotate = rotate, .texts = {{.text = "Cognome", .x = 72, .y = 760}}, .fields = fields};
     const auto path = dir_.write("form.pdf", testing::make_layout_pdf({.pages = {page}}));
     auto document = open_pdf_locked(path.string());
     ASSERT_TRUE(document) << document.error().message();
@@ -65,7 +66,8 @@ TEST_F(FormFieldsOnPdfPages, DeclaredPersonAndAddressFieldsBecomeFindings) {
     ASSERT_TRUE(words) << words.error().message();
     // The detector really sees page text and an undeclared field value, and leaves both alone.
     const auto has_word = [&](std::string_view text, bool field) {
-      return std::ranges::any_of(*words, [&](const PageWord& w) { return w.text == text && w.field_name.has_value() == field; });
+      return std::ranges::any_of(
+          *words, [&](const PageWord& w) { return w.text == text && w.field_name.has_value() == field; });
     };
     ASSERT_TRUE(has_word("Cognome", false));
     ASSERT_TRUE(has_word("1949.75", true));
