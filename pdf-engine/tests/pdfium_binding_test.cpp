@@ -68,6 +68,13 @@ TEST(VincolaPdfium, RefusesFilesThatAreNotAUsableLibrary) {
   EXPECT_EQ(vincola_pdfium_at("").error(), std::string("impossibile ispezionare : ") + std::strerror(ENOENT));
 }
 
+TEST(VincolaPdfium, LoadsTheScannedLibraryAfterAnotherWasRefused) {
+  // The loader must not hand back a library it already holds under another name.
+  const std::string zlib = run_command("ldconfig -p | awk '/libz.so.1 .*x86-64/ {print $NF; exit}'");
+  ASSERT_FALSE(vincola_pdfium_at(zlib.substr(0, zlib.find('\n'))));
+  EXPECT_TRUE(vincola_pdfium_at(QUARVELO_PDFIUM_BUILT));
+}
+
 TEST(VincolaPdfium, AcceptsTheRealLibrary) {
   EXPECT_TRUE(vincola_pdfium_at(QUARVELO_PDFIUM_BUILT)) << vincola_pdfium_at(QUARVELO_PDFIUM_BUILT).error();
 }

@@ -5,10 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <sys/sysmacros.h>
+
 #include <array>
 #include <cerrno>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -62,18 +67,46 @@ struct LibraryCloser {
 };
 using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
-// Loads exactly the file that was scanned: the open descriptor is loaded through /proc, so a file
-// swapped in at the same path after the scan is never the one that runs. DEEPBIND keeps PDFium on
-// its own FreeType even in processes (GTK, WebKit) that have the system's loaded.
-std::expected<LibraryHandle, std::string> load_scanned(int fd, const std::string& path) {
-  const std::string by_descriptor = fmt::format("/proc/self/fd/{}", fd);
+// DEEPBIND keeps PDFium on its own FreeType even in processes (GTK, WebKit) that have the system's
+// loaded. A name with a slash is never searched for on the loader's path.
+std::expected<LibraryHandle, std::string> load_library(const std::string& path) {
+  const std::string by_path = path.find('/') == std::string::npos ? "./" + path : path;
   ::dlerror();
-  LibraryHandle handle(::dlopen(by_descriptor.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND));
+  LibraryHandle handle(::dlopen(by_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND));
   if (!handle) {
     const char* why = ::dlerror();
     return std::unexpected(fmt::format("caricamento di {} fallito: {}", path, why ? why : "errore sconosciuto"));
   }
   return handle;
+}
+
+// The device and inode of the file mapped at `address`, read from the process's memory map.
+std::optional<std::pair<dev_t, ino_t>> mapped_file_identity(const void* address) {
+  const auto target = reinterpret_cast<std::uintptr_t>(address);
+  std::ifstream maps("/proc/self/maps");
+  std::string line;
+  while (std::getline(maps, line)) {
+    std::uintptr_t start = 0, end = 0;
+    unsigned major_id = 0, minor_id = 0;
+    unsigned long long inode = 0;
+    if (std::sscanf(line.c_str(), "%" SCNxPTR "-%" SCNxPTR " %*s %*s %x:%x %llu", &start, &end, &major_id, &minor_id,
+                    &inode) != 5) {
+      continue;
+    }
+    if (target >= start && target < end) return std::pair{makedev(major_id, minor_id), static_cast<ino_t>(inode)};
+  }
+  return std::nullopt;
+}
+
+// The library that came back from the loader must be the file that was scanned: not a file swapped
+// in at the same path since, nor another library the loader already had under that name.
+std::expected<void, std::string> check_loaded_is_scanned(int fd, const void* entry_point, const std::string& path) {
+  struct stat scanned {};
+  const auto mapped = mapped_file_identity(entry_point);
+  if (::fstat(fd, &scanned) != 0 || !mapped || mapped->first != scanned.st_dev || mapped->second != scanned.st_ino) {
+    return std::unexpected(fmt::format("la libreria caricata da {} non e' il file ispezionato", path));
+  }
+  return {};
 }
 
 std::expected<pdfium::Api, std::string> bind_functions(void* handle, const std::string& path) {
@@ -95,10 +128,12 @@ std::expected<std::pair<LibraryHandle, pdfium::Api>, std::string> check_and_bind
   auto fd = open_for_inspection(path);
   if (!fd) return std::unexpected(fd.error());
   if (auto scanned = refuse_v8_build(fd->get(), path); !scanned) return std::unexpected(scanned.error());
-  auto handle = load_scanned(fd->get(), path);
+  auto handle = load_library(path);
   if (!handle) return std::unexpected(handle.error());
   auto table = bind_functions(handle->get(), path);
   if (!table) return std::unexpected(table.error());
+  auto same = check_loaded_is_scanned(fd->get(), reinterpret_cast<const void*>(table->FPDF_InitLibrary), path);
+  if (!same) return std::unexpected(same.error());
   return std::pair{std::move(*handle), *table};
 }
 
