@@ -6,6 +6,7 @@ find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(GTest REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n data)
+find_package(ZXing REQUIRED)
 
 if(NOT QUARVELO_SANITIZE)
   set(QUARVELO_PDFIUM_SOURCE "${QUARVELO_DEPS}/pdfium/libpdfium.so")
