@@ -94,19 +94,7 @@ std::size_t char_count(std::string_view text) {
   return n;
 }
 
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t next = begin;
-    if (!is_white_space(next_char(text, next))) break;
-    begin = next;
-  }
-  std::size_t end = begin;
-  for (std::size_t pos = begin; pos < text.size();) {
-    if (!is_white_space(next_char(text, pos))) end = pos;
-  }
-  return text.substr(begin, end - begin);
-}
+std::string_view trim_white_space(std::string_view text) { return trim_chars(text, is_white_space); }
 
 std::string_view trim_end_white_space(std::string_view text) {
   std::size_t end = 0;

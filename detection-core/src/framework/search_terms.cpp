@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
@@ -32,8 +33,6 @@ std::string_view trim_search_edges(std::string_view part) {
 }
 
 std::string search_key(std::string_view part) { return to_lower_full(trim_search_edges(part)); }
-
-bool is_apostrophe_char(char32_t c) { return c == U'\'' || c == U'\u2019'; }
 
 bool all_letters(std::u32string_view text) {
   return std::all_of(text.begin(), text.end(), [](char32_t c) { return is_letter(c); });

@@ -11,22 +11,6 @@
 
 namespace quarvelo {
 
-// The text without the characters for which `in_set` holds at either end, as many as there are.
-template <class InSet>
-std::string_view trim_chars(std::string_view text, InSet in_set) {
-  std::size_t begin = 0;
-  while (begin < text.size()) {
-    std::size_t next = begin;
-    if (!in_set(next_char(text, next))) break;
-    begin = next;
-  }
-  std::size_t end = begin;
-  for (std::size_t pos = begin; pos < text.size();) {
-    if (!in_set(next_char(text, pos))) end = pos;
-  }
-  return text.substr(begin, end - begin);
-}
-
 // The text without any of the given ASCII characters at its end.
 inline std::string_view trim_end_ascii(std::string_view text, std::string_view chars) {
   while (!text.empty() && chars.find(text.back()) != std::string_view::npos) text.remove_suffix(1);

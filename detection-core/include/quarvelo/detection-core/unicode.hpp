@@ -31,6 +31,22 @@ bool is_lower(char32_t c);
 
 // Number of characters.
 std::size_t char_count(std::string_view text);
+// The text without the characters for which `in_set` holds at either end, as many as there are.
+template <class InSet>
+std::string_view trim_chars(std::string_view text, InSet in_set) {
+  std::size_t begin = 0;
+  while (begin < text.size()) {
+    std::size_t next = begin;
+    if (!in_set(next_char(text, next))) break;
+    begin = next;
+  }
+  std::size_t end = begin;
+  for (std::size_t pos = begin; pos < text.size();) {
+    if (!in_set(next_char(text, pos))) end = pos;
+  }
+  return text.substr(begin, end - begin);
+}
+
 // The text without white space at either end (a view into it).
 std::string_view trim_white_space(std::string_view text);
 // The text without white space at its end.
