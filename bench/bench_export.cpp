@@ -36,7 +36,7 @@ constexpr int PAGES = 50;
 constexpr int LINES_PER_PAGE = 40;
 
 std::string bench_document() {
-  testing::DocumentSpec spec;
+  testing::DocumentSpec layout;
   for (int p = 0; p < PAGES; ++p) {
     testing::PageSpec page;
     for (int line = 0; line < LINES_PER_PAGE; ++line) {
@@ -49,9 +49,9 @@ std::string bench_document() {
           .size = 10});
     }
     page.extra_content = "0.2 g 56 40 480 2 re f\n";
-    spec.pages.push_back(std::move(page));
+    layout.pages.push_back(std::move(page));
   }
-  return testing::make_pdf(spec);
+  return testing::make_pdf(layout);
 }
 
 // Three redactions per page: two automatic (on names), one drawn by hand.

@@ -96,14 +96,14 @@ void degrade(OcrImage& image, std::uint32_t seed) {
 }
 
 std::vector<OcrImage> scanned_document(int pages) {
-  testing::DocumentSpec spec;
+  testing::DocumentSpec layout;
   for (int i = 0; i < pages; ++i) {
     testing::PageSpec page;
     page.extra_content = page_content(i, page.runs);
-    spec.pages.push_back(std::move(page));
+    layout.pages.push_back(std::move(page));
   }
   testing::TempDir dir;
-  auto document = open_pdf_locked(dir.write("scan.pdf", testing::make_pdf(spec)).string());
+  auto document = open_pdf_locked(dir.write("scan.pdf", testing::make_pdf(layout)).string());
   if (!document) throw std::runtime_error(document.error().message());
   std::vector<OcrImage> images;
   for (int i = 0; i < pages; ++i) {

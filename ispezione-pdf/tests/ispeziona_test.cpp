@@ -177,8 +177,8 @@ TEST_F(IspezionaTest, OnlyKeysAndDirectNamesCount) {
 TEST_F(IspezionaTest, AttachmentBehindInlineNamesIsFoundByItsFileSpecification) {
   const RapportoIspezione found = report(one_page_pdf([](PdfBuilder& p) {
     const int data = p.add_stream("", "dati");
-    const int spec = p.add(fmt::format("<< /Type /Filespec /F (a.txt) /EF << /F {} 0 R >> >>", data));
-    return PageExtras{.catalog = fmt::format("/Names << /EmbeddedFiles << /Names [(a.txt) {} 0 R] >> >>", spec)};
+    const int layout = p.add(fmt::format("<< /Type /Filespec /F (a.txt) /EF << /F {} 0 R >> >>", data));
+    return PageExtras{.catalog = fmt::format("/Names << /EmbeddedFiles << /Names [(a.txt) {} 0 R] >> >>", layout)};
   }));
   EXPECT_EQ(found, (RapportoIspezione{.page_count = 1, .has_attachments = true}));
 }

@@ -134,8 +134,8 @@ TEST_F(DocumentTest, PageGeometryIsTheBoxPdfiumRenders) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    DocumentSpec spec{.pages = {c.page}, .inherit_media_box = c.inherit_media, .inherit_rotate = c.inherit_rotate};
-    const auto path = dir_.write(std::string(c.name) + ".pdf", testing::make_pdf(spec));
+    DocumentSpec layout{.pages = {c.page}, .inherit_media_box = c.inherit_media, .inherit_rotate = c.inherit_rotate};
+    const auto path = dir_.write(std::string(c.name) + ".pdf", testing::make_pdf(layout));
     auto document = open_pdf_locked(path.string());
     ASSERT_TRUE(document) << document.error().message();
     auto geometry = page_size(*document, 0);

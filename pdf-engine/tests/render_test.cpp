@@ -22,8 +22,8 @@ class RenderTest : public ::testing::Test {
     ::setenv(PDFIUM_LIB_ENV, QUARVELO_PDFIUM_BUILT, 1);
     ASSERT_TRUE(pdfium_ready());
   }
-  EngineDocument open(const DocumentSpec& spec) {
-    auto document = open_pdf_locked(dir_.write("doc.pdf", testing::make_pdf(spec)).string());
+  EngineDocument open(const DocumentSpec& layout) {
+    auto document = open_pdf_locked(dir_.write("doc.pdf", testing::make_pdf(layout)).string());
     EXPECT_TRUE(document) << document.error().message();
     return std::move(*document);
   }

@@ -79,13 +79,13 @@ HiddenMarker form_value() {
 
 HiddenMarker attachment() {
   const std::string marker = "QvxAllegatoTesto6650";
-  return {
-      "attachment", marker, one_page_pdf([&](PdfBuilder& pdf) {
-        const int data = pdf.add_stream("/Type /EmbeddedFile /Subtype /text#2Fplain", "Contenuto: " + marker);
-        const int spec =
-            pdf.add(fmt::format("<< /Type /Filespec /F (nota.txt) /UF (nota.txt) /EF << /F {} 0 R >> >>", data));
-        return PageExtras{.catalog = fmt::format("/Names << /EmbeddedFiles << /Names [(nota.txt) {} 0 R] >> >>", spec)};
-      })};
+  return {"attachment", marker, one_page_pdf([&](PdfBuilder& pdf) {
+            const int data = pdf.add_stream("/Type /EmbeddedFile /Subtype /text#2Fplain", "Contenuto: " + marker);
+            const int layout =
+                pdf.add(fmt::format("<< /Type /Filespec /F (nota.txt) /UF (nota.txt) /EF << /F {} 0 R >> >>", data));
+            return PageExtras{.catalog =
+                                  fmt::format("/Names << /EmbeddedFiles << /Names [(nota.txt) {} 0 R] >> >>", layout)};
+          })};
 }
 
 HiddenMarker javascript() {

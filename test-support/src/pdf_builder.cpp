@@ -124,7 +124,7 @@ std::string pdf_number(double value) {
   return text == "-0" ? "0" : text;
 }
 
-std::string make_pdf(const DocumentSpec& spec) {
+std::string make_pdf(const DocumentSpec& layout) {
   PdfBuilder pdf;
   const int catalog = pdf.reserve();
   const int tree = pdf.reserve();
@@ -136,7 +136,7 @@ std::string make_pdf(const DocumentSpec& spec) {
     return fonts.size();
   };
   std::vector<std::string> contents;
-  for (const PageSpec& page : spec.pages) {
+  for (const PageSpec& page : layout.pages) {
     std::string content;
     for (const TextRun& run : page.runs) {
       content += fmt::format("BT /F{} {} Tf {} Tr {} {} Td {} Tj ET\n", font_index(run.font), pdf_number(run.size),
@@ -147,32 +147,34 @@ std::string make_pdf(const DocumentSpec& spec) {
   }
   const int resources = pdf.add(fmt::format("<< {} >>", font_resources(fonts)));
   std::vector<int> kids;
-  for (std::size_t i = 0; i < spec.pages.size(); ++i) {
-    const PageSpec& page = spec.pages[i];
+  for (std::size_t i = 0; i < layout.pages.size(); ++i) {
+    const PageSpec& page = layout.pages[i];
     const int content = pdf.add_stream("", contents[i]);
     std::string dict =
         fmt::format("<< /Type /Page /Parent {} 0 R /Resources {} 0 R /Contents {} 0 R", tree, resources, content);
-    if (!spec.inherit_media_box) dict += " /MediaBox " + box_text(page.media);
+    if (!layout.inherit_media_box) dict += " /MediaBox " + box_text(page.media);
     if (page.crop) dict += " /CropBox " + box_text(*page.crop);
-    if (!spec.inherit_rotate && page.rotate != 0) dict += fmt::format(" /Rotate {}", page.rotate);
+    if (!layout.inherit_rotate && page.rotate != 0) dict += fmt::format(" /Rotate {}", page.rotate);
     dict += " " + page.extra_entries + " >>";
     kids.push_back(pdf.add(dict));
   }
   std::string kids_text;
   for (int kid : kids) kids_text += fmt::format("{} 0 R ", kid);
   std::string tree_dict = fmt::format("<< /Type /Pages /Kids [{}] /Count {}", kids_text, kids.size());
-  if (spec.inherit_media_box && !spec.pages.empty()) tree_dict += " /MediaBox " + box_text(spec.pages.front().media);
-  if (spec.inherit_rotate && !spec.pages.empty()) tree_dict += fmt::format(" /Rotate {}", spec.pages.front().rotate);
+  if (layout.inherit_media_box && !layout.pages.empty())
+    tree_dict += " /MediaBox " + box_text(layout.pages.front().media);
+  if (layout.inherit_rotate && !layout.pages.empty())
+    tree_dict += fmt::format(" /Rotate {}", layout.pages.front().rotate);
   pdf.set(tree, tree_dict + " >>");
-  pdf.set(catalog, fmt::format("<< /Type /Catalog /Pages {} 0 R {} >>", tree, spec.catalog_extra));
+  pdf.set(catalog, fmt::format("<< /Type /Catalog /Pages {} 0 R {} >>", tree, layout.catalog_extra));
   return pdf.build(catalog);
 }
 
 std::string make_simple_pdf(int pages) {
-  DocumentSpec spec;
+  DocumentSpec layout;
   for (int i = 0; i < pages; ++i)
-    spec.pages.push_back(PageSpec{.runs = {TextRun{.text = fmt::format("Pagina {}", i + 1)}}});
-  return make_pdf(spec);
+    layout.pages.push_back(PageSpec{.runs = {TextRun{.text = fmt::format("Pagina {}", i + 1)}}});
+  return make_pdf(layout);
 }
 
 TempDir::TempDir() {

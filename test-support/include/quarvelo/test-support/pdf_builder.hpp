@@ -79,7 +79,7 @@ struct DocumentSpec {
 };
 
 // A complete PDF holding the given pages.
-std::string make_pdf(const DocumentSpec& spec);
+std::string make_pdf(const DocumentSpec& layout);
 // A PDF of `pages` A4 pages, each with one line "Pagina N".
 std::string make_simple_pdf(int pages);
 
