@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -51,7 +52,12 @@ std::expected<std::vector<char>, std::string> read_whole(const std::filesystem::
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(std::string(std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL)));
-  std::vector<char> bytes(static_cast<std::size_t>(st.st_size));
+  std::vector<char> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string(std::strerror(ENOMEM)));
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -81,10 +87,34 @@ void segna_strutture(QPDFObjectHandle dictionary, RapportoIspezione& report) {
   report.has_xmp_metadata |= type_is("/Metadata") || has(dict, "/Metadata");
   report.has_annotations |= has(dict, "/Annots") || type_is("/Annot");
   report.has_forms |= has(dict, "/AcroForm");
-  report.has_attachments |= has(dict, "/EmbeddedFiles") || type_is("/EmbeddedFile") || type_is("/Filespec");
+  // A file specification needs no Type to carry an embedded file: its EF entry is the file.
+  report.has_attachments |=
+      has(dict, "/EmbeddedFiles") || type_is("/EmbeddedFile") || type_is("/Filespec") || has(dict, "/EF");
   report.has_javascript |= has(dict, "/JavaScript") || has(dict, "/JS") || name_is(dict, "/S", "/JavaScript");
   report.has_optional_content |= has(dict, "/OCProperties") || type_is("/OCG");
   report.has_outlines |= has(dict, "/Outlines") || type_is("/Outlines");
+}
+
+// Marks what `object` and every dictionary written directly inside it show (through arrays and
+// dictionary values, never through a reference: what a reference names is examined as an object of
+// its own). A reader acts on an action or a name tree written into the catalog as much as on one
+// written as an object of its own. Iterative: a hostile file may nest deeply.
+void segna_oggetto(QPDFObjectHandle object, RapportoIspezione& report) {
+  std::vector<QPDFObjectHandle> pending{object.isStream() ? object.getDict() : object};
+  while (!pending.empty()) {
+    QPDFObjectHandle current = pending.back();
+    pending.pop_back();
+    if (current.isDictionary()) {
+      segna_strutture(current, report);
+      for (const auto& [key, value] : current.getDictAsMap()) {
+        if (!value.isIndirect()) pending.push_back(value);
+      }
+    } else if (current.isArray()) {
+      for (const QPDFObjectHandle& item : current.getArrayAsVector()) {
+        if (!item.isIndirect()) pending.push_back(item);
+      }
+    }
+  }
 }
 
 // The reader's own text, without the description of the buffer it read.
@@ -145,14 +175,8 @@ std::expected<RapportoIspezione, ErroreIspezione> inspect_loaded(QPDF& pdf) {
   report.has_document_info = trailer_has(pdf, "/Info");
   report.has_incremental_update = trailer_has(pdf, "/Prev");
 
-  segna_strutture(pdf.getTrailer(), report);
-  for (QPDFObjectHandle& object : *objects) {
-    if (object.isStream()) {
-      segna_strutture(object.getDict(), report);
-    } else if (object.isDictionary()) {
-      segna_strutture(object, report);
-    }
-  }
+  segna_oggetto(pdf.getTrailer(), report);
+  for (QPDFObjectHandle& object : *objects) segna_oggetto(object, report);
   return report;
 }
 

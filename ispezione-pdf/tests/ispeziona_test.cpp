@@ -159,18 +159,72 @@ TEST_F(IspezionaTest, OnlyKeysAndDirectNamesCount) {
          p.add(fmt::format("<< /Type {} 0 R >>", p.add("/Annot")));
          return PageExtras{};
        }},
-      // A dictionary written inside another object is not examined by itself.
-      {"inline names",
-       [](PdfBuilder&) { return PageExtras{.catalog = "/Names << /EmbeddedFiles << /Names [] >> >>"}; }},
-      {"inline action",
-       [](PdfBuilder& p) {
-         p.add("[<< /S /JavaScript >>]");
-         return PageExtras{};
-       }},
+      // Keys that mean something only to a reader of the page's content.
+      {"resources of the page",
+       [](PdfBuilder&) { return PageExtras{.resources = "/ExtGState << /G1 << /CA 1 >> >>"}; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(report(one_page_pdf(c.add)), (RapportoIspezione{.page_count = 1}));
+  }
+}
+
+// A structure written directly inside another object (a catalog's Names dictionary, an action
+// written into the catalog or a page, an array of actions) is data a reader acts on as much as one
+// written as an object of its own. None of these files uses a Type entry the reader could do without.
+TEST_F(IspezionaTest, DictionariesWrittenInsideOtherObjectsAreExaminedToo) {
+  struct Case {
+    const char* name;
+    std::function<PageExtras(PdfBuilder&)> add;
+    bool RapportoIspezione::*flag;
+  } cases[] = {
+      {"inline names", [](PdfBuilder&) { return PageExtras{.catalog = "/Names << /EmbeddedFiles << /Names [] >> >>"}; },
+       &RapportoIspezione::has_attachments},
+      {"attachment without types behind inline names",
+       [](PdfBuilder& p) {
+         const int data = p.add_stream("", "dati");
+         return PageExtras{.catalog = fmt::format(
+                               "/Names << /EmbeddedFiles << /Kids [{} 0 R] >> >>",
+                               p.add(fmt::format("<< /Names [(a.txt) << /F (a.txt) /EF << /F {} 0 R >> >>] "
+                                                 "/Limits [(a.txt) (a.txt)] >>",
+                                                 data)))};
+       },
+       &RapportoIspezione::has_attachments},
+      {"embedded file opened by an action",
+       [](PdfBuilder& p) {
+         return PageExtras{.catalog = fmt::format("/OpenAction << /S /Launch /F << /F (a.txt) /EF << /F {} 0 R >> >> >>",
+                                                  p.add_stream("", "dati"))};
+       },
+       &RapportoIspezione::has_attachments},
+      {"inline javascript names",
+       [](PdfBuilder&) { return PageExtras{.catalog = "/Names << /JavaScript << /Names [] >> >>"}; },
+       &RapportoIspezione::has_javascript},
+      {"open action",
+       [](PdfBuilder&) { return PageExtras{.catalog = "/OpenAction << /S /JavaScript /JS (app.alert(1)) >>"}; },
+       &RapportoIspezione::has_javascript},
+      {"page action", [](PdfBuilder&) { return PageExtras{.page = "/AA << /O << /S /JavaScript /JS (x) >> >>"}; },
+       &RapportoIspezione::has_javascript},
+      {"array of actions",
+       [](PdfBuilder& p) {
+         p.add("[<< /S /JavaScript >>]");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_javascript},
+      {"deeply nested",
+       [](PdfBuilder& p) {
+         p.add("<< /A [[[<< /B << /Type /OCG >> >>]]] >>");
+         return PageExtras{};
+       },
+       &RapportoIspezione::has_optional_content},
+      {"inline catalog",
+       [](PdfBuilder&) { return PageExtras{.trailer = "/Extra << /Outlines << /Count 0 >> >>"}; },
+       &RapportoIspezione::has_outlines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RapportoIspezione expected{.page_count = 1};
+    expected.*c.flag = true;
+    EXPECT_EQ(report(one_page_pdf(c.add)), expected);
   }
 }
 
@@ -192,6 +246,41 @@ TEST_F(IspezionaTest, IncrementalUpdateIsReportedAndItsObjectsInspected) {
       plain(), {{6, "<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>"}}, testing::SKELETON_CATALOG);
   EXPECT_EQ(report(annotated),
             (RapportoIspezione{.page_count = 1, .has_annotations = true, .has_incremental_update = true}));
+}
+
+// `base` followed by an update that writes `object` anew and lists it in a cross-reference stream
+// pointing back with /Prev, as writers that use cross-reference streams save an incremental update.
+std::string append_stream_update(const std::string& base, int object, const std::string& body) {
+  const std::size_t at = base.rfind("startxref");
+  const std::size_t previous = std::stoul(base.substr(base.find_first_of("0123456789", at)));
+  const std::size_t size_at = base.rfind("/Size");
+  const int size = std::stoi(base.substr(base.find_first_of("0123456789", size_at)));
+  std::string out = base;
+  const std::size_t object_at = out.size();
+  out += fmt::format("{} 0 obj\n{}\nendobj\n", object, body);
+  const std::size_t xref_at = out.size();
+  // Entries of 1 + 4 + 2 bytes: the updated object, then the stream itself.
+  std::string entries;
+  for (std::size_t offset : {object_at, xref_at}) {
+    entries += '\x01';
+    for (int shift = 24; shift >= 0; shift -= 8) entries += static_cast<char>((offset >> shift) & 0xFF);
+    entries += std::string(2, '\0');
+  }
+  out += fmt::format(
+      "{0} 0 obj\n<< /Type /XRef /Size {1} /W [1 4 2] /Index [{2} 1 {0} 1] /Root {3} 0 R /Prev {4} /Length {5} "
+      ">>\nstream\n{6}\nendstream\nendobj\nstartxref\n{7}\n%%EOF\n",
+      size, size + 1, object, testing::SKELETON_CATALOG, previous, entries.size(), entries, xref_at);
+  return out;
+}
+
+TEST_F(IspezionaTest, IncrementalUpdateThroughACrossReferenceStreamIsReported) {
+  const std::string updated =
+      append_stream_update(plain(), testing::SKELETON_CONTENT, "<< /Length 0 >>\nstream\n\nendstream");
+  int status = 0;
+  testing::run_command(fmt::format("qpdf --check '{}' >/dev/null 2>&1", dir_.write("stream-update.pdf", updated).string()),
+                       &status);
+  EXPECT_EQ(status, 0) << "a well-formed update";
+  EXPECT_EQ(report(updated), (RapportoIspezione{.page_count = 1, .has_incremental_update = true}));
 }
 
 TEST_F(IspezionaTest, ObjectStreamsAndCrossReferenceStreamsAreRead) {
@@ -274,6 +363,26 @@ TEST_F(IspezionaTest, UnreadablePathsGiveReadErrorsWithThePath) {
     EXPECT_TRUE(result.error().message().starts_with("impossibile leggere il PDF " + path.string() + ": "))
         << result.error().message();
   }
+}
+
+// A file larger than the memory that can hold it is a read error, not an exception out of the
+// inspector.
+TEST_F(IspezionaTest, FileTooLargeForMemoryIsAReadError) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator stops the process instead of failing the allocation";
+#else
+  // Only where the system refuses an allocation beyond its memory (heuristic or strict accounting).
+  if (testing::read_file("/proc/sys/vm/overcommit_memory").starts_with("1")) GTEST_SKIP();
+  const auto huge = dir_.write("enorme.pdf", plain());
+  std::error_code error;
+  std::filesystem::resize_file(huge, std::uintmax_t{1} << 42, error);
+  if (error) GTEST_SKIP() << "no sparse file of 4 TiB here: " << error.message();
+  auto result = ispeziona(huge);
+  ASSERT_FALSE(result);
+  const auto* read = std::get_if<ErroreIspezione::Lettura>(&result.error().variante);
+  ASSERT_NE(read, nullptr) << result.error().message();
+  EXPECT_EQ(read->percorso, huge);
+#endif
 }
 
 TEST_F(IspezionaTest, PagesCountOnlyThroughReferencedCatalogAndTree) {
