@@ -47,7 +47,8 @@ class Fd {
 
 // The whole file in one buffer of exactly its size, or the system's error text.
 std::expected<std::vector<char>, std::string> read_whole(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking: a named pipe at the path must not make the inspector wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(std::string(std::strerror(errno)));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(std::string(std::strerror(errno)));

@@ -1,6 +1,14 @@
 #include "quarvelo/ispezione-pdf/ispeziona.hpp"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -354,8 +362,24 @@ TEST_F(IspezionaTest, DamagedFilesAreReadErrorsNotRepairs) {
 
 TEST_F(IspezionaTest, UnreadablePathsGiveReadErrorsWithThePath) {
   const auto missing = dir_.path() / "manca.pdf";
-  for (const auto& path : {missing, dir_.path()}) {
-    auto result = ispeziona(path);
+  // A named pipe with no writer: reading it must not wait for one.
+  const auto pipe = dir_.path() / "tubo.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::atomic<bool> returned = false, released = false;
+  std::thread writer([&] {
+    for (int i = 0; i < 50 && !returned; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    if (returned) return;
+    // Still waiting after 5 seconds: give the reader a writer so that the test can end.
+    released = true;
+    const int fd = ::open(pipe.c_str(), O_WRONLY);
+    if (fd >= 0) ::close(fd);
+  });
+  auto from_pipe = ispeziona(pipe);
+  returned = true;
+  writer.join();
+  EXPECT_FALSE(released) << "the inspector waited for a writer of the pipe";
+  for (const auto& path : {missing, dir_.path(), pipe}) {
+    auto result = path == pipe ? from_pipe : ispeziona(path);
     ASSERT_FALSE(result);
     const auto* read = std::get_if<ErroreIspezione::Lettura>(&result.error().variante);
     ASSERT_NE(read, nullptr);
