@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <span>
 #include <thread>
 
 #include <fmt/format.h>
@@ -41,9 +42,37 @@ class IspezionaTest : public ::testing::Test {
     EXPECT_EQ(status, 0) << options;
     return out;
   }
+  // Each case: what the document adds, and the one flag it must set (nothing else).
+  struct FlagCase {
+    const char* name;
+    std::function<PageExtras(PdfBuilder&)> add;
+    bool RapportoIspezione::*flag;
+  };
+  void expect_one_flag_each(std::span<const FlagCase> cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      RapportoIspezione expected{.page_count = 1};
+      expected.*c.flag = true;
+      EXPECT_EQ(report(one_page_pdf(c.add)), expected);
+    }
+  }
   testing::TempDir dir_;
   int count_ = 0;
 };
+
+// A document holding `body` as an object of its own that nothing refers to.
+std::function<PageExtras(PdfBuilder&)> loose(std::string body) {
+  return [body](PdfBuilder& p) {
+    p.add(body);
+    return PageExtras{};
+  };
+}
+std::function<PageExtras(PdfBuilder&)> loose_stream(std::string entries, std::string data) {
+  return [entries, data](PdfBuilder& p) {
+    p.add_stream(entries, data);
+    return PageExtras{};
+  };
+}
 
 std::string plain() {
   return one_page_pdf([](PdfBuilder&) { return PageExtras{}; });
@@ -56,97 +85,36 @@ TEST_F(IspezionaTest, CleanFileGivesItsPagesAndNoFlag) {
   EXPECT_EQ(report(testing::make_simple_pdf(3)).page_count, 3u);
 }
 
-// Each case: what the document adds, and the one flag it must set (nothing else).
 TEST_F(IspezionaTest, EachStructureSetsItsOwnFlag) {
-  using Add = std::function<PageExtras(PdfBuilder&)>;
-  struct Case {
-    const char* name;
-    Add add;
-    bool RapportoIspezione::*flag;
-  } cases[] = {
+  const FlagCase cases[] = {
       {"info",
        [](PdfBuilder& p) { return PageExtras{.trailer = fmt::format("/Info {} 0 R", p.add("<< /Title (x) >>"))}; },
        &RapportoIspezione::has_document_info},
       {"metadata key",
        [](PdfBuilder& p) { return PageExtras{.catalog = fmt::format("/Metadata {} 0 R", p.add_stream("", "x"))}; },
        &RapportoIspezione::has_xmp_metadata},
-      {"metadata type",
-       [](PdfBuilder& p) {
-         p.add_stream("/Type /Metadata /Subtype /XML", "<x/>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_xmp_metadata},
+      {"metadata type", loose_stream("/Type /Metadata /Subtype /XML", "<x/>"), &RapportoIspezione::has_xmp_metadata},
       {"empty annots", [](PdfBuilder&) { return PageExtras{.page = "/Annots []"}; },
        &RapportoIspezione::has_annotations},
       {"null annots", [](PdfBuilder&) { return PageExtras{.page = "/Annots null"}; },
        &RapportoIspezione::has_annotations},
-      {"loose annot",
-       [](PdfBuilder& p) {
-         p.add("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_annotations},
+      {"loose annot", loose("<< /Type /Annot /Subtype /Text /Rect [0 0 1 1] >>"), &RapportoIspezione::has_annotations},
       {"acroform", [](PdfBuilder&) { return PageExtras{.catalog = "/AcroForm << /Fields [] >>"}; },
        &RapportoIspezione::has_forms},
-      {"embedded files key",
-       [](PdfBuilder& p) {
-         p.add("<< /EmbeddedFiles << /Names [] >> >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_attachments},
-      {"embedded file stream",
-       [](PdfBuilder& p) {
-         p.add_stream("/Type /EmbeddedFile", "dati");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_attachments},
-      {"filespec",
-       [](PdfBuilder& p) {
-         p.add("<< /Type /Filespec /F (a.txt) >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_attachments},
-      {"javascript action",
-       [](PdfBuilder& p) {
-         p.add("<< /S /JavaScript /JS (1) >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_javascript},
-      {"js key only",
-       [](PdfBuilder& p) {
-         p.add("<< /JS 9 0 R >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_javascript},
-      {"javascript name tree",
-       [](PdfBuilder& p) {
-         p.add("<< /JavaScript << /Names [] >> >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_javascript},
+      {"embedded files key", loose("<< /EmbeddedFiles << /Names [] >> >>"), &RapportoIspezione::has_attachments},
+      {"embedded file stream", loose_stream("/Type /EmbeddedFile", "dati"), &RapportoIspezione::has_attachments},
+      {"filespec", loose("<< /Type /Filespec /F (a.txt) >>"), &RapportoIspezione::has_attachments},
+      {"javascript action", loose("<< /S /JavaScript /JS (1) >>"), &RapportoIspezione::has_javascript},
+      {"js key only", loose("<< /JS 9 0 R >>"), &RapportoIspezione::has_javascript},
+      {"javascript name tree", loose("<< /JavaScript << /Names [] >> >>"), &RapportoIspezione::has_javascript},
       {"ocproperties", [](PdfBuilder&) { return PageExtras{.catalog = "/OCProperties << /OCGs [] /D << >> >>"}; },
        &RapportoIspezione::has_optional_content},
-      {"ocg",
-       [](PdfBuilder& p) {
-         p.add("<< /Type /OCG /Name (n) >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_optional_content},
+      {"ocg", loose("<< /Type /OCG /Name (n) >>"), &RapportoIspezione::has_optional_content},
       {"dangling outlines", [](PdfBuilder&) { return PageExtras{.catalog = "/Outlines 99 0 R"}; },
        &RapportoIspezione::has_outlines},
-      {"outlines type",
-       [](PdfBuilder& p) {
-         p.add("<< /Type /Outlines /Count 0 >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_outlines},
+      {"outlines type", loose("<< /Type /Outlines /Count 0 >>"), &RapportoIspezione::has_outlines},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    RapportoIspezione expected{.page_count = 1};
-    expected.*c.flag = true;
-    EXPECT_EQ(report(one_page_pdf(c.add)), expected);
-  }
+  expect_one_flag_each(cases);
 }
 
 TEST_F(IspezionaTest, OnlyKeysAndDirectNamesCount) {
@@ -156,11 +124,7 @@ TEST_F(IspezionaTest, OnlyKeysAndDirectNamesCount) {
   } cases[] = {
       // Keys and names are case-sensitive.
       {"lower-case key", [](PdfBuilder&) { return PageExtras{.page = "/annots []"}; }},
-      {"lower-case type",
-       [](PdfBuilder& p) {
-         p.add("<< /Type /annot >>");
-         return PageExtras{};
-       }},
+      {"lower-case type", loose("<< /Type /annot >>")},
       // A Type given by reference is not followed.
       {"type by reference",
        [](PdfBuilder& p) {
@@ -181,27 +145,24 @@ TEST_F(IspezionaTest, OnlyKeysAndDirectNamesCount) {
 // written into the catalog or a page, an array of actions) is data a reader acts on as much as one
 // written as an object of its own. None of these files uses a Type entry the reader could do without.
 TEST_F(IspezionaTest, DictionariesWrittenInsideOtherObjectsAreExaminedToo) {
-  struct Case {
-    const char* name;
-    std::function<PageExtras(PdfBuilder&)> add;
-    bool RapportoIspezione::*flag;
-  } cases[] = {
+  const FlagCase cases[] = {
       {"inline names", [](PdfBuilder&) { return PageExtras{.catalog = "/Names << /EmbeddedFiles << /Names [] >> >>"}; },
        &RapportoIspezione::has_attachments},
       {"attachment without types behind inline names",
        [](PdfBuilder& p) {
          const int data = p.add_stream("", "dati");
-         return PageExtras{.catalog = fmt::format(
-                               "/Names << /EmbeddedFiles << /Kids [{} 0 R] >> >>",
-                               p.add(fmt::format("<< /Names [(a.txt) << /F (a.txt) /EF << /F {} 0 R >> >>] "
-                                                 "/Limits [(a.txt) (a.txt)] >>",
-                                                 data)))};
+         return PageExtras{.catalog =
+                               fmt::format("/Names << /EmbeddedFiles << /Kids [{} 0 R] >> >>",
+                                           p.add(fmt::format("<< /Names [(a.txt) << /F (a.txt) /EF << /F {} 0 R >> >>] "
+                                                             "/Limits [(a.txt) (a.txt)] >>",
+                                                             data)))};
        },
        &RapportoIspezione::has_attachments},
       {"embedded file opened by an action",
        [](PdfBuilder& p) {
-         return PageExtras{.catalog = fmt::format("/OpenAction << /S /Launch /F << /F (a.txt) /EF << /F {} 0 R >> >> >>",
-                                                  p.add_stream("", "dati"))};
+         return PageExtras{.catalog =
+                               fmt::format("/OpenAction << /S /Launch /F << /F (a.txt) /EF << /F {} 0 R >> >> >>",
+                                           p.add_stream("", "dati"))};
        },
        &RapportoIspezione::has_attachments},
       {"inline javascript names",
@@ -212,28 +173,12 @@ TEST_F(IspezionaTest, DictionariesWrittenInsideOtherObjectsAreExaminedToo) {
        &RapportoIspezione::has_javascript},
       {"page action", [](PdfBuilder&) { return PageExtras{.page = "/AA << /O << /S /JavaScript /JS (x) >> >>"}; },
        &RapportoIspezione::has_javascript},
-      {"array of actions",
-       [](PdfBuilder& p) {
-         p.add("[<< /S /JavaScript >>]");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_javascript},
-      {"deeply nested",
-       [](PdfBuilder& p) {
-         p.add("<< /A [[[<< /B << /Type /OCG >> >>]]] >>");
-         return PageExtras{};
-       },
-       &RapportoIspezione::has_optional_content},
-      {"inline catalog",
-       [](PdfBuilder&) { return PageExtras{.trailer = "/Extra << /Outlines << /Count 0 >> >>"}; },
+      {"array of actions", loose("[<< /S /JavaScript >>]"), &RapportoIspezione::has_javascript},
+      {"deeply nested", loose("<< /A [[[<< /B << /Type /OCG >> >>]]] >>"), &RapportoIspezione::has_optional_content},
+      {"inline catalog", [](PdfBuilder&) { return PageExtras{.trailer = "/Extra << /Outlines << /Count 0 >> >>"}; },
        &RapportoIspezione::has_outlines},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    RapportoIspezione expected{.page_count = 1};
-    expected.*c.flag = true;
-    EXPECT_EQ(report(one_page_pdf(c.add)), expected);
-  }
+  expect_one_flag_each(cases);
 }
 
 TEST_F(IspezionaTest, AttachmentBehindInlineNamesIsFoundByItsFileSpecification) {
@@ -285,8 +230,8 @@ TEST_F(IspezionaTest, IncrementalUpdateThroughACrossReferenceStreamIsReported) {
   const std::string updated =
       append_stream_update(plain(), testing::SKELETON_CONTENT, "<< /Length 0 >>\nstream\n\nendstream");
   int status = 0;
-  testing::run_command(fmt::format("qpdf --check '{}' >/dev/null 2>&1", dir_.write("stream-update.pdf", updated).string()),
-                       &status);
+  testing::run_command(
+      fmt::format("qpdf --check '{}' >/dev/null 2>&1", dir_.write("stream-update.pdf", updated).string()), &status);
   EXPECT_EQ(status, 0) << "a well-formed update";
   EXPECT_EQ(report(updated), (RapportoIspezione{.page_count = 1, .has_incremental_update = true}));
 }
