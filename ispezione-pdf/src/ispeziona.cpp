@@ -4,16 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <new>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -132,16 +137,55 @@ bool trailer_has(QPDF& pdf, const char* key) {
   return trailer.isDictionary() && has(trailer.getDictAsMap(), key);
 }
 
+// The object numbers that the header of object stream `number` lists: N pairs of integers (object
+// number, offset) before its First byte. Empty when the header cannot be read that way.
+std::set<long long> listed_in_object_stream(QPDF& pdf, int number) {
+  QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
+  if (!stream.isStream()) return {};
+  QPDFObjectHandle count = stream.getDict().getKey("/N");
+  QPDFObjectHandle first = stream.getDict().getKey("/First");
+  if (!count.isInteger() || !first.isInteger() || count.getIntValue() < 0 || first.getIntValue() < 0) return {};
+  const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+  const auto* begin = reinterpret_cast<const char*>(data->getBuffer());
+  const std::string_view header(begin, std::min<std::size_t>(data->getSize(), first.getUIntValue()));
+  std::set<long long> numbers;
+  std::size_t at = 0;
+  for (long long pair = 0; pair < count.getIntValue(); ++pair) {
+    long long values[2] = {0, 0};
+    for (long long& value : values) {
+      at = header.find_first_not_of(std::string_view(" \t\r\n\f\0", 6), at);
+      if (at == std::string_view::npos) return numbers;
+      const auto [end, error] = std::from_chars(header.data() + at, header.data() + header.size(), value);
+      if (error != std::errc{}) return numbers;
+      at = static_cast<std::size_t>(end - header.data());
+    }
+    numbers.insert(values[0]);
+  }
+  return numbers;
+}
+
 // Resolves every object the cross-reference table declares in use. A failed load shows as a
-// warning of the reader (it then stands in a null object, which the file may also hold honestly).
+// warning of the reader (it then stands in a null object, which the file may also hold honestly),
+// except for an object that an object stream is said to hold and does not: the reader quietly
+// takes it for null, so the stream's own list decides.
 std::expected<std::vector<QPDFObjectHandle>, ErroreIspezione> load_declared_objects(QPDF& pdf) {
   std::vector<QPDFObjectHandle> loaded;
+  std::map<int, std::set<long long>> object_streams;
+  const auto held_by_its_stream = [&](QPDFObjGen og, const QPDFXRefEntry& entry) {
+    const int stream = entry.getObjStreamNumber();
+    auto listed = object_streams.find(stream);
+    if (listed == object_streams.end()) {
+      listed = object_streams.emplace(stream, listed_in_object_stream(pdf, stream)).first;
+    }
+    return listed->second.contains(og.getObj());
+  };
   for (const auto& [og, entry] : pdf.getXRefTable()) {
     if (entry.getType() != 1 && entry.getType() != 2) continue;
     const std::size_t warnings = pdf.numWarnings();
     QPDFObjectHandle object = pdf.getObject(og);
     object.getTypeCode();
-    if (pdf.numWarnings() != warnings || !object.isInitialized()) {
+    const bool phantom = entry.getType() == 2 && object.isNull() && !held_by_its_stream(og, entry);
+    if (pdf.numWarnings() != warnings || !object.isInitialized() || phantom) {
       return non_ispezionabile(
           fmt::format("l'oggetto {} {}, dichiarato nella xref non e' stato caricato", og.getObj(), og.getGen()));
     }

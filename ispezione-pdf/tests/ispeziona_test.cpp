@@ -201,6 +201,45 @@ TEST_F(IspezionaTest, IncrementalUpdateIsReportedAndItsObjectsInspected) {
             (RapportoIspezione{.page_count = 1, .has_annotations = true, .has_incremental_update = true}));
 }
 
+// One entry of a cross-reference stream with the field widths [1 4 2].
+std::string xref_entry(int type, std::size_t field2, int field3) {
+  std::string entry(1, static_cast<char>(type));
+  for (int shift = 24; shift >= 0; shift -= 8) entry += static_cast<char>((field2 >> shift) & 0xFF);
+  entry += static_cast<char>((field3 >> 8) & 0xFF);
+  entry += static_cast<char>(field3 & 0xFF);
+  return entry;
+}
+
+// A one-page file whose objects 5 and 6 (an honest null) sit in object stream 4, listed by the
+// cross-reference stream 7; with `phantom`, object 8 is declared in that object stream too, which
+// does not hold it.
+std::string with_object_stream(bool phantom) {
+  std::string out = "%PDF-1.7\n";
+  std::vector<std::size_t> offsets;
+  const auto object = [&](int number, const std::string& body) {
+    offsets.push_back(out.size());
+    out += fmt::format("{} 0 obj\n{}\nendobj\n", number, body);
+  };
+  object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Annots 6 0 R >>");
+  const std::string five = "<< /Filler 1 >>";
+  const std::string header = fmt::format("5 0 6 {} ", five.size() + 1);
+  const std::string data = header + five + " null";
+  object(4, fmt::format("<< /Type /ObjStm /N 2 /First {} /Length {} >>\nstream\n{}\nendstream", header.size(),
+                        data.size(), data));
+  const std::size_t xref_at = out.size();
+  std::string entries = xref_entry(0, 0, 65535);
+  for (std::size_t offset : offsets) entries += xref_entry(1, offset, 0);
+  entries += xref_entry(2, 4, 0) + xref_entry(2, 4, 1) + xref_entry(1, xref_at, 0);
+  if (phantom) entries += xref_entry(2, 4, 2);
+  out += fmt::format(
+      "7 0 obj\n<< /Type /XRef /Size {} /W [1 4 2] /Root 1 0 R /Length {} >>\nstream\n{}\nendstream\n"
+      "endobj\nstartxref\n{}\n%%EOF\n",
+      phantom ? 9 : 8, entries.size(), entries, xref_at);
+  return out;
+}
+
 // `base` followed by an update that writes `object` anew and lists it in a cross-reference stream
 // pointing back with /Prev, as writers that use cross-reference streams save an incremental update.
 std::string append_stream_update(const std::string& base, int object, const std::string& body) {
@@ -212,13 +251,8 @@ std::string append_stream_update(const std::string& base, int object, const std:
   const std::size_t object_at = out.size();
   out += fmt::format("{} 0 obj\n{}\nendobj\n", object, body);
   const std::size_t xref_at = out.size();
-  // Entries of 1 + 4 + 2 bytes: the updated object, then the stream itself.
-  std::string entries;
-  for (std::size_t offset : {object_at, xref_at}) {
-    entries += '\x01';
-    for (int shift = 24; shift >= 0; shift -= 8) entries += static_cast<char>((offset >> shift) & 0xFF);
-    entries += std::string(2, '\0');
-  }
+  // The updated object, then the stream itself.
+  const std::string entries = xref_entry(1, object_at, 0) + xref_entry(1, xref_at, 0);
   out += fmt::format(
       "{0} 0 obj\n<< /Type /XRef /Size {1} /W [1 4 2] /Index [{2} 1 {0} 1] /Root {3} 0 R /Prev {4} /Length {5} "
       ">>\nstream\n{6}\nendstream\nendobj\nstartxref\n{7}\n%%EOF\n",
@@ -276,6 +310,14 @@ TEST_F(IspezionaTest, DeclaredObjectThatFailsToLoadMakesTheFileUninspectable) {
               "il PDF non e' interamente ispezionabile: l'oggetto 7 0, dichiarato nella xref non e' stato caricato");
   }
   EXPECT_TRUE(inspect(good));
+
+  // The same for an object declared inside an object stream that does not hold it, while an
+  // honest null in an object stream loads.
+  EXPECT_EQ(report(with_object_stream(false)), (RapportoIspezione{.page_count = 1, .has_annotations = true}));
+  auto phantom = inspect(with_object_stream(true));
+  ASSERT_FALSE(phantom);
+  EXPECT_EQ(phantom.error().message(),
+            "il PDF non e' interamente ispezionabile: l'oggetto 8 0, dichiarato nella xref non e' stato caricato");
 }
 
 TEST_F(IspezionaTest, DamagedFilesAreReadErrorsNotRepairs) {
