@@ -133,6 +133,15 @@ TEST_F(TextExtractionTest, FragmentsOfOneWordAreJoinedIntoOne) {
   EXPECT_GE(joined[1].token_rects[0].x1, words[3].rect.x0);
 }
 
+TEST_F(TextExtractionTest, VerticalLinesSideBySideAreNotJoined) {
+  // A sender line printed sideways in the margin, the next line 14 points beside it.
+  const auto words = words_of(DocumentLayout{.pages = {PageLayout{
+                                                 .texts = {{.text = "Anna Weber", .x = 40, .y = 300, .angle = 90},
+                                                           {.text = "Bahnhofstrasse 1", .x = 54, .y = 300, .angle = 90}}}}});
+  expect_words(words, {{"Anna Weber", 1, 1, 2}, {"Bahnhofstrasse 1", 1, 1, 2}});
+  EXPECT_EQ(texts_of(words_from_fragments(words)), texts_of(words));
+}
+
 TEST_F(TextExtractionTest, ShiftedLetterCodesAreRepaired) {
   // The font's text layer reports f, i and l as U+6600, U+6900 and U+6C00.
   EmbeddedFont font;
