@@ -98,6 +98,21 @@ TEST_F(TextExtractionTest, SegmentWordsCarryVisibilityOrientationAndPartBoxes) {
   }
 }
 
+TEST_F(TextExtractionTest, TightLinesKeepTheirOwnLetters) {
+  // Set closely (11 points apart at 12 points), the descenders of the upper line reach below the tops
+  // of the lower line's capitals and ascenders, so the two segments overlap. The letters of the lower
+  // line are drawn once: they must stay in it, not be taken for a copy of the upper one.
+  for (const double pitch : {11.0, 10.0}) {
+    SCOPED_TRACE(pitch);
+    const auto words = words_of(DocumentLayout{
+        .pages = {PageLayout{.texts = {{.text = "Anna Maria Meier-Huppig", .y = 700}, {.text = "Weber", .y = 700 - pitch}}}}});
+    const auto texts = texts_of(words);
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[1], "Weber");
+    EXPECT_EQ(words[1].token_rects.size(), 1u);
+  }
+}
+
 TEST_F(TextExtractionTest, InvisibleTextFollowedByVisibleTextCountsAsVisible) {
   // The character after a segment's right edge is part of its character list; here it belongs to a
   // visibly drawn object.
