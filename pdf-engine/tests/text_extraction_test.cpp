@@ -104,8 +104,9 @@ TEST_F(TextExtractionTest, TightLinesKeepTheirOwnLetters) {
   // line are drawn once: they must stay in it, not be taken for a copy of the upper one.
   for (const double pitch : {11.0, 10.0}) {
     SCOPED_TRACE(pitch);
-    const auto words = words_of(DocumentLayout{
-        .pages = {PageLayout{.texts = {{.text = "Anna Maria Meier-Huppig", .y = 700}, {.text = "Weber", .y = 700 - pitch}}}}});
+    const auto words =
+        words_of(DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Anna Maria Meier-Huppig", .y = 700},
+                                                               {.text = "Weber", .y = 700 - pitch}}}}});
     const auto texts = texts_of(words);
     ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
     EXPECT_EQ(texts[1], "Weber");
@@ -150,9 +151,9 @@ TEST_F(TextExtractionTest, FragmentsOfOneWordAreJoinedIntoOne) {
 
 TEST_F(TextExtractionTest, VerticalLinesSideBySideAreNotJoined) {
   // A sender line printed sideways in the margin, the next line 14 points beside it.
-  const auto words = words_of(DocumentLayout{.pages = {PageLayout{
-                                                 .texts = {{.text = "Anna Weber", .x = 40, .y = 300, .angle = 90},
-                                                           {.text = "Bahnhofstrasse 1", .x = 54, .y = 300, .angle = 90}}}}});
+  const auto words = words_of(
+      DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Anna Weber", .x = 40, .y = 300, .angle = 90},
+                                                    {.text = "Bahnhofstrasse 1", .x = 54, .y = 300, .angle = 90}}}}});
   expect_words(words, {{"Anna Weber", 1, 1, 2}, {"Bahnhofstrasse 1", 1, 1, 2}});
   EXPECT_EQ(texts_of(words_from_fragments(words)), texts_of(words));
 }
