@@ -30,6 +30,7 @@ TEST(WordTests, FirstNames) {
       {"Hans Peter", true}, {"Anne-Marie", true},   {"Hans-Ueli", true},   // a known part of 3 or more
       {"Xyzzy-Anna", true}, {"Anna-Xyzzy", true},   {"Jo-Anna", true},     // a short part is passed over
       {"Xyzzy-Al", false},  {"Xyzzy-Qwert", false}, {"Muster", false},    {"--", false}, {"", false}, {"A.", false},
+      {"Achille", true},    {"Adèle", true},        {"Abbas", true},  // names the list is known by
   };
   expect_cases(is_first_name, cases, "is_first_name");
 }
