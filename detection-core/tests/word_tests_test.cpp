@@ -29,8 +29,9 @@ TEST(WordTests, FirstNames) {
       {"Étienne", true},    {"ÉTIENNE", false},     {"Chloe", true},       // through the folded chloé
       {"Hans Peter", true}, {"Anne-Marie", true},   {"Hans-Ueli", true},   // a known part of 3 or more
       {"Xyzzy-Anna", true}, {"Anna-Xyzzy", true},   {"Jo-Anna", true},     // a short part is passed over
-      {"Xyzzy-Al", false},  {"Xyzzy-Qwert", false}, {"Muster", false},    {"--", false}, {"", false}, {"A.", false},
-      {"Achille", true},    {"Adèle", true},        {"Abbas", true},  // names the list is known by
+      {"Xyzzy-Al", false},  {"Xyzzy-Qwert", false}, {"Muster", false},    {"--", false},   {"", false},
+      {"A.", false},        {"Achille", true},      {"Adèle", true},      {"Abbas", true},  // names the list is known
+                                                                                            // by
   };
   expect_cases(is_first_name, cases, "is_first_name");
 }
