@@ -29,11 +29,13 @@ TEST(WordTests, FirstNames) {
       {"Étienne", true},    {"ÉTIENNE", false},     {"Chloe", true},       // through the folded chloé
       {"Hans Peter", true}, {"Anne-Marie", true},   {"Hans-Ueli", true},   // a known part of 3 or more
       {"Xyzzy-Anna", true}, {"Anna-Xyzzy", true},   {"Jo-Anna", true},     // a short part is passed over
-      {"Xyzzy-Al", false},  {"Xyzzy-Qwert", false}, {"Muster", false},    {"--", false},   {"", false},
-      {"A.", false},        {"Achille", true},      {"Adèle", true},      {"Abbas", true},  // names the list is known
-                                                                                            // by
+      {"Xyzzy-Al", false},  {"Xyzzy-Qwert", false}, {"Muster", false},    {"--", false}, {"", false}, {"A.", false},
   };
   expect_cases(is_first_name, cases, "is_first_name");
+
+  // Names the list is known by.
+  const WordCase examples[] = {{"Achille", true}, {"Adèle", true}, {"Abbas", true}, {"Özlem", true}};
+  expect_cases(is_first_name, examples, "is_first_name");
 }
 
 TEST(WordTests, KnownFirstNamesExactOrFolded) {
