@@ -48,8 +48,8 @@ TEST(LinesFromWords, SidewaysMarginLineStaysOutOfTheRows) {
                               word("8001", 100, 508, 125, 520),
                               word("Zürich", 130, 508, 170, 520)};
   words[0].vertical = 1;
-  EXPECT_EQ(line_texts(words), (std::vector<std::string>{"Herr Hans Muster", "Bahnhofstrasse 12", "P.P. CH-3003 Bern",
-                                                         "8001 Zürich"}));
+  EXPECT_EQ(line_texts(words),
+            (std::vector<std::string>{"Herr Hans Muster", "Bahnhofstrasse 12", "P.P. CH-3003 Bern", "8001 Zürich"}));
 }
 
 TEST(LinesFromWords, StackedCellBecomesTwoLinesUpperFirst) {
