@@ -84,7 +84,7 @@ def first_name_list_cpp():
     text = (f"# Nomi di battesimo (de/fr/it), minuscoli, uno per riga. {len(names)} voci.\n"
             "# Fonte: elenchi di nomi di battesimo dei fornitori de_CH, fr_CH, de_DE, de_AT, fr_FR e it_IT\n"
             "# dei dati Faker (licenza MIT), come nel pacchetto Debian python3-fake-factory 0.9.3:\n"
-            "# unione, spazi tolti, minuscole Unicode, doppioni tolti, ordinati per byte UTF-8.\n"
+            "# unione (piu' achille), spazi tolti, minuscole Unicode, doppioni tolti, ordinati per byte UTF-8.\n"
             "# Le righe che iniziano con \"#\" sono commenti.\n"
             + "".join(n + "\n" for n in names))
     # Split into pieces of at most 64 lines: one string literal per piece, joined by the compiler.

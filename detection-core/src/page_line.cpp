@@ -151,11 +151,19 @@ PageLine make_line(std::vector<const PageWord*> run) {
 
 std::vector<PageLine> lines_from_words(const std::vector<PageWord>& words) {
   WordRefs kept;
-  for (const PageWord& w : words)
-    if (!trim_white_space(w.text).empty()) kept.push_back(&w);
+  std::vector<PageLine> lines;
+  for (const PageWord& w : words) {
+    if (trim_white_space(w.text).empty()) continue;
+    // Text that runs vertically is tall on the page: in a row its height would reach over the
+    // horizontal lines beside it and pull them together. Each such word is a line of its own.
+    if (w.vertical) {
+      lines.push_back(make_line({&w}));
+    } else {
+      kept.push_back(&w);
+    }
+  }
   sort_by_centre(kept);
 
-  std::vector<PageLine> lines;
   for (WordRefs& row : group_rows(kept)) {
     sort_by_x0(row);
     text_before_underscores(row);

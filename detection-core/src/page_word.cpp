@@ -17,8 +17,10 @@ bool is_capital(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && i
 
 bool is_letter_or_hyphen(char32_t c) { return c == U'-' || is_letter(c); }
 
+// The join tests measure gaps along x and overlaps along y, which is across the lines of text that
+// runs vertically: two such lines side by side would pass them. Vertical words are never repaired.
 bool same_stream(const PageWord& a, const PageWord& b) {
-  return a.page == b.page && !a.field_name && !b.field_name && a.visible == b.visible;
+  return a.page == b.page && !a.field_name && !b.field_name && a.visible == b.visible && !a.vertical && !b.vertical;
 }
 
 bool is_doubled_initial(const PageWord& a, const PageWord& b) {

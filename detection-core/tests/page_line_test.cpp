@@ -36,6 +36,22 @@ TEST(LinesFromWords, ReadingOrderColumnsAndRows) {
   for (const auto& c : cases) EXPECT_EQ(line_texts(c.words), c.lines) << c.name;
 }
 
+TEST(LinesFromWords, SidewaysMarginLineStaysOutOfTheRows) {
+  // A line printed sideways in the left margin is one tall, narrow word. Its height must not pull
+  // the lines of the address beside it into one row.
+  std::vector<PageWord> words{word("P.P. CH-3003 Bern", 31, 470, 40, 542),
+                              word("Herr", 100, 480, 125, 492),
+                              word("Hans", 130, 480, 160, 492),
+                              word("Muster", 165, 480, 200, 492),
+                              word("Bahnhofstrasse", 100, 494, 180, 506),
+                              word("12", 185, 494, 195, 506),
+                              word("8001", 100, 508, 125, 520),
+                              word("Zürich", 130, 508, 170, 520)};
+  words[0].vertical = 1;
+  EXPECT_EQ(line_texts(words),
+            (std::vector<std::string>{"Herr Hans Muster", "Bahnhofstrasse 12", "P.P. CH-3003 Bern", "8001 Zürich"}));
+}
+
 TEST(LinesFromWords, StackedCellBecomesTwoLinesUpperFirst) {
   // Row grouping chains these together (each step is within half a height) but the two words of
   // the cell overlap horizontally with centres a line apart.

@@ -108,6 +108,25 @@ TEST(WordsFromFragments, NeverJoinsAcrossFieldsPagesOrVisibility) {
   for (const auto& words : {field, pages, hidden}) EXPECT_EQ(words_from_fragments(words), words);
 }
 
+TEST(WordsFromFragments, VerticalLinesSideBySideStayApart) {
+  // Two lines of text turned by a quarter turn, one beside the other at an ordinary line pitch: in
+  // page space each is a tall, narrow box and the gap between them runs across the lines, not along
+  // them. Joining them would glue the end of one line to the start of the next.
+  PageWord name = word("Anna Weber", 31, 475, 40, 542);
+  name.vertical = 1;
+  PageWord street = word("Bahnhofstrasse 1", 45, 451, 54, 541);
+  street.vertical = 1;
+  PageWord initial = word("Sig. M", 60, 500, 69, 541);
+  initial.vertical = 1;
+  PageWord surname = word(" Meier", 69, 480, 78, 541);
+  surname.vertical = 1;
+  for (const auto& words : {std::vector<PageWord>{name, street}, std::vector<PageWord>{initial, surname}}) {
+    std::vector<std::string> texts;
+    for (const PageWord& w : words_from_fragments(words)) texts.push_back(w.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{words[0].text, words[1].text}));
+  }
+}
+
 TEST(WordsFromFragments, DoubledInitialIsDropped) {
   PageWord a = word("Sig. M", 0, 0, 40, 10);
   a.token_rects = {{0, 0, 25, 10}, {30, 0, 40, 10}};

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <thread>
+#include <type_traits>
 
 #include "generated/word_lists.hpp"
 #include "lexicon/first_name_list.hpp"
@@ -123,7 +124,9 @@ TEST(FirstNameList, FormatOfTheEmbeddedList) {
 }
 
 TEST(FirstNameList, NamedExamples) {
-  for (std::string_view name : {"anna", "hans peter", "hans d.", "anne-marie", "étienne", "özlem", "aaron"}) {
+  // Every name the list is known by must be in it.
+  for (std::string_view name :
+       {"anna", "hans peter", "hans d.", "anne-marie", "étienne", "özlem", "aaron", "abbas", "achille", "adèle"}) {
     EXPECT_TRUE(FIRST_NAMES().contains(name)) << name;
   }
   EXPECT_FALSE(FIRST_NAMES().contains("Anna"));
@@ -141,6 +144,24 @@ TEST(WordSets, PlaceholderTexts) {
       {"xXx", true}, {"XX", false}, {"XX.", false}, {"XXY", false}, {"", false},   {"1__", false},     {"__", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_placeholder_text(c.text), c.placeholder) << c.text;
+}
+
+// A set holds views into the words it owns: a copy would keep views into the original's words and
+// dangle once the original is gone. Sets are moved, never copied; a moved set keeps its words (a
+// vector that grows moves them instead of copying).
+static_assert(!std::is_copy_constructible_v<WordSet> && !std::is_copy_assignable_v<WordSet>);
+
+TEST(WordSets, MovedSetKeepsItsOwnedWords) {
+  std::vector<WordSet> sets;
+  for (int i = 0; i < 40; ++i) {
+    sets.push_back(folded_word_set_from_text("Prénom Frédéric Zoë Ärger abcdefghijklmnopqrstuvwxyz"));
+  }
+  WordSet moved = std::move(sets.front());
+  sets.clear();
+  EXPECT_EQ(moved.size(), 5u);
+  for (std::string_view w : {"prenom", "frederic", "zoe", "arger", "abcdefghijklmnopqrstuvwxyz"}) {
+    EXPECT_TRUE(moved.contains(w)) << w;
+  }
 }
 
 // The first callers of the lazily built sets may arrive on several threads at once; every one of

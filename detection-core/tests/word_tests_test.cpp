@@ -32,6 +32,10 @@ TEST(WordTests, FirstNames) {
       {"Xyzzy-Al", false},  {"Xyzzy-Qwert", false}, {"Muster", false},    {"--", false}, {"", false}, {"A.", false},
   };
   expect_cases(is_first_name, cases, "is_first_name");
+
+  // Names the list is known by.
+  const WordCase examples[] = {{"Achille", true}, {"Adèle", true}, {"Abbas", true}, {"Özlem", true}};
+  expect_cases(is_first_name, examples, "is_first_name");
 }
 
 TEST(WordTests, KnownFirstNamesExactOrFolded) {

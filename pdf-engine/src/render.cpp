@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include <fmt/format.h>
 
@@ -36,6 +37,27 @@ int bitmap_side(std::uint32_t target, float pdfium_side) {
   return static_cast<int>(scaled);
 }
 
+// PDFium draws into a buffer that each thread keeps between renders, up to a size that covers an
+// A4 page at 300 dpi: a fresh buffer of that size per page costs more in page faults than the drawing
+// itself. Larger renders (a 1200 dpi export) use a buffer of their own that goes with the page.
+constexpr std::size_t KEPT_BITMAP_BYTES = std::size_t{64} << 20;
+
+std::uint8_t* bitmap_buffer(std::size_t bytes, std::unique_ptr<std::uint8_t[]>& own) {
+  thread_local std::unique_ptr<std::uint8_t[]> kept;
+  thread_local std::size_t kept_bytes = 0;
+  if (bytes > KEPT_BITMAP_BYTES) {
+    own = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    return own.get();
+  }
+  if (kept_bytes < bytes) {
+    kept.reset();
+    kept_bytes = 0;
+    kept = std::make_unique_for_overwrite<std::uint8_t[]>(bytes);
+    kept_bytes = bytes;
+  }
+  return kept.get();
+}
+
 }  // namespace
 
 std::uint32_t pixels_for(double points, std::uint32_t dpi) {
@@ -61,7 +83,19 @@ EngineResult<PageRaster> render_pdf_page(const EngineDocument& document, PageInd
   if (width <= 0 || height <= 0) {
     return std::unexpected(render_failed(fmt::format("bitmap di {}x{} pixel non creabile", width, height)));
   }
-  Bitmap bitmap(api().FPDFBitmap_CreateEx(width, height, pdfium::FPDFBitmap_BGRA, nullptr, 0));
+  if (width > INT_MAX / 4) {
+    return std::unexpected(render_failed(fmt::format("bitmap di {}x{} pixel troppo grande", width, height)));
+  }
+  std::unique_ptr<std::uint8_t[]> own_buffer;
+  std::uint8_t* buffer = nullptr;
+  try {
+    buffer =
+        bitmap_buffer(std::size_t{4} * static_cast<std::size_t>(width) * static_cast<std::size_t>(height), own_buffer);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(
+        render_failed(fmt::format("memoria insufficiente per una bitmap di {}x{} pixel", width, height)));
+  }
+  Bitmap bitmap(api().FPDFBitmap_CreateEx(width, height, pdfium::FPDFBitmap_BGRA, buffer, width * 4));
   if (!bitmap) {
     return std::unexpected(
         render_failed(fmt::format("PDFium non ha potuto creare una bitmap di {}x{} pixel", width, height)));

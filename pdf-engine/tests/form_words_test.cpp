@@ -18,6 +18,8 @@ class FormWordsTest : public EngineTest {};
 // The bit the PDF format gives rich-text fields (bit 26); 0x4000000 (bit 27) is another flag.
 constexpr int RICH_TEXT = 0x2000000;
 constexpr int NOT_RICH_TEXT = 0x4000000;
+// The flag of a combo box that takes typed text besides its options.
+constexpr int EDIT = 1 << 18;
 
 // True when one word with the expected text came out; when no text is expected, checks that no word
 // came out and gives false.
@@ -49,6 +51,10 @@ TEST_F(FormWordsTest, FilledFieldsOfEveryKind) {
       {"combo box with nothing chosen",
        {.kind = FieldKind::Combo, .name = "Land", .options = {"CH", "DE"}},
        std::nullopt},
+      // Typed into an editable combo box: no option is chosen, yet the value is what the page shows.
+      {"editable combo box with a typed value",
+       {.kind = FieldKind::Combo, .name = "Name", .value = "Anna Weber", .options = {"CH", "DE"}, .extra_flags = EDIT},
+       "Anna Weber"},
       {"list box, two chosen: the first decides",
        {.kind = FieldKind::List, .name = "Wahl", .options = {"A", "B", "C"}, .selected = {1, 2}},
        "B"},

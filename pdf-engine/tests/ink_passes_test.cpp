@@ -118,6 +118,21 @@ TEST_F(InkPass, ReReadWordsJudgedAgainstTheRecognisedOnes) {
   }
 }
 
+TEST_F(InkPass, AReReadWordOnRecognisedMarksWithoutLettersIsKept) {
+  // A name written by hand on a fill-in line: the first run read only the line, as underscores (or
+  // a dash); the name's strokes cross it. What the recognised marks say holds no letter or digit, so
+  // the name read again adds to them.
+  for (const std::string line : {"__________", "—"}) {
+    SCOPED_TRACE(line);
+    const std::string in =
+        tsv_of({row(1, 1, 1, 100, 100, 60, 20, 95, "Name:"), row(1, 1, 2, 170, 116, 200, 4, 60, line)});
+    const auto plan = plan_reread_ink(in, white_.view(), 300);
+    EXPECT_EQ(place_reread_words(plan, white_.view(), {reread("Muster", 190, 96, 120, 22)}),
+              tsv_of({row(1, 1, 1, 100, 100, 60, 20, 95, "Name:"), row(1, 1, 2, 170, 116, 200, 4, 60, line),
+                      row(1, 1, 100, 190, 96, 120, 22, 90, "Muster")}));
+  }
+}
+
 TEST_F(InkPass, ReReadWordsFormLinesPerCrop) {
   const std::string in = tsv_of({row(1, 1, 1, 100, 100, 100, 20, 95, "Hans")});
   const auto plan = plan_reread_ink(in, white_.view(), 300);

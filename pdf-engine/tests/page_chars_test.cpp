@@ -91,6 +91,29 @@ TEST(CharsTouchingRect, EdgesCountAndCharactersWithoutBoxNever) {
   EXPECT_TRUE(chars_touching_rect(chars, {0, 113, 100, 200}).empty());
 }
 
+TEST(DrawnTwice, OnlyTheSameCodeOverTheSameCharacter) {
+  auto ch = [](char32_t c, double x0, double y0, double x1, double y1) {
+    return PageChar{.tight_box = UserRect{x0, y0, x1, y1}, .code = c};
+  };
+  struct Case {
+    const char* name;
+    PageChar other;
+    bool doubled;
+  } cases[] = {
+      {"copy shifted by 0.3", ch('W', 10.3, 100.1, 21.3, 108.7), true},
+      {"copy half a width away", ch('W', 15.5, 100, 26.5, 108.6), true},
+      {"same letter beside it", ch('W', 21, 100, 32, 108.6), false},
+      {"same letter reaching in from below", ch('W', 10, 95, 21, 103), false},
+      {"other letter on it", ch('b', 10, 100, 21, 108.6), false},
+      {"copy without a box", PageChar{.code = U'W'}, false},
+  };
+  for (const auto& c : cases) {
+    const std::vector<PageChar> chars{ch('W', 10, 100, 21, 108.6), c.other};
+    EXPECT_EQ(drawn_twice(chars, 0, {0, 1}), c.doubled) << c.name;
+    EXPECT_FALSE(drawn_twice(chars, 0, {0, 7})) << c.name;
+  }
+}
+
 TEST(TextOfChars, AbsentIsASpaceControlsDroppedPastTheEndSkipped) {
   std::vector<PageChar> chars = laid_out(U"a\u0001b\u00FC");
   chars.push_back(PageChar{});

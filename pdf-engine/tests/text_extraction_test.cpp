@@ -98,6 +98,22 @@ TEST_F(TextExtractionTest, SegmentWordsCarryVisibilityOrientationAndPartBoxes) {
   }
 }
 
+TEST_F(TextExtractionTest, TightLinesKeepTheirOwnLetters) {
+  // Set closely (11 points apart at 12 points), the descenders of the upper line reach below the tops
+  // of the lower line's capitals and ascenders, so the two segments overlap. The letters of the lower
+  // line are drawn once: they must stay in it, not be taken for a copy of the upper one.
+  for (const double pitch : {11.0, 10.0}) {
+    SCOPED_TRACE(pitch);
+    const auto words =
+        words_of(DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Anna Maria Meier-Huppig", .y = 700},
+                                                               {.text = "Weber", .y = 700 - pitch}}}}});
+    const auto texts = texts_of(words);
+    ASSERT_EQ(texts.size(), 2u) << ::testing::PrintToString(texts);
+    EXPECT_EQ(texts[1], "Weber");
+    EXPECT_EQ(words[1].token_rects.size(), 1u);
+  }
+}
+
 TEST_F(TextExtractionTest, InvisibleTextFollowedByVisibleTextCountsAsVisible) {
   // The character after a segment's right edge is part of its character list; here it belongs to a
   // visibly drawn object.
@@ -131,6 +147,15 @@ TEST_F(TextExtractionTest, FragmentsOfOneWordAreJoinedIntoOne) {
   ASSERT_EQ(joined[1].token_rects.size(), 2u);
   EXPECT_LE(joined[1].token_rects[0].x0, words[2].rect.x0 + 1);
   EXPECT_GE(joined[1].token_rects[0].x1, words[3].rect.x0);
+}
+
+TEST_F(TextExtractionTest, VerticalLinesSideBySideAreNotJoined) {
+  // A sender line printed sideways in the margin, the next line 14 points beside it.
+  const auto words = words_of(
+      DocumentLayout{.pages = {PageLayout{.texts = {{.text = "Anna Weber", .x = 40, .y = 300, .angle = 90},
+                                                    {.text = "Bahnhofstrasse 1", .x = 54, .y = 300, .angle = 90}}}}});
+  expect_words(words, {{"Anna Weber", 1, 1, 2}, {"Bahnhofstrasse 1", 1, 1, 2}});
+  EXPECT_EQ(texts_of(words_from_fragments(words)), texts_of(words));
 }
 
 TEST_F(TextExtractionTest, ShiftedLetterCodesAreRepaired) {

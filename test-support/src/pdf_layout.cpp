@@ -100,6 +100,8 @@ std::string field_entries(PdfBuilder& pdf, const FormField& f) {
       if (f.selected.size() == 1) out += " /V " + pdf_utf16_hex(f.options.at(static_cast<std::size_t>(f.selected[0])));
       if (f.selected.size() > 1) out += " /V " + utf16_array(f.options, f.selected);
       if (!f.selected.empty()) out += " /I " + index_array(f.selected);
+      // What was typed into an editable combo box: a value that is none of the options.
+      if (f.selected.empty() && !f.value.empty()) out += " /V " + pdf_utf16_hex(f.value);
       break;
     }
     case FieldKind::CheckBox:

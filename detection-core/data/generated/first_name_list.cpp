@@ -5,10 +5,10 @@
 namespace quarvelo {
 
 constinit const std::string_view FIRST_NAME_LIST =
-    R"QV(# Nomi di battesimo (de/fr/it), minuscoli, uno per riga. 3250 voci.
+    R"QV(# Nomi di battesimo (de/fr/it), minuscoli, uno per riga. 3251 voci.
 # Fonte: elenchi di nomi di battesimo dei fornitori de_CH, fr_CH, de_DE, de_AT, fr_FR e it_IT
 # dei dati Faker (licenza MIT), come nel pacchetto Debian python3-fake-factory 0.9.3:
-# unione, spazi tolti, minuscole Unicode, doppioni tolti, ordinati per byte UTF-8.
+# unione (piu' achille), spazi tolti, minuscole Unicode, doppioni tolti, ordinati per byte UTF-8.
 # Le righe che iniziano con "#" sono commenti.
 aaron
 abbas
@@ -18,6 +18,7 @@ abel
 abraham
 abram
 abramo
+achille
 achim
 ada
 adalbert
@@ -68,9 +69,9 @@ ajla
 akira
 alain
 alan
-alba
 )QV"
-    R"QV(alban
+    R"QV(alba
+alban
 albert
 albertine
 alberto
@@ -133,9 +134,9 @@ almuth
 alois
 aloisia
 aloys
-alphonse
 )QV"
-    R"QV(altin
+    R"QV(alphonse
+altin
 alvaro
 alwin
 alwina
@@ -198,9 +199,9 @@ angelina
 angelique
 angelo
 angélique
-anica
 )QV"
-    R"QV(anika
+    R"QV(anica
+anika
 anina
 anisa
 anita
@@ -263,9 +264,9 @@ antje
 anto
 antoine
 antoinette
-anton
 )QV"
-    R"QV(antonella
+    R"QV(anton
+antonella
 antonia
 antonie
 antonietta
@@ -328,9 +329,9 @@ athanasios
 attila
 aude
 audenico
-audrey
 )QV"
-    R"QV(august
+    R"QV(audrey
+august
 augusta
 auguste
 augustin
@@ -393,9 +394,9 @@ benoît
 berat
 berend
 berit
-bernadette
 )QV"
-    R"QV(bernard
+    R"QV(bernadette
+bernard
 bernardo
 bernd
 bernd-dieter
@@ -458,9 +459,9 @@ brit
 brita
 britt
 britta
-bruna
 )QV"
-    R"QV(brunhild
+    R"QV(bruna
+brunhild
 brunhilde
 bruni
 bruno
@@ -523,9 +524,9 @@ celeste
 celia
 celina
 celine
-cem
 )QV"
-    R"QV(cemal
+    R"QV(cem
+cemal
 cemil
 cengiz
 centa
@@ -588,9 +589,9 @@ colette
 colin
 concetta
 conny
-conrad
 )QV"
-    R"QV(constance
+    R"QV(conrad
+constance
 constantin
 constanze
 cora
@@ -653,9 +654,9 @@ daniele
 danielle
 danijel
 danijela
-danilo
 )QV"
-    R"QV(danièle
+    R"QV(danilo
+danièle
 danny
 dante
 danthon
@@ -718,9 +719,9 @@ dion
 dirk
 ditmar
 dittmar
-dogan
 )QV"
-    R"QV(dolores
+    R"QV(dogan
+dolores
 domenic
 domenica
 domenico
@@ -783,9 +784,9 @@ edin
 edina
 edipo
 edit
-edith
 )QV"
-    R"QV(editha
+    R"QV(edith
+editha
 edmond
 edmund
 edon
@@ -848,9 +849,9 @@ ellen
 elli
 ellinor
 elly
-elma
 )QV"
-    R"QV(elmar
+    R"QV(elma
+elmar
 elodie
 eloïse
 elsa
@@ -913,9 +914,9 @@ erik
 erika
 erina
 erion
-erkan
 )QV"
-    R"QV(ermes
+    R"QV(erkan
+ermes
 erminia
 erminio
 erna
@@ -978,9 +979,9 @@ falko
 fanny
 faruk
 fatih
-fatima
 )QV"
-    R"QV(fatime
+    R"QV(fatima
+fatime
 fatma
 fatmir
 fatmire
@@ -1043,9 +1044,9 @@ francisco
 franck
 franco
 francoise
-franjo
 )QV"
-    R"QV(frank
+    R"QV(franjo
+frank
 frank-michael
 frank-peter
 franka
@@ -1108,9 +1109,9 @@ galina
 gani
 ganimete
 gastone
-gavino
 )QV"
-    R"QV(gazmend
+    R"QV(gavino
+gazmend
 gaëlle
 gebhard
 geert
@@ -1173,9 +1174,9 @@ gian
 gian-luca
 gianantonio
 giancarlo
-gianfranco
 )QV"
-    R"QV(gianleonardo
+    R"QV(gianfranco
+gianleonardo
 gianluca
 gianmarco
 gianmaria
@@ -1238,9 +1239,9 @@ gregory
 greta
 gretchen
 grete
-gretel
 )QV"
-    R"QV(gretl
+    R"QV(gretel
+gretl
 grit
 grzegorz
 grégoire
@@ -1303,9 +1304,9 @@ hans dieter
 hans georg
 hans josef
 hans jörg
-hans jürgen
 )QV"
-    R"QV(hans peter
+    R"QV(hans jürgen
+hans peter
 hans-adolf
 hans-albert
 hans-bernd
@@ -1368,9 +1369,9 @@ harriet
 harro
 harry
 hartmut
-hartmuth
 )QV"
-    R"QV(hartwig
+    R"QV(hartmuth
+hartwig
 harun
 hasan
 hassan
@@ -1433,9 +1434,9 @@ hendrik
 henner
 henni
 henning
-henny
 )QV"
-    R"QV(henri
+    R"QV(henny
+henri
 henriette
 henrik
 henrike
@@ -1498,9 +1499,9 @@ ildiko
 ileana
 ilenia
 ilhan
-ilias
 )QV"
-    R"QV(ilija
+    R"QV(ilias
+ilija
 ilir
 ilja
 ilka
@@ -1563,9 +1564,9 @@ isabella
 isabelle
 isidor
 isira
-ismael
 )QV"
-    R"QV(ismail
+    R"QV(ismael
+ismail
 ismet
 isolde
 istvan
@@ -1628,9 +1629,9 @@ jaroslaw
 jasin
 jasmin
 jasmina
-jasmine
 )QV"
-    R"QV(jason
+    R"QV(jasmine
+jason
 javier
 jayden
 jaël
@@ -1693,9 +1694,9 @@ jon
 jona
 jonah
 jonas
-jonathan
 )QV"
-    R"QV(jordan
+    R"QV(jonathan
+jordan
 jorge
 joris
 jose
@@ -1758,9 +1759,9 @@ kamil
 karen
 karim
 karin
-karina
 )QV"
-    R"QV(karine
+    R"QV(karina
+karine
 karl
 karl heinz
 karl-august
@@ -1823,9 +1824,9 @@ kerstin
 kevin
 khadija
 khaled
-kian
 )QV"
-    R"QV(kiara
+    R"QV(kian
+kiara
 kilian
 kim
 kira
@@ -1888,9 +1889,9 @@ käthi
 labinot
 ladina
 ladislaus
-laerte
 )QV"
-    R"QV(laetitia
+    R"QV(laerte
+laetitia
 laila
 lambert
 lamberto
@@ -1953,9 +1954,9 @@ lia
 liam
 lian
 liana
-liane
 )QV"
-    R"QV(lias
+    R"QV(liane
+lias
 liborio
 lidia
 lidija
@@ -2018,9 +2019,9 @@ lothar
 lotte
 lotti
 lou
-louis
 )QV"
-    R"QV(louisa
+    R"QV(louis
+louisa
 louise
 loïc
 luan
@@ -2083,9 +2084,9 @@ mael
 maeva
 magali
 magarete
-magda
 )QV"
-    R"QV(magdalena
+    R"QV(magda
+magdalena
 magdalene
 maggie
 maggiore
@@ -2148,9 +2149,9 @@ margitta
 margot
 margret
 margreth
-margrit
 )QV"
-    R"QV(margrith
+    R"QV(margrit
+margrith
 marguerite
 maria
 maria-luise
@@ -2213,9 +2214,9 @@ mark
 marko
 markus
 marleen
-marlen
 )QV"
-    R"QV(marlene
+    R"QV(marlen
+marlene
 marlies
 marliese
 marlis
@@ -2278,9 +2279,9 @@ mechthild
 mechthilde
 mechtild
 mecren
-medina
 )QV"
-    R"QV(mehdi
+    R"QV(medina
+mehdi
 mehmet
 meik
 meike
@@ -2343,9 +2344,9 @@ minna
 miodrag
 mira
 miran
-miranda
 )QV"
-    R"QV(mirco
+    R"QV(miranda
+mirco
 mireille
 mirela
 mirella
@@ -2408,9 +2409,9 @@ nadin
 nadine
 nadir
 nadja
-nadège
 )QV"
-    R"QV(nael
+    R"QV(nadège
+nael
 naim
 nancy
 nando
@@ -2473,9 +2474,9 @@ nikolina
 nils
 nina
 ninfa
-nino
 )QV"
-    R"QV(nives
+    R"QV(nino
+nives
 noa
 noah
 noe
@@ -2538,9 +2539,9 @@ ortwin
 oscar
 osea
 oskar
-osman
 )QV"
-    R"QV(osvaldo
+    R"QV(osman
+osvaldo
 oswald
 oswin
 otfried
@@ -2603,9 +2604,9 @@ piccarda
 piererminio
 pierfrancesco
 pierina
-piero
 )QV"
-    R"QV(pierre
+    R"QV(piero
+pierre
 pierrette
 piersilvio
 pietro
@@ -2668,9 +2669,9 @@ rebekka
 recep
 regina
 reginald
-regine
 )QV"
-    R"QV(regula
+    R"QV(regine
+regula
 reimar
 reimer
 reimund
@@ -2733,9 +2734,9 @@ romana
 romane
 romano
 romeo
-romina
 )QV"
-    R"QV(romolo
+    R"QV(romina
+romolo
 romuald
 romy
 ron
@@ -2798,9 +2799,9 @@ sacha
 sadik
 safet
 sahin
-said
 )QV"
-    R"QV(salih
+    R"QV(said
+salih
 salome
 salomé
 salvatore
@@ -2863,9 +2864,9 @@ severin
 sevim
 shaban
 shaira
-shania
 )QV"
-    R"QV(sharon
+    R"QV(shania
+sharon
 sheila
 shpresa
 shqipe
@@ -2928,9 +2929,9 @@ solveig
 solène
 songül
 sonia
-sonja
 )QV"
-    R"QV(sophia
+    R"QV(sonja
+sophia
 sophie
 soraya
 soriana
@@ -2993,9 +2994,9 @@ süleyman
 tabea
 tadeusz
 tahir
-tamara
 )QV"
-    R"QV(tamás
+    R"QV(tamara
+tamás
 tancredi
 tania
 tanja
@@ -3058,9 +3059,9 @@ timea
 timm
 timo
 timon
-timoteo
 )QV"
-    R"QV(timothy
+    R"QV(timoteo
+timothy
 timothée
 tina
 tino
@@ -3123,9 +3124,9 @@ uwe
 vadim
 valdo
 valentin
-valentina
 )QV"
-    R"QV(valentine
+    R"QV(valentina
+valentine
 valentino
 valeri
 valeria
@@ -3188,9 +3189,9 @@ vlora
 volkan
 volker
 volkhard
-volkmar
 )QV"
-    R"QV(vreneli
+    R"QV(volkmar
+vreneli
 véronique
 walburga
 waldemar
@@ -3253,9 +3254,9 @@ yanis
 yann
 yannic
 yannick
-yannik
 )QV"
-    R"QV(yannis
+    R"QV(yannik
+yannis
 yara
 yasemin
 yasin

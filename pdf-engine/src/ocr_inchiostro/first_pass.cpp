@@ -57,7 +57,9 @@ bool overlaps_recognised(const RereadWord& word, const std::vector<InkWord>& wor
 }
 
 // A re-read word that lies on recognised words is kept only when it reads them and more, reaching
-// at least half its height beyond them.
+// at least half its height beyond them. Recognised marks without a letter or digit (a fill-in line
+// read as underscores, a table rule read as a bar) read nothing that it could repeat: a word over
+// them alone is kept.
 bool adds_to_recognised(const RereadWord& word, const std::vector<InkWord>& words) {
   const PixelBox box = word.box();
   const std::string key = match_key(word.text);
@@ -74,7 +76,7 @@ bool adds_to_recognised(const RereadWord& word, const std::vector<InkWord>& word
     rightmost = any ? std::max(rightmost, w.box.right()) : w.box.right();
     any = true;
   }
-  if (!any) return false;
+  if (!any) return true;
   return char_count(key) > old_chars && box.height / 2 <= std::max(leftmost - box.x, box.right() - rightmost);
 }
 

@@ -102,7 +102,11 @@ std::optional<std::string> rich_value(pdfium::FPDF_ANNOTATION annotation) {
 
 std::optional<std::string> field_value(pdfium::FPDF_FORMHANDLE form, pdfium::FPDF_ANNOTATION annotation, int type) {
   switch (type) {
-    case FIELD_COMBO_BOX:
+    case FIELD_COMBO_BOX: {
+      // An editable combo box shows what was typed into it, which is none of its options.
+      auto chosen = choice_value(form, annotation);
+      return chosen ? chosen : plain_value(form, annotation);
+    }
     case FIELD_LIST_BOX: return choice_value(form, annotation);
     case FIELD_TEXT:
       if (api().FPDFAnnot_GetFormFieldFlags(form, annotation) & FIELD_FLAG_RICH_TEXT) {

@@ -84,6 +84,22 @@ std::vector<std::size_t> chars_touching_rect(const std::vector<PageChar>& chars,
   return out;
 }
 
+bool drawn_twice(const std::vector<PageChar>& chars, std::size_t index, const std::vector<std::size_t>& others) {
+  if (index >= chars.size() || !chars[index].tight_box) return false;
+  const PageChar& one = chars[index];
+  const UserRect& a = *one.tight_box;
+  for (std::size_t other : others) {
+    if (other == index || other >= chars.size() || !chars[other].tight_box || chars[other].code != one.code) continue;
+    const UserRect& b = *chars[other].tight_box;
+    const double across = std::fmin(a.x1, b.x1) - std::fmax(a.x0, b.x0);
+    const double up = std::fmin(a.y1, b.y1) - std::fmax(a.y0, b.y0);
+    if (across >= 0.5 * std::fmin(a.x1 - a.x0, b.x1 - b.x0) && up >= 0.5 * std::fmin(a.y1 - a.y0, b.y1 - b.y0)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string text_of_chars(const std::vector<PageChar>& chars, const std::vector<std::size_t>& indices) {
   std::string out;
   for (std::size_t index : indices) {

@@ -41,6 +41,12 @@ CodeList repair_ligature_codes(const CodeList& codes);
 // Indices (in order) of the characters whose tight box touches or overlaps `rect`, edges included.
 std::vector<std::size_t> chars_touching_rect(const std::vector<PageChar>& chars, const UserRect& rect);
 
+// Whether character `index` is drawn twice: one of the characters at `others` (itself left out) has
+// the same code and a tight box over its own, overlapping by at least half of the narrower width and
+// half of the lower height. Letters that merely touch, or another letter reaching into its box, are
+// no copy of it.
+bool drawn_twice(const std::vector<PageChar>& chars, std::size_t index, const std::vector<std::size_t>& others);
+
 // The text the characters at `indices` spell: an absent code reads as a space, control characters
 // are dropped, indices past the end are skipped.
 std::string text_of_chars(const std::vector<PageChar>& chars, const std::vector<std::size_t>& indices);

@@ -100,7 +100,8 @@ class PageReader {
 
   // Text that PDFium reports twice (fake bold, a line drawn again over itself) comes back as two
   // overlapping segments; the characters the later one shares with one of the latest segments are
-  // taken out of it.
+  // taken out of it. Shared means drawn twice: closely set lines overlap as well, and the capitals
+  // of the lower line that reach into the upper line's rectangle are still the lower line's own.
   void reduce_doubled_text(Segment& segment) {
     std::vector<UserRect> overlapping;
     for (const UserRect& earlier : window_) {
@@ -114,12 +115,16 @@ class PageReader {
     const std::vector<std::size_t> own = chars_touching_rect(all, segment.rect);
     if (text_of_chars(all, own) != without_control_chars(segment.text)) return;
     std::vector<bool> shared(all.size(), false);
+    std::vector<std::size_t> near = own;
     for (const UserRect& earlier : overlapping) {
-      for (std::size_t i : chars_touching_rect(all, earlier)) shared[i] = true;
+      for (std::size_t i : chars_touching_rect(all, earlier)) {
+        shared[i] = true;
+        near.push_back(i);
+      }
     }
     std::vector<std::size_t> kept;
     for (std::size_t i : own) {
-      if (!shared[i]) kept.push_back(i);
+      if (!shared[i] || !drawn_twice(all, i, near)) kept.push_back(i);
     }
     if (kept.size() == own.size()) return;
     segment.text = text_of_chars(all, kept);

@@ -43,7 +43,8 @@ struct JoinedTokens {
   std::vector<TokenSpan> spans;
 };
 
-// The lines of one page in reading order, split at table columns and stacked cells.
+// The lines of one page in reading order, split at table columns and stacked cells; a word whose
+// text runs vertically is a line of its own.
 std::vector<PageLine> lines_from_words(const std::vector<PageWord>& words);
 PageLine make_line(std::vector<const PageWord*> run);
 std::vector<LineToken> line_tokens(const std::vector<const PageWord*>& words);

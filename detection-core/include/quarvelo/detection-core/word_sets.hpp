@@ -17,6 +17,15 @@ namespace quarvelo {
 // from the static text they come from; folded words are owned by the set.
 class WordSet {
  public:
+  // The lookup holds views into `owned_`: a copy would point into the original's words. Moving keeps
+  // them where they are.
+  WordSet() = default;
+  WordSet(const WordSet&) = delete;
+  WordSet& operator=(const WordSet&) = delete;
+  WordSet(WordSet&&) = default;
+  WordSet& operator=(WordSet&&) = default;
+  ~WordSet() = default;
+
   bool contains(std::string_view word) const { return words_.contains(word); }
   std::size_t size() const { return words_.size(); }
   auto begin() const { return words_.begin(); }

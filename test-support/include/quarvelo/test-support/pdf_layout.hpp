@@ -74,7 +74,7 @@ struct FormField {
   FieldKind kind = FieldKind::Text;
   std::optional<std::string> name;  // the partial name /T, none for a field without one
   Box rect{100, 700, 300, 720};
-  std::string value;                      // text fields
+  std::string value;                      // text fields; combo boxes without a chosen option
   std::vector<std::string> options;       // combo and list boxes
   std::vector<int> selected;              // indices of the chosen options
   bool checked = false;                   // check boxes and radio buttons
