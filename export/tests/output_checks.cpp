@@ -129,7 +129,8 @@ std::vector<std::string> page_sizes(const std::filesystem::path& path) {
 }
 
 std::vector<PageWord> poppler_words(const std::filesystem::path& path, std::uint32_t index) {
-  const std::string xml = tool(fmt::format("pdftotext -bbox -f {0} -l {0} {1} -", index + 1, quoted(path)));
+  // The page as displayed is its crop box, as the engine renders it.
+  const std::string xml = tool(fmt::format("pdftotext -bbox -cropbox -f {0} -l {0} {1} -", index + 1, quoted(path)));
   const std::regex word(
       R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">([^<]*)</word>)re");
   std::vector<PageWord> words;

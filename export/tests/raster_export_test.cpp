@@ -9,6 +9,7 @@
 #include "export_fixture.hpp"
 #include "quarvelo/export/raster_pdf_writer.hpp"
 #include "quarvelo/pdf-engine/render.hpp"
+#include "quarvelo/pdf-engine/text_extraction.hpp"
 
 namespace quarvelo {
 namespace {
@@ -179,6 +180,70 @@ TEST_F(RasterExportTest, BarsOfConsecutiveLinesKeepTheMarginBetweenThem) {
     EXPECT_TRUE(std::equal(image.begin() + at, image.begin() + at + 3, page.rgb.begin() + at)) << y;
   }
   EXPECT_EQ(free_rows, margine_righe(dpi));
+}
+
+// On every rotation, with the rotation and the media box inherited or a crop box moving the
+// origin, a word chosen from the engine's words is painted where the page shows it: every pixel of
+// its ink, as another reader places the word, is black in the export.
+TEST_F(RasterExportTest, RedactionOnARotatedPageCoversItsWord) {
+  struct Case {
+    const char* name;
+    DocumentSpec layout;
+  };
+  const auto page = [](int rotate, std::optional<Box> crop = std::nullopt) {
+    return PageSpec{.media = Box{0, 0, 612, 792},
+                    .crop = crop,
+                    .rotate = rotate,
+                    .runs = {TextRun{.text = "Il signor Rossi abita qui", .x = 120, .y = 500, .size = 14}}};
+  };
+  const Case cases[] = {
+      {"180", DocumentSpec{.pages = {page(180)}}},
+      {"inherited 90", DocumentSpec{.pages = {page(90)}, .inherit_media_box = true, .inherit_rotate = true}},
+      {"270 with a crop box", DocumentSpec{.pages = {page(270, Box{40, 300, 500, 700})}}},
+  };
+  const std::uint32_t dpi = 150;
+  const double scale = dpi / 72.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open_source(testing::make_pdf(c.layout), fmt::format("ruotata-{}.pdf", c.name));
+    auto engine_words = extract_page_text(*document_, 0);
+    ASSERT_TRUE(engine_words) << engine_words.error().message();
+    // The box of "Rossi": the word's own, or its part's among a phrase's boxes.
+    const auto find = [](const std::vector<PageWord>& words) {
+      for (const PageWord& w : words) {
+        if (w.text == "Rossi") return std::optional(w.token_rects.empty() ? w.rect : w.token_rects.front());
+        const std::size_t at = w.text.find("Rossi");
+        if (at != std::string::npos && !w.token_rects.empty()) {
+          const auto part = static_cast<std::size_t>(std::count(w.text.begin(), w.text.begin() + at, ' '));
+          if (part < w.token_rects.size()) return std::optional(w.token_rects[part]);
+        }
+      }
+      return std::optional<DocumentRect>();
+    };
+    const auto engine_rossi = find(*engine_words);
+    const auto poppler_rossi = find(testing::poppler_words(source_, 0));
+    ASSERT_TRUE(engine_rossi && poppler_rossi);
+
+    const fs::path destination = output(fmt::format("redatto-{}.pdf", c.name));
+    const std::vector<Redaction> redactions{Redaction{.rect = *engine_rossi, .origin = RedactionOrigin::ManualeTesto}};
+    ASSERT_TRUE(export_to(destination, redactions, dpi));
+    const PageRaster render = this->render(0, dpi);
+    const std::vector<std::uint8_t> image = testing::exported_image(destination, 0);
+    ASSERT_EQ(image.size(), render.rgb.size());
+    const PixelBox ink_area = painted_box(*poppler_rossi, scale);
+    std::size_t ink = 0, uncovered = 0;
+    for (std::uint64_t y = ink_area.y0; y < std::min<std::uint64_t>(ink_area.y1, render.height); ++y) {
+      for (std::uint64_t x = ink_area.x0; x < std::min<std::uint64_t>(ink_area.x1, render.width); ++x) {
+        const std::size_t at = (y * render.width + x) * 3;
+        if (render.rgb[at] > 244 && render.rgb[at + 1] > 244 && render.rgb[at + 2] > 244) continue;
+        ++ink;
+        uncovered += image[at] != 0 || image[at + 1] != 0 || image[at + 2] != 0;
+      }
+    }
+    EXPECT_GT(ink, 20u) << "the word is drawn where the other reader places it";
+    EXPECT_EQ(uncovered, 0u);
+    expect_painted(image, render, {painted_box(*engine_rossi, scale)});
+  }
 }
 
 TEST_F(RasterExportTest, PageWithoutReadableWordsIsPaintedAsStored) {

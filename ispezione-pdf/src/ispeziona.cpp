@@ -4,15 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <map>
+#include <new>
 #include <optional>
+#include <set>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+#include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
 #include <qpdf/QPDFObjectHandle.hh>
@@ -46,12 +52,18 @@ class Fd {
 
 // The whole file in one buffer of exactly its size, or the system's error text.
 std::expected<std::vector<char>, std::string> read_whole(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  // Non-blocking: a named pipe at the path must not make the inspector wait for a writer.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return std::unexpected(std::string(std::strerror(errno)));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return std::unexpected(std::string(std::strerror(errno)));
   if (!S_ISREG(st.st_mode)) return std::unexpected(std::string(std::strerror(S_ISDIR(st.st_mode) ? EISDIR : EINVAL)));
-  std::vector<char> bytes(static_cast<std::size_t>(st.st_size));
+  std::vector<char> bytes;
+  try {
+    bytes.resize(static_cast<std::size_t>(st.st_size));
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string(std::strerror(ENOMEM)));
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = ::read(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -81,10 +93,34 @@ void segna_strutture(QPDFObjectHandle dictionary, RapportoIspezione& report) {
   report.has_xmp_metadata |= type_is("/Metadata") || has(dict, "/Metadata");
   report.has_annotations |= has(dict, "/Annots") || type_is("/Annot");
   report.has_forms |= has(dict, "/AcroForm");
-  report.has_attachments |= has(dict, "/EmbeddedFiles") || type_is("/EmbeddedFile") || type_is("/Filespec");
+  // A file specification needs no Type to carry an embedded file: its EF entry is the file.
+  report.has_attachments |=
+      has(dict, "/EmbeddedFiles") || type_is("/EmbeddedFile") || type_is("/Filespec") || has(dict, "/EF");
   report.has_javascript |= has(dict, "/JavaScript") || has(dict, "/JS") || name_is(dict, "/S", "/JavaScript");
   report.has_optional_content |= has(dict, "/OCProperties") || type_is("/OCG");
   report.has_outlines |= has(dict, "/Outlines") || type_is("/Outlines");
+}
+
+// Marks what `object` and every dictionary written directly inside it show (through arrays and
+// dictionary values, never through a reference: what a reference names is examined as an object of
+// its own). A reader acts on an action or a name tree written into the catalog as much as on one
+// written as an object of its own. Iterative: a hostile file may nest deeply.
+void segna_oggetto(QPDFObjectHandle object, RapportoIspezione& report) {
+  std::vector<QPDFObjectHandle> pending{object.isStream() ? object.getDict() : object};
+  while (!pending.empty()) {
+    QPDFObjectHandle current = pending.back();
+    pending.pop_back();
+    if (current.isDictionary()) {
+      segna_strutture(current, report);
+      for (const auto& [key, value] : current.getDictAsMap()) {
+        if (!value.isIndirect()) pending.push_back(value);
+      }
+    } else if (current.isArray()) {
+      for (const QPDFObjectHandle& item : current.getArrayAsVector()) {
+        if (!item.isIndirect()) pending.push_back(item);
+      }
+    }
+  }
 }
 
 // The reader's own text, without the description of the buffer it read.
@@ -101,16 +137,55 @@ bool trailer_has(QPDF& pdf, const char* key) {
   return trailer.isDictionary() && has(trailer.getDictAsMap(), key);
 }
 
+// The object numbers that the header of object stream `number` lists: N pairs of integers (object
+// number, offset) before its First byte. Empty when the header cannot be read that way.
+std::set<long long> listed_in_object_stream(QPDF& pdf, int number) {
+  QPDFObjectHandle stream = pdf.getObjectByID(number, 0);
+  if (!stream.isStream()) return {};
+  QPDFObjectHandle count = stream.getDict().getKey("/N");
+  QPDFObjectHandle first = stream.getDict().getKey("/First");
+  if (!count.isInteger() || !first.isInteger() || count.getIntValue() < 0 || first.getIntValue() < 0) return {};
+  const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+  const auto* begin = reinterpret_cast<const char*>(data->getBuffer());
+  const std::string_view header(begin, std::min<std::size_t>(data->getSize(), first.getUIntValue()));
+  std::set<long long> numbers;
+  std::size_t at = 0;
+  for (long long pair = 0; pair < count.getIntValue(); ++pair) {
+    long long values[2] = {0, 0};
+    for (long long& value : values) {
+      at = header.find_first_not_of(std::string_view(" \t\r\n\f\0", 6), at);
+      if (at == std::string_view::npos) return numbers;
+      const auto [end, error] = std::from_chars(header.data() + at, header.data() + header.size(), value);
+      if (error != std::errc{}) return numbers;
+      at = static_cast<std::size_t>(end - header.data());
+    }
+    numbers.insert(values[0]);
+  }
+  return numbers;
+}
+
 // Resolves every object the cross-reference table declares in use. A failed load shows as a
-// warning of the reader (it then stands in a null object, which the file may also hold honestly).
+// warning of the reader (it then stands in a null object, which the file may also hold honestly),
+// except for an object that an object stream is said to hold and does not: the reader quietly
+// takes it for null, so the stream's own list decides.
 std::expected<std::vector<QPDFObjectHandle>, ErroreIspezione> load_declared_objects(QPDF& pdf) {
   std::vector<QPDFObjectHandle> loaded;
+  std::map<int, std::set<long long>> object_streams;
+  const auto held_by_its_stream = [&](QPDFObjGen og, const QPDFXRefEntry& entry) {
+    const int stream = entry.getObjStreamNumber();
+    auto listed = object_streams.find(stream);
+    if (listed == object_streams.end()) {
+      listed = object_streams.emplace(stream, listed_in_object_stream(pdf, stream)).first;
+    }
+    return listed->second.contains(og.getObj());
+  };
   for (const auto& [og, entry] : pdf.getXRefTable()) {
     if (entry.getType() != 1 && entry.getType() != 2) continue;
     const std::size_t warnings = pdf.numWarnings();
     QPDFObjectHandle object = pdf.getObject(og);
     object.getTypeCode();
-    if (pdf.numWarnings() != warnings || !object.isInitialized()) {
+    const bool phantom = entry.getType() == 2 && object.isNull() && !held_by_its_stream(og, entry);
+    if (pdf.numWarnings() != warnings || !object.isInitialized() || phantom) {
       return non_ispezionabile(
           fmt::format("l'oggetto {} {}, dichiarato nella xref non e' stato caricato", og.getObj(), og.getGen()));
     }
@@ -145,14 +220,8 @@ std::expected<RapportoIspezione, ErroreIspezione> inspect_loaded(QPDF& pdf) {
   report.has_document_info = trailer_has(pdf, "/Info");
   report.has_incremental_update = trailer_has(pdf, "/Prev");
 
-  segna_strutture(pdf.getTrailer(), report);
-  for (QPDFObjectHandle& object : *objects) {
-    if (object.isStream()) {
-      segna_strutture(object.getDict(), report);
-    } else if (object.isDictionary()) {
-      segna_strutture(object, report);
-    }
-  }
+  segna_oggetto(pdf.getTrailer(), report);
+  for (QPDFObjectHandle& object : *objects) segna_oggetto(object, report);
   return report;
 }
 
