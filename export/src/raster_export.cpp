@@ -17,6 +17,15 @@
 namespace quarvelo {
 namespace {
 
+// A rectangle stored with its corners swapped (drawn right to left or bottom up) covers the same
+// area; painted as it stands it would cover nothing.
+Redaction normalised(Redaction redaction) {
+  DocumentRect& r = redaction.rect;
+  if (r.x0 > r.x1) std::swap(r.x0, r.x1);
+  if (r.y0 > r.y1) std::swap(r.y0, r.y1);
+  return redaction;
+}
+
 std::unexpected<ErroreExport> fail(auto variant) { return std::unexpected(ErroreExport{std::move(variant)}); }
 
 std::unexpected<ErroreExport> io(const std::filesystem::path& path, int error) {
@@ -103,7 +112,7 @@ class PageExport {
   std::vector<DocumentRect> rectangles_to_paint(PageIndex index, const Page& page) const {
     std::vector<Redaction> on_page;
     for (const Redaction& redaction : redactions_)
-      if (redaction.page == index) on_page.push_back(redaction);
+      if (redaction.page == index) on_page.push_back(normalised(redaction));
     if (on_page.empty()) return {};
     // Without its words a page is still painted, with the redactions as they are stored.
     auto words = page_words_ ? page_words_(index) : EngineResult<std::vector<PageWord>>{};

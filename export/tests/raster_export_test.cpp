@@ -258,6 +258,16 @@ TEST_F(RasterExportTest, PageWithoutReadableWordsIsPaintedAsStored) {
   expect_painted(testing::exported_image(output(), 0), render(0, 72), {painted_box(stored, 1.0)});
 }
 
+TEST_F(RasterExportTest, RectangleStoredWithSwappedCornersIsPaintedAllTheSame) {
+  open_source(testing::make_pdf(DocumentSpec{.pages = {PageSpec{.runs = {TextRun{.text = "Mario Rossi abita qui"}}}}}));
+  const DocumentRect drawn_backwards{110, 125, 72, 110};
+  const DocumentRect covered{72, 110, 110, 125};
+  auto result = export_to(output(), {Redaction{.rect = drawn_backwards, .origin = RedactionOrigin::ManualeArea}});
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(result->redazioni_dipinte, 1u);
+  expect_painted(testing::exported_image(output(), 0), render(0, 72), {painted_box(covered, 1.0)});
+}
+
 TEST_F(RasterExportTest, SourceItselfIsNeverTheDestination) {
   open_source(testing::make_simple_pdf(2));
   fs::create_hard_link(source_, dir_.path() / "stesso.pdf");
