@@ -93,7 +93,7 @@ void segna_strutture(QPDFObjectHandle dictionary, RapportoIspezione& report) {
   report.has_xmp_metadata |= type_is("/Metadata") || has(dict, "/Metadata");
   report.has_annotations |= has(dict, "/Annots") || type_is("/Annot");
   report.has_forms |= has(dict, "/AcroForm");
-  // A file specification needs no Type to carry an embedded file: its EF entry is the file.
+  // A filespec dictionary needs no /Type to carry an embedded file: its EF entry is the file.
   report.has_attachments |=
       has(dict, "/EmbeddedFiles") || type_is("/EmbeddedFile") || type_is("/Filespec") || has(dict, "/EF");
   report.has_javascript |= has(dict, "/JavaScript") || has(dict, "/JS") || name_is(dict, "/S", "/JavaScript");
