@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "pdfium/handles.hpp"
 #include "pdfium/pdfium_api.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/pdf-engine/unique_fd.hpp"
@@ -82,12 +83,13 @@ PageGeometry normalised(double left, double bottom, double right, double top, st
 
 }  // namespace
 
+// Released in the order PDFium needs: the form environment, the document, then the source file
+// PDFium reads it from.
 struct EngineDocument::State {
   std::string path;
-  pdfium::FPDF_DOCUMENT document = nullptr;
-  pdfium::FPDF_FORMHANDLE form = nullptr;
-  std::unique_ptr<pdfium::FPDF_FORMFILLINFO> form_info;
   std::unique_ptr<FileSource> source;
+  pdfium::DocumentHandle document;
+  pdfium::FormFill form_fill;
 };
 
 EngineDocument::EngineDocument(std::unique_ptr<State> state) : state_(std::move(state)) {}
@@ -108,16 +110,17 @@ const std::string& EngineDocument::path() const {
   return state_ ? state_->path : none;
 }
 
-pdfium::DocumentTag* EngineDocument::handle(const PdfiumGuard&) const { return state_ ? state_->document : nullptr; }
-pdfium::FormTag* EngineDocument::form(const PdfiumGuard&) const { return state_ ? state_->form : nullptr; }
+pdfium::DocumentTag* EngineDocument::handle(const PdfiumGuard&) const {
+  return state_ ? state_->document.get() : nullptr;
+}
+pdfium::FormTag* EngineDocument::form(const PdfiumGuard&) const {
+  return state_ ? state_->form_fill.form.get() : nullptr;
+}
 
 void EngineDocument::close(const PdfiumGuard&) {
   if (!is_open()) return;
-  if (state_->form) api().FPDFDOC_ExitFormFillEnvironment(state_->form);
-  state_->form = nullptr;
-  state_->form_info.reset();
-  api().FPDF_CloseDocument(state_->document);
-  state_->document = nullptr;
+  state_->form_fill = {};
+  state_->document.reset();
   state_->source.reset();
 }
 
@@ -140,16 +143,9 @@ EngineResult<EngineDocument> open_pdf(const PdfiumGuard&, const std::string& pat
 
   auto state = std::make_unique<EngineDocument::State>();
   state->path = path;
-  state->document = document;
+  state->document.reset(document);
   state->source = std::move(*source);
-  auto form_info = std::make_unique<pdfium::FPDF_FORMFILLINFO>();
-  pdfium::FPDF_FORMHANDLE form = api().FPDFDOC_InitFormFillEnvironment(document, form_info.get());
-  if (form && api().FPDF_GetFormType(document) != 0) {
-    state->form = form;
-    state->form_info = std::move(form_info);
-  } else if (form) {
-    api().FPDFDOC_ExitFormFillEnvironment(form);
-  }
+  state->form_fill = pdfium::prepare_form_fill(document);
   return EngineDocument(std::move(state));
 }
 
@@ -218,5 +214,17 @@ EngineResult<PageGeometry> page_size(const EngineDocument& document, PageIndex i
   PdfiumGuard guard;
   return read_page_size(guard, document, index);
 }
+
+namespace pdfium {
+
+FormFill prepare_form_fill(FPDF_DOCUMENT document) {
+  FormFill fill;
+  fill.info = std::make_unique<FPDF_FORMFILLINFO>();
+  fill.form.reset(api().FPDFDOC_InitFormFillEnvironment(document, fill.info.get()));
+  if (!fill.form || api().FPDF_GetFormType(document) == 0) return {};
+  return fill;
+}
+
+}  // namespace pdfium
 
 }  // namespace quarvelo

@@ -8,19 +8,13 @@
 
 #include <fmt/format.h>
 
+#include "pdfium/handles.hpp"
 #include "pdfium/pdfium_api.hpp"
 
 namespace quarvelo {
 namespace {
 
 using pdfium::api;
-
-struct BitmapCloser {
-  void operator()(pdfium::BitmapTag* bitmap) const {
-    if (bitmap) api().FPDFBitmap_Destroy(bitmap);
-  }
-};
-using Bitmap = std::unique_ptr<pdfium::BitmapTag, BitmapCloser>;
 
 EngineError render_failed(std::string text) {
   return EngineError::with_text(EngineErrorKind::RenderFailed, std::move(text));
@@ -95,7 +89,8 @@ EngineResult<PageRaster> render_pdf_page(const EngineDocument& document, PageInd
     return std::unexpected(
         render_failed(fmt::format("memoria insufficiente per una bitmap di {}x{} pixel", width, height)));
   }
-  Bitmap bitmap(api().FPDFBitmap_CreateEx(width, height, pdfium::FPDFBitmap_BGRA, buffer, width * 4));
+  const pdfium::BitmapHandle bitmap(
+      api().FPDFBitmap_CreateEx(width, height, pdfium::FPDFBitmap_BGRA, buffer, width * 4));
   if (!bitmap) {
     return std::unexpected(
         render_failed(fmt::format("PDFium non ha potuto creare una bitmap di {}x{} pixel", width, height)));

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pdfium/handles.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "text/page_chars.hpp"
 #include "text/utf16.hpp"
@@ -30,12 +31,7 @@ constexpr int OBJECT_STRING = 3;
 constexpr int OBJECT_NAME = 4;
 constexpr int OBJECT_STREAM = 7;
 
-struct AnnotationCloser {
-  void operator()(pdfium::AnnotationTag* annotation) const {
-    if (annotation) api().FPDFPage_CloseAnnot(annotation);
-  }
-};
-using Annotation = std::unique_ptr<pdfium::AnnotationTag, AnnotationCloser>;
+using Annotation = pdfium::AnnotationHandle;
 
 // Visits the page's annotations in order, each handle closed after its visit; the walk ends at the
 // first annotation PDFium cannot open.

@@ -27,10 +27,6 @@ std::optional<UserRect> tight_char_box(pdfium::FPDF_TEXTPAGE text_page, int inde
 
 }  // namespace
 
-void TextPageCloser::operator()(pdfium::TextPageTag* text_page) const {
-  if (text_page) api().FPDFText_ClosePage(text_page);
-}
-
 std::optional<char32_t> char_code(pdfium::FPDF_TEXTPAGE text_page, int index) {
   return scalar_or_absent(api().FPDFText_GetUnicode(text_page, index));
 }

@@ -8,15 +8,13 @@
 #include <memory>
 #include <vector>
 
+#include "pdfium/handles.hpp"
 #include "pdfium/pdfium_api.hpp"
 #include "text/page_chars.hpp"
 
 namespace quarvelo {
 
-struct TextPageCloser {
-  void operator()(pdfium::TextPageTag* text_page) const;
-};
-using TextPage = std::unique_ptr<pdfium::TextPageTag, TextPageCloser>;
+using TextPage = pdfium::TextPageHandle;
 
 // Every character of the text page with its loose and tight boxes and its repaired code.
 std::vector<PageChar> page_chars(pdfium::FPDF_TEXTPAGE text_page);
