@@ -7,6 +7,7 @@
 #include <future>
 #include <thread>
 
+#include "engine_fixture.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 
@@ -19,14 +20,8 @@ using testing::DocumentSpec;
 using testing::PageSpec;
 using testing::TempDir;
 
-class DocumentTest : public ::testing::Test {
+class DocumentTest : public EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv(PDFIUM_LIB_ENV, QUARVELO_PDFIUM_BUILT, 1);
-    auto ready = pdfium_ready();
-    ASSERT_TRUE(ready) << ready.error().message();
-  }
-
   // Writes `bytes` and encrypts them with qpdf (AES-256) for the given passwords.
   fs::path encrypted(const std::string& user, const std::string& owner) {
     const auto plain = dir_.write("plain.pdf", testing::make_simple_pdf(2));
@@ -38,8 +33,6 @@ class DocumentTest : public ::testing::Test {
     EXPECT_EQ(status, 0);
     return out;
   }
-
-  TempDir dir_;
 };
 
 TEST_F(DocumentTest, OpensCountsAndCloses) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine_fixture.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 
@@ -16,18 +17,9 @@ using testing::DocumentSpec;
 using testing::PageSpec;
 using testing::TextRun;
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public EngineTest {
  protected:
-  static void SetUpTestSuite() {
-    ::setenv(PDFIUM_LIB_ENV, QUARVELO_PDFIUM_BUILT, 1);
-    ASSERT_TRUE(pdfium_ready());
-  }
-  EngineDocument open(const DocumentSpec& layout) {
-    auto document = open_pdf_locked(dir_.write("doc.pdf", testing::make_pdf(layout)).string());
-    EXPECT_TRUE(document) << document.error().message();
-    return std::move(*document);
-  }
-  testing::TempDir dir_;
+  EngineDocument open(const DocumentSpec& layout) { return open_bytes(testing::make_pdf(layout)); }
 };
 
 TEST(PixelsFor, CeilingSaturatedInSixtyFourBits) {
