@@ -18,7 +18,6 @@ namespace fs = std::filesystem;
 using testing::Box;
 using testing::DocumentSpec;
 using testing::PageSpec;
-using testing::TempDir;
 
 class DocumentTest : public EngineTest {
  protected:
