@@ -19,3 +19,6 @@ if(NOT QUARVELO_SANITIZE)
 endif()
 
 find_package(fmt REQUIRED)
+
+# SHA-256 for file fingerprints and duplicate detection: OpenSSL's libcrypto (EVP digests).
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
