@@ -4,8 +4,8 @@
 #include <zip.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <limits>
 #include <memory>
@@ -110,8 +110,7 @@ std::string testo_voce(std::string_view origine_archivio, std::string_view nome)
 // Only stored and deflated entries are decompressed: the reader would take other methods too, and
 // each one is more code reading hostile bytes.
 bool metodo_ammesso(const zip_stat_t& st) {
-  return (st.valid & ZIP_STAT_COMP_METHOD) != 0 &&
-         (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE);
+  return (st.valid & ZIP_STAT_COMP_METHOD) != 0 && (st.comp_method == ZIP_CM_STORE || st.comp_method == ZIP_CM_DEFLATE);
 }
 
 bool cifrata(const zip_stat_t& st) {
@@ -215,9 +214,9 @@ class LettoreArchivio {
   EsitoCammino estrai_voce(zip_file_t* voce, const std::string& testo, std::string_view nome, std::uint64_t tetto);
   EsitoCammino estrai_foto(zip_file_t* voce, std::vector<std::uint8_t> foto, const std::string& testo,
                            std::string_view nome, std::uint64_t tetto);
-  EsitoCammino estrai_file(zip_file_t* voce, std::span<const std::uint8_t> inizio, bool pdf,
-                           const std::string& testo, std::string_view nome, std::uint64_t tetto);
-  EsitoCopia copia_voce(zip_file_t* voce, int destinazione, Sha256* hash, std::uint64_t& letti, std::uint64_t tetto);
+  EsitoCammino estrai_file(zip_file_t* voce, std::span<const std::uint8_t> inizio, bool pdf, const std::string& testo,
+                           std::string_view nome, std::uint64_t tetto);
+  EsitoCopia copia_voce(zip_file_t* voce, int destinazione, Sha256& hash, std::uint64_t& letti, std::uint64_t tetto);
   // Counts a block read from an entry; true while the entry and the job stay within their caps.
   bool conta(std::uint64_t blocco, std::uint64_t& letti, std::uint64_t tetto) {
     c_.byte_estratti += blocco;
@@ -321,9 +320,9 @@ std::uint64_t LettoreArchivio::tetto_voce(std::uint64_t compressi) const {
   const LimitiIngresso& l = c_.limiti;
   const std::uint64_t resto = c_.byte_estratti >= l.tetto_byte_totali ? 0 : l.tetto_byte_totali - c_.byte_estratti;
   constexpr std::uint64_t MASSIMO = std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t espansi =
-      l.rapporto_espansione != 0 && compressi > MASSIMO / l.rapporto_espansione ? MASSIMO
-                                                                               : compressi * l.rapporto_espansione;
+  const std::uint64_t espansi = l.rapporto_espansione != 0 && compressi > MASSIMO / l.rapporto_espansione
+                                    ? MASSIMO
+                                    : compressi * l.rapporto_espansione;
   return std::min(resto, std::max(l.minimo_per_voce, espansi));
 }
 
@@ -385,19 +384,14 @@ EsitoCammino LettoreArchivio::estrai_foto(zip_file_t* voce, std::vector<std::uin
 
 EsitoCammino LettoreArchivio::estrai_file(zip_file_t* voce, std::span<const std::uint8_t> inizio, bool pdf,
                                           const std::string& testo, std::string_view nome, std::uint64_t tetto) {
-  const std::filesystem::path percorso = nome_temporaneo(c_, pdf ? "pdf" : "zip");
-  auto file = crea_file_nuovo(percorso);
-  if (!file) return EsitoCammino::errore_io(testo_errore_io(file.error()));
-  if (auto scritto = scrivi_tutto(file->get(), inizio); !scritto) {
-    file->reset();
-    rimuovi_percorso(percorso);
-    return EsitoCammino::errore_io(testo_errore_io(scritto.error()));
-  }
+  auto temporaneo = crea_temporaneo(c_, pdf ? "pdf" : "zip", inizio);
+  if (!temporaneo) return EsitoCammino::errore_io(temporaneo.error());
+  const std::filesystem::path percorso = temporaneo->percorso;
   Sha256 hash;
   hash.aggiungi(inizio);
   std::uint64_t letti = inizio.size();
-  const EsitoCopia copia = copia_voce(voce, file->get(), &hash, letti, tetto);
-  file->reset();
+  const EsitoCopia copia = copia_voce(voce, temporaneo->file.get(), hash, letti, tetto);
+  temporaneo->file.reset();
   switch (copia.tipo) {
     case EsitoCopia::Tipo::Completa: break;
     case EsitoCopia::Tipo::Interrotta: rimuovi_percorso(percorso); return EsitoCammino::interrotto();
@@ -434,7 +428,7 @@ EsitoCammino LettoreArchivio::estrai_file(zip_file_t* voce, std::span<const std:
   return EsitoCammino::continua();
 }
 
-EsitoCopia LettoreArchivio::copia_voce(zip_file_t* voce, int destinazione, Sha256* hash, std::uint64_t& letti,
+EsitoCopia LettoreArchivio::copia_voce(zip_file_t* voce, int destinazione, Sha256& hash, std::uint64_t& letti,
                                        std::uint64_t tetto) {
   std::vector<std::uint8_t> blocco(BLOCCO);
   for (;;) {
@@ -444,15 +438,15 @@ EsitoCopia LettoreArchivio::copia_voce(zip_file_t* voce, int destinazione, Sha25
     if (n == 0) return {EsitoCopia::Tipo::Completa, {}};
     if (!conta(static_cast<std::uint64_t>(n), letti, tetto)) return {EsitoCopia::Tipo::Tetto, {}};
     const std::span<const std::uint8_t> dati(blocco.data(), static_cast<std::size_t>(n));
-    if (hash != nullptr) hash->aggiungi(dati);
+    hash.aggiungi(dati);
     if (auto scritto = scrivi_tutto(destinazione, dati); !scritto) {
       return {EsitoCopia::Tipo::Fallita, testo_errore_io(scritto.error())};
     }
   }
 }
 
-EsitoCammino leggi_archivio(ContestoIngresso& contesto, Zip archivio, std::string_view origine,
-                            std::uint32_t livello, const Punto& punto) {
+EsitoCammino leggi_archivio(ContestoIngresso& contesto, Zip archivio, std::string_view origine, std::uint32_t livello,
+                            const Punto& punto) {
   if (!archivio) {
     scarta(contesto, origine, MotivoScarto::archivio_danneggiato);
     return EsitoCammino::continua();

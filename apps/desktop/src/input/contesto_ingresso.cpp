@@ -4,13 +4,16 @@
 
 #include <fmt/format.h>
 
+#include "input/file_sistema.hpp"
+
 namespace quarvelo::ingresso {
 
 std::string_view codice_motivo(MotivoScarto motivo) {
   static constexpr std::array<std::string_view, 13> CODICI = {
-      "tipo_non_supportato", "archivio_con_password", "cifratura_non_supportata", "archivio_danneggiato",
-      "archivio_troppo_grande", "cartella_troppo_grande", "voce_pericolosa", "link_simbolico",
-      "doppione", "tipo_non_riconosciuto", "foto_troppo_grande", "foto_non_leggibile",
+      "tipo_non_supportato",   "archivio_con_password",  "cifratura_non_supportata",
+      "archivio_danneggiato",  "archivio_troppo_grande", "cartella_troppo_grande",
+      "voce_pericolosa",       "link_simbolico",         "doppione",
+      "tipo_non_riconosciuto", "foto_troppo_grande",     "foto_non_leggibile",
       "cartella_illeggibile",
   };
   return CODICI.at(static_cast<std::size_t>(motivo));
@@ -28,6 +31,20 @@ void accetta(ContestoIngresso& contesto, ElementoIngresso elemento) {
 std::filesystem::path nome_temporaneo(ContestoIngresso& contesto, std::string_view estensione) {
   ++contesto.contatore_temporanei;
   return contesto.cartella_lavoro / fmt::format("{:06}.{}", contesto.contatore_temporanei, estensione);
+}
+
+std::expected<FileTemporaneo, std::string> crea_temporaneo(ContestoIngresso& contesto, std::string_view estensione,
+                                                           std::span<const std::uint8_t> inizio) {
+  FileTemporaneo temporaneo{nome_temporaneo(contesto, estensione), {}};
+  auto file = crea_file_nuovo(temporaneo.percorso);
+  if (!file) return std::unexpected(testo_errore_io(file.error()));
+  temporaneo.file = std::move(*file);
+  if (auto scritto = scrivi_tutto(temporaneo.file.get(), inizio); !scritto) {
+    temporaneo.file.reset();
+    rimuovi_percorso(temporaneo.percorso);
+    return std::unexpected(testo_errore_io(scritto.error()));
+  }
+  return temporaneo;
 }
 
 bool nome_da_ignorare(std::string_view nome) {

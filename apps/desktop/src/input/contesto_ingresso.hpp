@@ -6,12 +6,16 @@
 
 #include <atomic>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "quarvelo/pdf-engine/unique_fd.hpp"
 
 namespace quarvelo::ingresso {
 
@@ -139,6 +143,15 @@ void scarta(ContestoIngresso& contesto, std::string_view origine, MotivoScarto m
 void accetta(ContestoIngresso& contesto, ElementoIngresso elemento);
 // The next temporary file of the job: "000001.pdf", "000002.zip", ... (at least six digits).
 std::filesystem::path nome_temporaneo(ContestoIngresso& contesto, std::string_view estensione);
+// A temporary file of the job, open for writing.
+struct FileTemporaneo {
+  std::filesystem::path percorso;
+  UniqueFd file;
+};
+// Creates the job's next temporary file (never over an existing one) and writes `inizio` into it; the
+// kind of the I/O failure otherwise, with nothing left behind.
+std::expected<FileTemporaneo, std::string> crea_temporaneo(ContestoIngresso& contesto, std::string_view estensione,
+                                                           std::span<const std::uint8_t> inizio);
 // True for the names skipped silently (counted, never refused): the litter that operating systems
 // leave beside documents. Compared byte for byte.
 bool nome_da_ignorare(std::string_view nome);

@@ -109,13 +109,13 @@ class Raddrizzatore {
     const std::int64_t w = w_, h = h_, x0 = sx, y0 = sy;
     std::int64_t x = x0, y = y0;
     switch (o_) {
-      case 2: x = w - 1 - x0; break;                   // mirrored left to right
-      case 3: x = w - 1 - x0, y = h - 1 - y0; break;   // half a turn
-      case 4: y = h - 1 - y0; break;                   // mirrored top to bottom
-      case 5: x = y0, y = x0; break;                   // mirrored along the main diagonal
-      case 6: x = h - 1 - y0, y = x0; break;           // a quarter turn clockwise
-      case 7: x = h - 1 - y0, y = w - 1 - x0; break;   // mirrored along the other diagonal
-      case 8: x = y0, y = w - 1 - x0; break;           // a quarter turn counter-clockwise
+      case 2: x = w - 1 - x0; break;                  // mirrored left to right
+      case 3: x = w - 1 - x0, y = h - 1 - y0; break;  // half a turn
+      case 4: y = h - 1 - y0; break;                  // mirrored top to bottom
+      case 5: x = y0, y = x0; break;                  // mirrored along the main diagonal
+      case 6: x = h - 1 - y0, y = x0; break;          // a quarter turn clockwise
+      case 7: x = h - 1 - y0, y = w - 1 - x0; break;  // mirrored along the other diagonal
+      case 8: x = y0, y = w - 1 - x0; break;          // a quarter turn counter-clockwise
       default: break;
     }
     return (y * std::int64_t{larghezza_finale()} + x) * 3;

@@ -41,9 +41,7 @@ struct FotoRgb {
   std::uint32_t altezza = 0;
   // Allocated without being cleared, so that only the pages really decoded into cost memory.
   std::unique_ptr<std::uint8_t[]> pixel;
-  std::span<const std::uint8_t> rgb() const {
-    return {pixel.get(), std::size_t{larghezza} * altezza * 3};
-  }
+  std::span<const std::uint8_t> rgb() const { return {pixel.get(), std::size_t{larghezza} * altezza * 3}; }
 };
 
 enum class DecodificaFallita : std::uint8_t {

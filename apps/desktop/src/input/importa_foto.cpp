@@ -18,21 +18,6 @@ std::string punti(std::uint32_t pixel) {
   return numero_pdf(static_cast<float>(pixel) * PUNTI_PER_POLLICE / PIXEL_PER_POLLICE);
 }
 
-// Writes `dati` into a new temporary file of the job; the path, or the kind of the failure.
-std::expected<std::filesystem::path, std::string> scrivi_temporaneo(ContestoIngresso& contesto,
-                                                                    std::string_view estensione,
-                                                                    std::span<const std::uint8_t> dati) {
-  const std::filesystem::path percorso = nome_temporaneo(contesto, estensione);
-  auto file = crea_file_nuovo(percorso);
-  if (!file) return std::unexpected(testo_errore_io(file.error()));
-  if (auto scritto = scrivi_tutto(file->get(), dati); !scritto) {
-    file->reset();
-    rimuovi_percorso(percorso);
-    return std::unexpected(testo_errore_io(scritto.error()));
-  }
-  return percorso;
-}
-
 }  // namespace
 
 std::string foto_in_pdf(std::uint32_t larghezza, std::uint32_t altezza, std::span<const std::uint8_t> rgb) {
@@ -88,10 +73,9 @@ EsitoCammino importa_foto(ContestoIngresso& contesto, std::vector<std::uint8_t> 
   }
   const std::string pdf = foto_in_pdf(decodificata->larghezza, decodificata->altezza, decodificata->rgb());
   decodificata->pixel.reset();
-  const auto percorso = scrivi_temporaneo(
-      contesto, "pdf", {reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size()});
-  if (!percorso) return EsitoCammino::errore_io(percorso.error());
-  accetta(contesto, {.percorso = *percorso,
+  auto temporaneo = crea_temporaneo(contesto, "pdf", {reinterpret_cast<const std::uint8_t*>(pdf.data()), pdf.size()});
+  if (!temporaneo) return EsitoCammino::errore_io(temporaneo.error());
+  accetta(contesto, {.percorso = temporaneo->percorso,
                      .origine = std::string(origine),
                      .nome = std::string(nome),
                      .impronta = std::move(impronta),

@@ -26,8 +26,8 @@ EsitoCammino percorri_elemento(ContestoIngresso& contesto, const std::filesystem
                                std::string_view origine, std::string_view nome, std::uint64_t profondita);
 
 // Classifies one file and takes or refuses it.
-EsitoCammino esamina_file(ContestoIngresso& contesto, const std::filesystem::path& percorso,
-                          std::string_view origine, std::string_view nome);
+EsitoCammino esamina_file(ContestoIngresso& contesto, const std::filesystem::path& percorso, std::string_view origine,
+                          std::string_view nome);
 
 // The entries of a folder (without "." and ".."), or errno. The folder itself is opened without
 // following a link.

@@ -44,13 +44,34 @@ TEST(AnnusaTipo, DecidesByTheFirstBytesOnly) {
       {"gzip in two bytes", "\x1F\x8B", "NonSupportato gzip"},
       {"empty", "", "Sconosciuto"},
       {"one byte", "%", "Sconosciuto"},
-      {"MP4", "\0\0\0\x18" "ftypmp42"s, "NonSupportato Video"},
-      {"HEIF brand heif", "\0\0\0\x18" "ftypheif"s, "NonSupportato Video"},
-      {"AVIF sequence avis", "\0\0\0\x18" "ftypavis"s, "NonSupportato Video"},
-      {"AVIF still", "\0\0\0\x18" "ftypavif"s, "NonSupportato AVIF"},
-      {"brand mif1", "\0\0\0\x18" "ftypmif1"s, "NonSupportato HEIC"},
-      {"brand heic", "\0\0\0\x18" "ftypheic"s, "NonSupportato HEIC"},
-      {"box shorter than 12 bytes", "\0\0\0\x18" "ftyp"s, "NonSupportato Video"},
+      {"MP4",
+       "\0\0\0\x18"
+       "ftypmp42"s,
+       "NonSupportato Video"},
+      {"HEIF brand heif",
+       "\0\0\0\x18"
+       "ftypheif"s,
+       "NonSupportato Video"},
+      {"AVIF sequence avis",
+       "\0\0\0\x18"
+       "ftypavis"s,
+       "NonSupportato Video"},
+      {"AVIF still",
+       "\0\0\0\x18"
+       "ftypavif"s,
+       "NonSupportato AVIF"},
+      {"brand mif1",
+       "\0\0\0\x18"
+       "ftypmif1"s,
+       "NonSupportato HEIC"},
+      {"brand heic",
+       "\0\0\0\x18"
+       "ftypheic"s,
+       "NonSupportato HEIC"},
+      {"box shorter than 12 bytes",
+       "\0\0\0\x18"
+       "ftyp"s,
+       "NonSupportato Video"},
       {"TIFF little-endian", "II*\0"s, "NonSupportato TIFF"},
       {"TIFF big-endian", "MM\0*"s, "NonSupportato TIFF"},
       {"old Office", "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", "NonSupportato Office (formato vecchio)"},

@@ -38,10 +38,14 @@ TEST(NomeVocePericoloso, RefusesNamesThatClimbOutOrNameAnotherPlace) {
     std::string nome;
     bool pericoloso;
   } casi[] = {
-      {"../evil.pdf", true},   {"/abs.pdf", true},        {"\\abs.pdf", true},         {"C:x.pdf", true},
-      {"dir/C:x.pdf", true},   {"\\\\server\\share.pdf", true}, {"dir/../x.pdf", true}, {"dir\\..\\x.pdf", true},
-      {"..", true},            {std::string("a\0.pdf", 6), true}, {"a..b.pdf", false},   {"dir/x.pdf", false},
-      {"dir\\x.pdf", false},   {"...pdf", false},         {"./x.pdf", false},           {"", false},
+      {"../evil.pdf", true},  {"/abs.pdf", true},
+      {"\\abs.pdf", true},    {"C:x.pdf", true},
+      {"dir/C:x.pdf", true},  {"\\\\server\\share.pdf", true},
+      {"dir/../x.pdf", true}, {"dir\\..\\x.pdf", true},
+      {"..", true},           {std::string("a\0.pdf", 6), true},
+      {"a..b.pdf", false},    {"dir/x.pdf", false},
+      {"dir\\x.pdf", false},  {"...pdf", false},
+      {"./x.pdf", false},     {"", false},
   };
   for (const auto& c : casi) EXPECT_EQ(nome_voce_pericoloso(c.nome), c.pericoloso) << c.nome;
 }
@@ -49,9 +53,10 @@ TEST(NomeVocePericoloso, RefusesNamesThatClimbOutOrNameAnotherPlace) {
 TEST(ApriArchivio, TakesItsPdfsAndRefusesEntriesWhoseNamesClimbOut) {
   Lavoro l;
   const std::vector<VoceZipProva> voci = {
-      {"../evil.pdf", pdf_di_prova("1")},  {"/abs.pdf", pdf_di_prova("2")},     {"C:x.pdf", pdf_di_prova("3")},
-      {"\\\\server\\share.pdf", pdf_di_prova("4")}, {"dir/../x.pdf", pdf_di_prova("5")},
-      {"a..b.pdf", pdf_di_prova("6")},     {"dir\\x.pdf", pdf_di_prova("7")},   {"ok/y.pdf", pdf_di_prova("8"), false},
+      {"../evil.pdf", pdf_di_prova("1")},  {"/abs.pdf", pdf_di_prova("2")},
+      {"C:x.pdf", pdf_di_prova("3")},      {"\\\\server\\share.pdf", pdf_di_prova("4")},
+      {"dir/../x.pdf", pdf_di_prova("5")}, {"a..b.pdf", pdf_di_prova("6")},
+      {"dir\\x.pdf", pdf_di_prova("7")},   {"ok/y.pdf", pdf_di_prova("8"), false},
   };
   ASSERT_EQ(scegli(l, "a.zip", prova::zip_di(voci)), EsitoCammino::continua());
   EXPECT_EQ(codici(l.contesto.scartati),
@@ -74,8 +79,8 @@ TEST(ApriArchivio, ReadsAnArchiveInMemoryAsOnDisk) {
   Lavoro su_disco, in_memoria;
   const std::string zip = prova::zip_di({{"../evil.pdf", pdf_di_prova("1")}, {"a.pdf", pdf_di_prova("2")}});
   scegli(su_disco, "a.zip", zip);
-  EXPECT_EQ(apri_archivio_in_memoria(in_memoria.contesto, {reinterpret_cast<const std::uint8_t*>(zip.data()), zip.size()},
-                                     "a.zip", 1),
+  EXPECT_EQ(apri_archivio_in_memoria(in_memoria.contesto,
+                                     {reinterpret_cast<const std::uint8_t*>(zip.data()), zip.size()}, "a.zip", 1),
             EsitoCammino::continua());
   EXPECT_EQ(codici(in_memoria.contesto.scartati), codici(su_disco.contesto.scartati));
   EXPECT_EQ(origini(in_memoria.contesto.accettati), origini(su_disco.contesto.accettati));
@@ -197,8 +202,8 @@ TEST(ApriArchivio, TheJobsByteCapUndoesTheArchiveThatPassesIt) {
 TEST(ApriArchivio, ArchivesNestThreeLevelsDeep) {
   Lavoro l;
   const std::string quarto = prova::zip_di({{"d.pdf", pdf_di_prova("d")}});
-  const std::string terzo = prova::zip_di(
-      {{"c.pdf", pdf_di_prova("c")}, {"l4.zip", quarto}, {"c2.pdf", pdf_di_prova("c2")}});
+  const std::string terzo =
+      prova::zip_di({{"c.pdf", pdf_di_prova("c")}, {"l4.zip", quarto}, {"c2.pdf", pdf_di_prova("c2")}});
   const std::string secondo = prova::zip_di({{"b.pdf", pdf_di_prova("b")}, {"in/l3.zip", terzo}});
   const std::string primo = prova::zip_di({{"l2.zip", secondo}, {"a.pdf", pdf_di_prova("a")}});
   ASSERT_EQ(scegli(l, "l1.zip", primo), EsitoCammino::continua());
@@ -224,13 +229,16 @@ TEST(ApriArchivio, MoreThanTenThousandEntriesInTheJobRefuseTheArchiveAndEveryLat
 }
 
 TEST(ApriArchivio, DamagedArchivesAndEntriesAreRefusedAndLeaveNothingBehind) {
-  const std::string buono = prova::zip_di(
-      {{"a.pdf", pdf_di_prova("a"), false}, {"b.pdf", pdf_di_prova("b") + std::string(3000, 'b')}, {"c.pdf", pdf_di_prova("c")}});
+  const std::string buono = prova::zip_di({{"a.pdf", pdf_di_prova("a"), false},
+                                           {"b.pdf", pdf_di_prova("b") + std::string(3000, 'b')},
+                                           {"c.pdf", pdf_di_prova("c")}});
   const std::size_t directory = buono.find("PK\x01\x02");
   const std::size_t seconda_voce = buono.find("PK\x03\x04", 4);
   const std::size_t dati_a = buono.find("%PDF") + 200;
   // The data of b.pdf follow its local header (30 bytes), its name and its extra field.
-  const auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(buono[at])) | std::size_t(std::uint8_t(buono[at + 1])) << 8; };
+  const auto u16 = [&](std::size_t at) {
+    return std::size_t(std::uint8_t(buono[at])) | std::size_t(std::uint8_t(buono[at + 1])) << 8;
+  };
   const std::size_t dati_b = seconda_voce + 30 + u16(seconda_voce + 26) + u16(seconda_voce + 28) + 60;
   const auto cambiato = [&](std::size_t at, char valore) {
     std::string z = buono;
@@ -279,7 +287,8 @@ TEST(ApriArchivio, OfficeDocumentsAndEBooksAreRefusedByTheirLabel) {
       {"a.xlsx", {{"[Content_Types].xml", "<Types/>"}, {"xl/workbook.xml", "<x/>"}}, "Excel"},
       {"a.pptx", {{"[Content_Types].xml", "<Types/>"}, {"ppt/presentation.xml", "<p/>"}}, "PowerPoint"},
       {"a.vsdx", {{"[Content_Types].xml", "<Types/>"}, {"visio/document.xml", "<v/>"}}, "Office"},
-      {"a.odt", {{"mimetype", "application/vnd.oasis.opendocument.text", false}, {"content.xml", "<o/>"}},
+      {"a.odt",
+       {{"mimetype", "application/vnd.oasis.opendocument.text", false}, {"content.xml", "<o/>"}},
        "OpenDocument"},
       {"a.epub", {{"mimetype", "application/epub+zip", false}, {"OEBPS/a.pdf", pdf_di_prova("e")}}, "EPUB"},
   };
@@ -323,7 +332,8 @@ TEST(ApriArchivio, TheSameContentIsTakenOnceWhereverItIsMet) {
   Lavoro l;
   const std::string pdf = pdf_di_prova("uguale");
   scegli(l, "uguale.pdf", pdf);
-  scegli(l, "z.zip", prova::zip_di({{"primo.pdf", pdf_di_prova("altro")}, {"copia.pdf", pdf}, {"bis.pdf", pdf_di_prova("altro")}}));
+  scegli(l, "z.zip",
+         prova::zip_di({{"primo.pdf", pdf_di_prova("altro")}, {"copia.pdf", pdf}, {"bis.pdf", pdf_di_prova("altro")}}));
   EXPECT_EQ(origini(l.contesto.accettati), (std::vector<std::string>{"uguale.pdf", "z.zip › primo.pdf"}));
   EXPECT_EQ(codici(l.contesto.scartati),
             "z.zip › copia.pdf doppione (uguale.pdf); z.zip › bis.pdf doppione (z.zip › primo.pdf)");

@@ -12,10 +12,9 @@ TEST(NomeDaIgnorare, SkipsOnlyTheLitterOfOperatingSystemsByExactName) {
     const char* nome;
     bool ignorato;
   } casi[] = {
-      {"__MACOSX", true},   {".DS_Store", true}, {"Thumbs.db", true},     {"desktop.ini", true},
-      {"._scan.pdf", true}, {"._", true},        {"_scan.pdf", false},    {"x._pdf", false},
-      {"THUMBS.DB", false}, {"Desktop.ini", false}, {".", false},       {"_", false},
-      {"", false},          {".hidden.pdf", false}, {"__MACOSX2", false},
+      {"__MACOSX", true}, {".DS_Store", true},  {"Thumbs.db", true}, {"desktop.ini", true},  {"._scan.pdf", true},
+      {"._", true},       {"_scan.pdf", false}, {"x._pdf", false},   {"THUMBS.DB", false},   {"Desktop.ini", false},
+      {".", false},       {"_", false},         {"", false},         {".hidden.pdf", false}, {"__MACOSX2", false},
   };
   for (const auto& c : casi) EXPECT_EQ(nome_da_ignorare(c.nome), c.ignorato) << c.nome;
 }

@@ -26,8 +26,7 @@ Immagine come_immagine(const FotoRgb& foto) {
 
 const std::atomic<bool> MAI{false};
 
-std::expected<Immagine, DecodificaFallita> decodifica(const std::string& dati,
-                                                      const std::atomic<bool>& ferma = MAI) {
+std::expected<Immagine, DecodificaFallita> decodifica(const std::string& dati, const std::atomic<bool>& ferma = MAI) {
   auto foto = decodifica_foto(byte(dati), ferma);
   if (!foto) return std::unexpected(foto.error());
   return come_immagine(*foto);
@@ -48,8 +47,8 @@ class OrientamentoJpeg : public ::testing::Test {
     const auto marcata = dir_.path() / fmt::format("marcata-{}.jpg", orientamento);
     esegui(fmt::format("jpegtran -perfect -copy none {} -outfile {} {}", trasformazione, virgolette(girata),
                        virgolette(dritta_)));
-    esegui(fmt::format("exiftool -q -n -Orientation={} -o {} {}", orientamento, virgolette(marcata),
-                       virgolette(girata)));
+    esegui(
+        fmt::format("exiftool -q -n -Orientation={} -o {} {}", orientamento, virgolette(marcata), virgolette(girata)));
     return marcata;
   }
 
@@ -213,9 +212,9 @@ TEST(DecodificaFoto, AJpegWithThousandsOfScansStopsAtTheScanLimit) {
 
 TEST(DecodificaFoto, TheStopFlagEndsTheDecoding) {
   const std::atomic<bool> ferma{true};
-  for (const std::string& foto : {prova::jpeg_di(prova::immagine_asimmetrica(64, 64), {.progressivo = true}),
-                                  prova::jpeg_di(prova::immagine_asimmetrica(64, 64)),
-                                  prova::png_di(prova::immagine_asimmetrica(64, 64))}) {
+  for (const std::string& foto :
+       {prova::jpeg_di(prova::immagine_asimmetrica(64, 64), {.progressivo = true}),
+        prova::jpeg_di(prova::immagine_asimmetrica(64, 64)), prova::png_di(prova::immagine_asimmetrica(64, 64))}) {
     const auto decodificata = decodifica(foto, ferma);
     ASSERT_FALSE(decodificata);
     EXPECT_EQ(decodificata.error(), DecodificaFallita::Interrotta);

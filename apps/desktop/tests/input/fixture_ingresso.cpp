@@ -202,12 +202,16 @@ std::string png_di(const Immagine& immagine, const OpzioniPng& opzioni) {
 std::string exif_orientamento(std::uint16_t orientamento, bool big_endian) {
   std::string b;
   const auto u16 = [&](unsigned v) {
-    if (big_endian) b += {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
-    else b += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
+    if (big_endian)
+      b += {static_cast<char>(v >> 8), static_cast<char>(v & 0xFF)};
+    else
+      b += {static_cast<char>(v & 0xFF), static_cast<char>(v >> 8)};
   };
   const auto u32 = [&](unsigned long v) {
-    if (big_endian) u16(static_cast<unsigned>(v >> 16)), u16(static_cast<unsigned>(v & 0xFFFF));
-    else u16(static_cast<unsigned>(v & 0xFFFF)), u16(static_cast<unsigned>(v >> 16));
+    if (big_endian)
+      u16(static_cast<unsigned>(v >> 16)), u16(static_cast<unsigned>(v & 0xFFFF));
+    else
+      u16(static_cast<unsigned>(v & 0xFFFF)), u16(static_cast<unsigned>(v >> 16));
   };
   b += big_endian ? "MM" : "II";
   u16(42);

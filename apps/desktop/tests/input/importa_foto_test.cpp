@@ -31,12 +31,35 @@ TEST(FotoInPdf, WritesOnePageDrawingTheImageOverIt) {
   EXPECT_TRUE(pdf.starts_with(std::string("%PDF-1.7\n%\x80\x80\x80\x80\n\n")));
   // The objects in their order, each with its keys.
   std::size_t at = 0;
-  for (const char* pezzo : {"1 0 obj", "/Type /Catalog", "/Pages 2 0 R", "2 0 obj", "/Type /Pages", "/Kids [3 0 R]",
-                            "/Count 1", "3 0 obj", "/Type /Page", "/MediaBox [0 0 0.48 0.24]", "/Parent 2 0 R",
-                            "/Contents 4 0 R", "/Foto 5 0 R", "4 0 obj", "/Length 33",
-                            "stream\nq\n0.48 0 0 0.24 0 0 cm\n/Foto Do\nQ\nendstream", "5 0 obj", "/Type /XObject",
-                            "/Subtype /Image", "/Filter /FlateDecode", "/Width 2", "/Height 1", "/ColorSpace /DeviceRGB",
-                            "/BitsPerComponent 8", "xref\n0 6\n", "/Size 6", "/Root 1 0 R", "startxref", "%%EOF"}) {
+  for (const char* pezzo : {"1 0 obj",
+                            "/Type /Catalog",
+                            "/Pages 2 0 R",
+                            "2 0 obj",
+                            "/Type /Pages",
+                            "/Kids [3 0 R]",
+                            "/Count 1",
+                            "3 0 obj",
+                            "/Type /Page",
+                            "/MediaBox [0 0 0.48 0.24]",
+                            "/Parent 2 0 R",
+                            "/Contents 4 0 R",
+                            "/Foto 5 0 R",
+                            "4 0 obj",
+                            "/Length 33",
+                            "stream\nq\n0.48 0 0 0.24 0 0 cm\n/Foto Do\nQ\nendstream",
+                            "5 0 obj",
+                            "/Type /XObject",
+                            "/Subtype /Image",
+                            "/Filter /FlateDecode",
+                            "/Width 2",
+                            "/Height 1",
+                            "/ColorSpace /DeviceRGB",
+                            "/BitsPerComponent 8",
+                            "xref\n0 6\n",
+                            "/Size 6",
+                            "/Root 1 0 R",
+                            "startxref",
+                            "%%EOF"}) {
     const std::size_t trovato = pdf.find(pezzo, at);
     ASSERT_NE(trovato, std::string::npos) << pezzo << " missing or out of order";
     at = trovato;
@@ -72,8 +95,8 @@ TEST(FotoInPdf, PlacesThePhotoAt300PixelsPerInch) {
 TEST(ImportaFoto, ATurnedPhotoBecomesAnUprightPageInTheJobsFolder) {
   prova::Lavoro lavoro;
   // Stored lying on its side, as a phone held upright writes it: 4000 wide, 3000 high, orientation 6.
-  const std::string foto = prova::jpeg_di(prova::immagine_asimmetrica(4000, 3000),
-                                          {.qualita = 80, .exif = prova::exif_orientamento(6)});
+  const std::string foto =
+      prova::jpeg_di(prova::immagine_asimmetrica(4000, 3000), {.qualita = 80, .exif = prova::exif_orientamento(6)});
   const std::filesystem::path sorgente = lavoro.dir.path() / "scansione.jpg";
   ASSERT_EQ(importa_foto(lavoro.contesto, byte(foto), "Scans/scansione.jpg", "scansione.jpg", sorgente),
             EsitoCammino::continua());
@@ -164,7 +187,8 @@ TEST(ImportaFoto, APhotoDeclaringTooManyPixelsIsRefusedWithLittleMemory) {
     ::setrlimit(RLIMIT_AS, &limite);
     for (const std::string& f : foto) importa_foto(lavoro.contesto, byte(f), "x", "x", std::nullopt);
     bool tutte = lavoro.contesto.scartati.size() == foto.size();
-    for (const VoceScartata& v : lavoro.contesto.scartati) tutte = tutte && v.motivo == MotivoScarto::foto_troppo_grande;
+    for (const VoceScartata& v : lavoro.contesto.scartati)
+      tutte = tutte && v.motivo == MotivoScarto::foto_troppo_grande;
     ::_exit(tutte ? 0 : 1);
   }
   int stato = 0;
