@@ -75,6 +75,13 @@ TEST(ApriArchivio, TakesItsPdfsAndRefusesEntriesWhoseNamesClimbOut) {
   EXPECT_EQ(l.file_temporanei(), (std::vector<std::string>{"000001.pdf", "000002.pdf", "000003.pdf"}));
 }
 
+TEST(ApriArchivio, NamesAreUtf8WhenFlaggedAndCodePage437Otherwise) {
+  Lavoro l;
+  // libzip flags the UTF-8 name and leaves the other one as it is, unflagged.
+  scegli(l, "n.zip", prova::zip_di({{"Z\xC3\xBCrich.pdf", pdf_di_prova("1")}, {"caf\x82.pdf", pdf_di_prova("2")}}));
+  EXPECT_EQ(origini(l.contesto.accettati), (std::vector<std::string>{"n.zip › Zürich.pdf", "n.zip › café.pdf"}));
+}
+
 TEST(ApriArchivio, ReadsAnArchiveInMemoryAsOnDisk) {
   Lavoro su_disco, in_memoria;
   const std::string zip = prova::zip_di({{"../evil.pdf", pdf_di_prova("1")}, {"a.pdf", pdf_di_prova("2")}});
