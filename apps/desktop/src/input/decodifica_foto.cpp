@@ -1,5 +1,6 @@
 #include "input/decodifica_foto.hpp"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -83,7 +84,7 @@ class Raddrizzatore {
 
   // Allocates the upright image; false when it would pass the memory limit.
   bool prepara(FotoRgb& foto, std::uint64_t altra_memoria) const {
-    if (byte_finali() + altra_memoria > MAX_MEMORIA_DECODIFICA) return false;
+    if (byte_finali() > MAX_MEMORIA_DECODIFICA || altra_memoria > MAX_MEMORIA_DECODIFICA - byte_finali()) return false;
     try {
       foto.pixel = std::make_unique_for_overwrite<std::uint8_t[]>(byte_finali());
     } catch (const std::bad_alloc&) {
@@ -352,6 +353,9 @@ std::expected<FotoRgb, DecodificaFallita> decodifica_png(std::span<const std::ui
   const Campioni campioni = n == 4 ? Campioni::Rgba : Campioni::Rgb;
   const std::size_t byte_riga = std::size_t{dimensioni.larghezza} * canali(campioni);
   // An interlaced file fills its rows in several passes, so all of them are kept until the last one.
+  if (passate > 1 && dimensioni.altezza > MAX_MEMORIA_DECODIFICA / std::max<std::size_t>(byte_riga, 1)) {
+    return std::unexpected(DecodificaFallita::NonLeggibile);
+  }
   const std::uint64_t intera = passate > 1 ? std::uint64_t{byte_riga} * dimensioni.altezza : 0;
   FotoRgb foto;
   if (!raddrizza.prepara(foto, intera)) return std::unexpected(DecodificaFallita::NonLeggibile);
