@@ -182,8 +182,8 @@ void sequenze_di_cifre(const ChiaveConfronto& k, std::vector<Tratto>& out) {
 }
 
 std::size_t lunghezza_iban(char32_t a, char32_t b) {
-  constexpr std::array<std::pair<std::u32string_view, std::size_t>, 6> PAESI{{
-      {U"at", 20}, {U"ch", 21}, {U"de", 22}, {U"fr", 27}, {U"it", 27}, {U"li", 21}}};
+  constexpr std::array<std::pair<std::u32string_view, std::size_t>, 6> PAESI{
+      {{U"at", 20}, {U"ch", 21}, {U"de", 22}, {U"fr", 27}, {U"it", 27}, {U"li", 21}}};
   for (const auto& [paese, lunghezza] : PAESI)
     if (paese[0] == a && paese[1] == b) return lunghezza;
   return 0;
@@ -219,7 +219,8 @@ void iban(const ChiaveConfronto& k, std::vector<Tratto>& out) {
     if (!lettera_ascii(s[i]) || !lettera_ascii(s[i + 1]) || !cifra_ascii(s[i + 2]) || !cifra_ascii(s[i + 3])) continue;
     const std::size_t lunghezza = lunghezza_iban(s[i], s[i + 1]);
     if (lunghezza == 0 || i + lunghezza > s.size()) continue;
-    if (iban_valido(std::u32string_view(s).substr(i, lunghezza))) out.push_back(tratto_da_chiave(k, i, i + lunghezza, C::Iban));
+    if (iban_valido(std::u32string_view(s).substr(i, lunghezza)))
+      out.push_back(tratto_da_chiave(k, i, i + lunghezza, C::Iban));
   }
 }
 
@@ -313,8 +314,8 @@ std::vector<Tratto> scegli(std::vector<Tratto> tratti) {
   });
   std::vector<Tratto> scelti;
   for (const Tratto& nuovo : tratti) {
-    const auto primo = std::find_if(scelti.begin(), scelti.end(),
-                                    [&nuovo](const Tratto& t) { return si_sovrappongono(nuovo, t); });
+    const auto primo =
+        std::find_if(scelti.begin(), scelti.end(), [&nuovo](const Tratto& t) { return si_sovrappongono(nuovo, t); });
     if (primo == scelti.end()) {
       scelti.push_back(nuovo);
     } else if (primo->categoria == nuovo.categoria) {
@@ -425,8 +426,7 @@ bool numero_targa(std::string_view testo) {
 std::vector<std::u32string> pattern_del_valore(const DatoPersonale& dato) {
   const std::u32string testo = decode_utf8(dato.testo);
   const std::size_t minimo = lunghezza_minima(dato.categoria);
-  const bool inverso =
-      dato.categoria == C::Nome || dato.categoria == C::Indirizzo || dato.categoria == C::Azienda;
+  const bool inverso = dato.categoria == C::Nome || dato.categoria == C::Indirizzo || dato.categoria == C::Azienda;
   const std::vector<std::u32string> p = parole(testo);
   std::set<std::u32string> chiavi;
   for (VarianteChiave variante : {VarianteChiave::Semplice, VarianteChiave::Espansa}) {
@@ -504,8 +504,7 @@ NomeAnonimizzato anonimizza_nome_file(std::string_view stem, const ValoriNomi& v
   return out;
 }
 
-NomeAnonimizzato anonimizza_nome_file(std::string_view stem, std::span<const DatoPersonale> dati,
-                                      LinguaIndice lingua) {
+NomeAnonimizzato anonimizza_nome_file(std::string_view stem, std::span<const DatoPersonale> dati, LinguaIndice lingua) {
   return anonimizza_nome_file(stem, ValoriNomi(dati), lingua);
 }
 

@@ -70,7 +70,8 @@ class ValoriNomi {
   };
   // Every occurrence of a value's patterns in the stem's keys, as stretches of the stem, in value
   // order; only those that stand on word boundaries where the value's category asks for them.
-  std::vector<TrattoDiValore> cerca(std::u32string_view stem, const ChiaveConfronto& k0, const ChiaveConfronto& k1) const;
+  std::vector<TrattoDiValore> cerca(std::u32string_view stem, const ChiaveConfronto& k0,
+                                    const ChiaveConfronto& k1) const;
 
   bool vuoto() const { return categorie_.empty(); }
 
@@ -89,7 +90,6 @@ std::vector<std::u32string> pattern_del_valore(const DatoPersonale& dato);
 // the language: the document values, and the dates of birth, phone, AVS, IBAN, UID, plates and
 // e-mail addresses that the name shows by their form alone.
 NomeAnonimizzato anonimizza_nome_file(std::string_view stem, const ValoriNomi& valori, LinguaIndice lingua);
-NomeAnonimizzato anonimizza_nome_file(std::string_view stem, std::span<const DatoPersonale> dati,
-                                      LinguaIndice lingua);
+NomeAnonimizzato anonimizza_nome_file(std::string_view stem, std::span<const DatoPersonale> dati, LinguaIndice lingua);
 
 }  // namespace quarvelo

@@ -44,15 +44,15 @@ std::vector<Trovato> ricerca_semplice(std::u32string_view s, std::span<const Dat
 
 std::vector<Trovato> ricerca_automa(std::u32string_view s, const ValoriNomi& valori) {
   std::vector<Trovato> out;
-  for (const auto& t : valori.cerca(s, chiave_confronto(s, VarianteChiave::Semplice),
-                                    chiave_confronto(s, VarianteChiave::Espansa))) {
+  for (const auto& t :
+       valori.cerca(s, chiave_confronto(s, VarianteChiave::Semplice), chiave_confronto(s, VarianteChiave::Espansa))) {
     out.emplace_back(t.valore, t.tratto.inizio, t.tratto.fine, t.tratto.categoria);
   }
   return out;
 }
 
 const std::vector<std::string> SILLABE = {"el", "io", "bren", "ta", "grü", "ter", "lü", "thi", "an", "na", "ros",
-                                          "si", "mü", "ller", "ö", "oe", "ue", "a", "ß", "ss", "7", "12"};
+                                          "si", "mü", "ller", "ö",  "oe",  "ue",  "a",  "ß",   "ss", "7",  "12"};
 const std::vector<std::string> SEPARATORI = {"", "", " ", "_", "-", ".", " - ", "__"};
 
 std::string parola(std::mt19937& rng) {

@@ -47,7 +47,10 @@ TEST(SanitizeFileName, CleansTrimsGuardsAndCuts) {
       {"130 letters", ripeti("a", 130), ripeti("a", 120)},
       {"cut before a space", a119 + " .xyz", a119},
       {"astral characters count once", ripeti("\U0001F600", 125), ripeti("\U0001F600", 120)},
-      {"invalid UTF-8", "a\xff" "b", "a\uFFFDb"},
+      {"invalid UTF-8",
+       "a\xff"
+       "b",
+       "a\uFFFDb"},
   };
   for (const auto& c : cases) EXPECT_EQ(sanitize_file_name(c.input), c.expected) << c.name;
 }
