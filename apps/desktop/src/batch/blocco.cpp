@@ -25,9 +25,9 @@ std::string_view codice(RigaStato stato) {
 }
 
 std::string_view codice(MotivoRiga motivo) {
-  constexpr std::array<std::string_view, 12> CODICI{
-      "rilevazione", "densita", "senza_testo", "ocr",      "ocr_incompleta", "modulo",
-      "disegnata",   "disegnata_non_letta",    "prevolo",  "troncato",       "password", "modificato"};
+  constexpr std::array<std::string_view, 12> CODICI{"rilevazione",    "densita",  "senza_testo", "ocr",
+                                                    "ocr_incompleta", "modulo",   "disegnata",   "disegnata_non_letta",
+                                                    "prevolo",        "troncato", "password",    "modificato"};
   return CODICI[static_cast<std::size_t>(motivo)];
 }
 
@@ -149,6 +149,16 @@ ojson vista_blocco(const DatiBlocco& dati) {
   out["max_file"] = BLOCCO_MAX_FILE;
   out["residui"] = dati.residui;
   out["nomi_cambiati"] = nomi_cambiati;
+  return out;
+}
+
+ojson risposta_stato_blocco(Blocco& blocco, const std::optional<std::filesystem::path>& percorso_selezione) {
+  // The file is read before the batch mutex is taken: the disk never holds up the batch.
+  const SelezioneCaricata salvata = carica_selezione(percorso_selezione);
+  ojson out;
+  out["blocco"] = vista_blocco(*blocco.blocca());
+  out["selezione"] = vista_selezione(salvata.selezione, salvata.stato);
+  out["caselle"] = vista_caselle();
   return out;
 }
 

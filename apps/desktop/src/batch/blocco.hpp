@@ -200,4 +200,9 @@ nlohmann::ordered_json vista_riga(const Riga& riga);
 // The view of the whole batch; the caller holds the batch mutex.
 nlohmann::ordered_json vista_blocco(const DatiBlocco& dati);
 
+// The answer of the batch state commands: the batch view, the saved selection as read just now from
+// `percorso_selezione` with its warning, and the check-box catalogue. Takes the batch mutex.
+nlohmann::ordered_json risposta_stato_blocco(Blocco& blocco,
+                                             const std::optional<std::filesystem::path>& percorso_selezione);
+
 }  // namespace quarvelo

@@ -40,7 +40,9 @@ NomeUscita nome_file_uscita(std::string_view nome, const ValoriNomi& valori, boo
                             std::uint64_t numero, LinguaIndice lingua, std::size_t byte_massimi) {
   const std::string stem = separa_estensione(nome).stem;
   if (!anonimizza) return {sanitize_file_name(stem, byte_massimi), false};
-  const auto riserva = [&] { return NomeUscita{std::string(tronca_a_byte(nome_di_riserva(lingua, numero), byte_massimi)), true}; };
+  const auto riserva = [&] {
+    return NomeUscita{std::string(tronca_a_byte(nome_di_riserva(lingua, numero), byte_massimi)), true};
+  };
   if (generico) return riserva();
   const NomeAnonimizzato anonimo = anonimizza_nome_file(stem, valori, lingua);
   if (anonimo.solo_etichette) return riserva();

@@ -17,10 +17,10 @@ constexpr std::string_view BOM = "\xEF\xBB\xBF";
 using Intestazione = std::array<std::string_view, CELLE_RAPPORTO>;
 
 const Intestazione& intestazione(std::string_view lingua) {
-  static constexpr Intestazione IT{"documento", "file_prodotto", "esito",  "motivi",   "tipo",
-                                   "oscuramenti", "pagine",      "verifica", "selezione", "note"};
-  static constexpr Intestazione DE{"dokument", "ausgabedatei", "ergebnis", "gruende", "typ",
-                                   "schwaerzungen", "seiten",  "pruefung", "auswahl", "hinweise"};
+  static constexpr Intestazione IT{"documento",   "file_prodotto", "esito",    "motivi",    "tipo",
+                                   "oscuramenti", "pagine",        "verifica", "selezione", "note"};
+  static constexpr Intestazione DE{"dokument",      "ausgabedatei", "ergebnis", "gruende", "typ",
+                                   "schwaerzungen", "seiten",       "pruefung", "auswahl", "hinweise"};
   static constexpr Intestazione FR{"document",    "fichier_produit", "resultat",     "motifs",    "type",
                                    "caviardages", "pages",           "verification", "selection", "notes"};
   static constexpr Intestazione EN{"document",   "output_file", "result",       "reasons",   "type",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "quarvelo/test-support/pdf_builder.hpp"
+
 namespace quarvelo {
 namespace {
 
@@ -11,9 +13,9 @@ TEST(Codici, StatesReasonsAndWordsInTheirOrder) {
   const char* stati[] = {"in_attesa",     "in_preparazione", "pronto",    "fermo",           "errore",
                          "non_elaborato", "in_esportazione", "esportato", "esportato_a_mano"};
   for (int i = 0; i < 9; ++i) EXPECT_EQ(codice(static_cast<RigaStato>(i)), stati[i]);
-  const char* motivi[] = {"rilevazione", "densita",  "senza_testo", "ocr",      "ocr_incompleta", "modulo",
-                          "disegnata",   "disegnata_non_letta",     "prevolo",  "troncato",       "password",
-                          "modificato"};
+  const char* motivi[] = {"rilevazione",    "densita",  "senza_testo", "ocr",
+                          "ocr_incompleta", "modulo",   "disegnata",   "disegnata_non_letta",
+                          "prevolo",        "troncato", "password",    "modificato"};
   for (int i = 0; i < 12; ++i) EXPECT_EQ(codice(static_cast<MotivoRiga>(i)), motivi[i]);
   EXPECT_EQ(codice(Verifica::NonEseguita), "non_eseguita");
   EXPECT_EQ(codice(Verifica::Fallita), "fallita");
@@ -195,6 +197,24 @@ TEST(Lavoro, OnlyTheOwningRunClearsTheRunningFlag) {
   EXPECT_EQ(dati->righe[1].stato, RigaStato::Errore);
   EXPECT_EQ(dati->righe[1].errore, "export_io");
   EXPECT_EQ(dati->righe[2].stato, RigaStato::Pronto);
+}
+
+TEST(RispostaStatoBlocco, BatchSavedSelectionAndCatalogue) {
+  Blocco blocco;
+  blocco.blocca()->righe = {Riga{.id = 0, .nome = "a.pdf"}};
+  testing::TempDir dir;
+  const auto assente = risposta_stato_blocco(blocco, dir.path() / "blocco-selezione.json");
+  EXPECT_EQ(assente["blocco"]["righe"].size(), 1u);
+  EXPECT_EQ(assente["selezione"]["avviso"], "assente");
+  EXPECT_EQ(assente["caselle"].size(), 22u);
+  std::vector<std::string> chiavi;
+  for (const auto& [chiave, valore] : assente.items()) chiavi.push_back(chiave);
+  EXPECT_EQ(chiavi, (std::vector<std::string>{"blocco", "selezione", "caselle"}));
+
+  const auto percorso = dir.write("blocco-selezione.json", R"({"caselle_disattivate":["avs"]})");
+  const auto letta = risposta_stato_blocco(blocco, percorso);
+  EXPECT_EQ(letta["selezione"].dump(), R"({"caselle_disattivate":["avs"],"privacy_massima":false,"avviso":null})");
+  EXPECT_EQ(risposta_stato_blocco(blocco, std::nullopt)["selezione"]["avviso"], "assente");
 }
 
 }  // namespace

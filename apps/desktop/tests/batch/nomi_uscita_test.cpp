@@ -16,11 +16,11 @@ std::string ripeti(std::string_view pezzo, int volte) {
 TEST(ValidaSuffisso, OneToThirtyTwoLettersDigitsHyphensOrUnderscores) {
   EXPECT_EQ(valida_suffisso(std::nullopt), "-redatto");
   for (const std::string& ok : {std::string("-redatto"), std::string("-ré_1"), std::string("_x"), ripeti("a", 32),
-                               ripeti("\U0001D400", 32), std::string("٣"), std::string("Ⅻ"), std::string("東京")}) {
+                                ripeti("\U0001D400", 32), std::string("٣"), std::string("Ⅻ"), std::string("東京")}) {
     EXPECT_EQ(valida_suffisso(ok), ok) << ok;
   }
   for (const std::string& no : {std::string(""), ripeti("a", 33), std::string("-redatto!"), std::string("a b"),
-                               std::string("a/b"), std::string("a.b"), std::string("\xff")}) {
+                                std::string("a/b"), std::string("a.b"), std::string("\xff")}) {
     const auto esito = valida_suffisso(no);
     ASSERT_FALSE(esito) << no;
     EXPECT_EQ(esito.error().codice, "suffisso_non_valido");

@@ -54,15 +54,17 @@ std::vector<std::vector<std::string>> celle_in_calc(const fs::path& csv, const t
 
 // Names that a spreadsheet would evaluate reach the user as the text they are.
 TEST(RapportoInCalc, NoCellIsEvaluated) {
-  const std::vector<std::string> nomi{"=1+1", "+41 79 123", "-2+3", "@SUM(1;2)", "=HYPERLINK(\"http://x\";\"y\")",
-                                      "\t=3*3", "normale;con \"virgolette\""};
+  const std::vector<std::string> nomi{"=1+1",
+                                      "+41 79 123",
+                                      "-2+3",
+                                      "@SUM(1;2)",
+                                      "=HYPERLINK(\"http://x\";\"y\")",
+                                      "\t=3*3",
+                                      "normale;con \"virgolette\""};
   IstantaneaRapporto istantanea;
   for (const std::string& nome : nomi) {
-    istantanea.righe.push_back(RigaRapporto{.nome_mostrato = nome,
-                                            .uscita = "=4+4.pdf",
-                                            .esito = "esportato",
-                                            .verifica = "ok",
-                                            .pagine = 1});
+    istantanea.righe.push_back(
+        RigaRapporto{.nome_mostrato = nome, .uscita = "=4+4.pdf", .esito = "esportato", .verifica = "ok", .pagine = 1});
   }
   testing::TempDir dir;
   const fs::path csv = dir.write("rapporto.csv", testo_rapporto(istantanea, "it"));

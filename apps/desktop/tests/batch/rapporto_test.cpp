@@ -51,9 +51,9 @@ TEST(TestoRapporto, EmptyBatchIsTheHeaderInTheLanguage) {
   EXPECT_EQ(testo_rapporto(vuota, "de"),
             BOM + "dokument;ausgabedatei;ergebnis;gruende;typ;schwaerzungen;seiten;pruefung;auswahl;hinweise\r\n");
   EXPECT_EQ(testo_rapporto(vuota, "fr"),
-            BOM +
-                "document;fichier_produit;resultat;motifs;type;caviardages;pages;verification;selection;notes\r\n");
-  for (const char* altra : {"en", "EN", "IT", "de-CH", ""}) EXPECT_EQ(testo_rapporto(vuota, altra), BOM + INTESTAZIONE_EN);
+            BOM + "document;fichier_produit;resultat;motifs;type;caviardages;pages;verification;selection;notes\r\n");
+  for (const char* altra : {"en", "EN", "IT", "de-CH", ""})
+    EXPECT_EQ(testo_rapporto(vuota, altra), BOM + INTESTAZIONE_EN);
 }
 
 TEST(TestoSelezioneRapporto, PrivacyAndCodes) {
@@ -107,10 +107,18 @@ DatiBlocco blocco_di_prova() {
            .uscita = "avviso-redatto.pdf",
            .con_avviso = true,
            .oscuramenti = 0},
-      Riga{.id = 5, .nome = "=cmd.pdf", .origine = "=cmd.pdf", .stato = RigaStato::EsportatoAMano, .pagine = 1,
-           .uscita = "x;y.pdf", .oscuramenti_per_tipo = {{"email", 1}}},
+      Riga{.id = 5,
+           .nome = "=cmd.pdf",
+           .origine = "=cmd.pdf",
+           .stato = RigaStato::EsportatoAMano,
+           .pagine = 1,
+           .uscita = "x;y.pdf",
+           .oscuramenti_per_tipo = {{"email", 1}}},
       Riga{.id = 6, .nome = "attesa.pdf", .origine = "a \"b\".pdf"},
-      Riga{.id = 7, .nome = "ferma.pdf", .origine = "ferma.pdf", .stato = RigaStato::Fermo,
+      Riga{.id = 7,
+           .nome = "ferma.pdf",
+           .origine = "ferma.pdf",
+           .stato = RigaStato::Fermo,
            .motivi = {MotivoRiga::Password}},
       Riga{.id = 8, .origine = "n.pdf", .stato = RigaStato::NonElaborato},
       Riga{.id = 9, .origine = "p.pdf", .stato = RigaStato::InPreparazione},
@@ -121,7 +129,8 @@ DatiBlocco blocco_di_prova() {
 
 TEST(TestoRapporto, EveryRowStateAndItsLines) {
   IstantaneaRapporto istantanea = istantanea_rapporto(blocco_di_prova(), "it");
-  istantanea.non_trattati = {{"doppia.pdf", "doppione", "originale.pdf"}, {"foto.tiff", "tipo_non_supportato", "TIFF"},
+  istantanea.non_trattati = {{"doppia.pdf", "doppione", "originale.pdf"},
+                             {"foto.tiff", "tipo_non_supportato", "TIFF"},
                              {"cartella", "cartella_illeggibile", std::nullopt}};
   const std::string sel = "privacy_massima=no caselle_disattivate=email";
   const std::string atteso =
@@ -134,12 +143,10 @@ TEST(TestoRapporto, EveryRowStateAndItsLines) {
       "firmata.pdf;;errore;;;;1;non_eseguita;" + sel + ";firmato|originale_cambiato\r\n" +
       "avviso.pdf;avviso-redatto.pdf;esportato_con_avviso;densita|disegnata;;0;1;ok;" + sel + ";\r\n" +
       "'=cmd.pdf;\"x;y.pdf\";esportato_a_mano;;;1;1;non_eseguita;" + sel + ";\r\n" +
-      "'=cmd.pdf;\"x;y.pdf\";esportato_a_mano;;email;1;1;;;\r\n" +
-      "\"a \"\"b\"\".pdf\";;in_attesa;;;;0;non_eseguita;" + sel + ";\r\n" +
-      "ferma.pdf;;fermo;password;;;0;non_eseguita;" + sel + ";\r\n" +
-      "n.pdf;;non_elaborato;;;;0;non_eseguita;" + sel + ";\r\n" +
-      "p.pdf;;in_preparazione;;;;0;non_eseguita;" + sel + ";\r\n" +
-      "e.pdf;;in_esportazione;;;;0;non_eseguita;" + sel + ";\r\n" +
+      "'=cmd.pdf;\"x;y.pdf\";esportato_a_mano;;email;1;1;;;\r\n" + "\"a \"\"b\"\".pdf\";;in_attesa;;;;0;non_eseguita;" +
+      sel + ";\r\n" + "ferma.pdf;;fermo;password;;;0;non_eseguita;" + sel + ";\r\n" +
+      "n.pdf;;non_elaborato;;;;0;non_eseguita;" + sel + ";\r\n" + "p.pdf;;in_preparazione;;;;0;non_eseguita;" + sel +
+      ";\r\n" + "e.pdf;;in_esportazione;;;;0;non_eseguita;" + sel + ";\r\n" +
       "doppia.pdf;;non_trattato;doppione;originale.pdf;;;;;\r\n" +
       "foto.tiff;;non_trattato;tipo_non_supportato;TIFF;;;;;\r\n" +
       "cartella;;non_trattato;cartella_illeggibile;;;;;;\r\n";
@@ -156,8 +163,8 @@ TEST(IstantaneaRapporto, NamesHiddenWithTheValuesOfTheWholeBatch) {
     for (const RigaRapporto& r : istantanea_rapporto(dati, lingua).righe) out.push_back(r.nome_mostrato);
     return out;
   };
-  EXPECT_EQ(nomi("it"), (std::vector<std::string>{"archivio.zip \u203A [Nome]/fattura.pdf", "Documento 002",
-                                                  "Documento 003"}));
+  EXPECT_EQ(nomi("it"),
+            (std::vector<std::string>{"archivio.zip \u203A [Nome]/fattura.pdf", "Documento 002", "Documento 003"}));
   EXPECT_EQ(nomi("de")[0], "archivio.zip \u203A [Name]/fattura.pdf");
   dati.selezione_congelata = Selezione{{"nomi_file"}, false};
   EXPECT_EQ(nomi("it"), (std::vector<std::string>{"archivio.zip \u203A Rossi/fattura.pdf", "Mario Rossi.pdf",
@@ -166,8 +173,8 @@ TEST(IstantaneaRapporto, NamesHiddenWithTheValuesOfTheWholeBatch) {
 
 TEST(IstantaneaRapporto, CountsOnlyForExportedRows) {
   DatiBlocco dati;
-  dati.righe = {Riga{.stato = RigaStato::Errore, .uscita = "x.pdf", .oscuramenti = 3,
-                     .oscuramenti_per_tipo = {{"avs", 3}}}};
+  dati.righe = {
+      Riga{.stato = RigaStato::Errore, .uscita = "x.pdf", .oscuramenti = 3, .oscuramenti_per_tipo = {{"avs", 3}}}};
   const auto righe = istantanea_rapporto(dati, "it").righe;
   ASSERT_EQ(righe.size(), 1u);
   EXPECT_FALSE(righe[0].oscuramenti);
