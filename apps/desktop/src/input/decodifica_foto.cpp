@@ -51,21 +51,21 @@ std::uint8_t per_255(unsigned a, unsigned b) { return static_cast<std::uint8_t>(
 
 // One row of samples as 8-bit RGB; transparent pixels are laid over white.
 void in_rgb(const std::uint8_t* in, Campioni campioni, std::uint32_t larghezza, std::uint8_t* out) {
+  if (campioni == Campioni::Rgb) {
+    std::memcpy(out, in, std::size_t{larghezza} * 3);
+    return;
+  }
   for (std::uint32_t x = 0; x < larghezza; ++x, out += 3) {
-    const std::uint8_t* p = in + std::size_t{x} * canali(campioni);
-    switch (campioni) {
-      case Campioni::Rgb: std::memcpy(out, p, 3); break;
-      case Campioni::Rgba:
-        for (int k = 0; k < 3; ++k) {
+    const std::uint8_t* p = in + std::size_t{x} * 4;
+    for (int k = 0; k < 3; ++k) {
+      switch (campioni) {
+        case Campioni::Rgba:
           out[k] = static_cast<std::uint8_t>((unsigned{p[k]} * p[3] + 255u * (255u - p[3]) + 127u) / 255u);
-        }
-        break;
-      case Campioni::Cmyk:
-        for (int k = 0; k < 3; ++k) out[k] = per_255(255u - p[k], 255u - p[3]);
-        break;
-      case Campioni::CmykInvertito:
-        for (int k = 0; k < 3; ++k) out[k] = per_255(p[k], p[3]);
-        break;
+          break;
+        case Campioni::Cmyk: out[k] = per_255(255u - p[k], 255u - p[3]); break;
+        case Campioni::CmykInvertito: out[k] = per_255(p[k], p[3]); break;
+        case Campioni::Rgb: break;
+      }
     }
   }
 }
@@ -100,8 +100,16 @@ class Raddrizzatore {
     if (w_ == 0) return;
     const std::int64_t inizio = destinazione(0, sy);
     const std::int64_t passo = w_ > 1 ? destinazione(1, sy) - inizio : 0;
+    if (passo == 3) {
+      std::memcpy(uscita + inizio, rgb, std::size_t{w_} * 3);
+      return;
+    }
     std::int64_t at = inizio;
-    for (std::uint32_t sx = 0; sx < w_; ++sx, at += passo) std::memcpy(uscita + at, rgb + std::size_t{sx} * 3, 3);
+    for (std::uint32_t sx = 0; sx < w_; ++sx, at += passo, rgb += 3) {
+      uscita[at] = rgb[0];
+      uscita[at + 1] = rgb[1];
+      uscita[at + 2] = rgb[2];
+    }
   }
 
  private:

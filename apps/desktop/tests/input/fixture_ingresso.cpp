@@ -91,9 +91,13 @@ Immagine immagine_asimmetrica(std::uint32_t larghezza, std::uint32_t altezza) {
 
 Immagine immagine_unita(std::uint32_t larghezza, std::uint32_t altezza, std::vector<std::uint8_t> colore) {
   Immagine im{larghezza, altezza, static_cast<std::uint32_t>(colore.size()), {}};
-  im.pixel.reserve(std::size_t{larghezza} * altezza * colore.size());
-  for (std::size_t k = 0; k < std::size_t{larghezza} * altezza; ++k) {
-    im.pixel.insert(im.pixel.end(), colore.begin(), colore.end());
+  im.pixel.resize(std::size_t{larghezza} * altezza * colore.size());
+  if (im.pixel.empty()) return im;
+  // The first pixel, then copies of what is filled so far, doubling.
+  std::copy(colore.begin(), colore.end(), im.pixel.begin());
+  for (std::size_t pieni = colore.size(); pieni < im.pixel.size(); pieni *= 2) {
+    std::copy_n(im.pixel.begin(), std::min(pieni, im.pixel.size() - pieni),
+                im.pixel.begin() + static_cast<std::ptrdiff_t>(pieni));
   }
   return im;
 }
@@ -168,7 +172,12 @@ void svuota_png(png_structp) {}
 
 }  // namespace
 
-std::string png_di(const Immagine& immagine, const OpzioniPng& opzioni) {
+namespace {
+
+// A PNG whose row y (bytes as the file stores them) is `riga(y)`.
+template <class Riga>
+std::string png_di_righe(std::uint32_t larghezza, std::uint32_t altezza, std::uint32_t canali,
+                         const OpzioniPng& opzioni, Riga riga) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png_create_info_struct(png);
   std::string dati;
@@ -179,7 +188,7 @@ std::string png_di(const Immagine& immagine, const OpzioniPng& opzioni) {
   png_set_write_fn(png, &dati, scrivi_png, svuota_png);
   static constexpr int TIPI[] = {0, PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA, PNG_COLOR_TYPE_RGB,
                                  PNG_COLOR_TYPE_RGB_ALPHA};
-  png_set_IHDR(png, info, immagine.larghezza, immagine.altezza, opzioni.profondita, TIPI[immagine.canali],
+  png_set_IHDR(png, info, larghezza, altezza, opzioni.profondita, TIPI[canali],
                opzioni.interlacciato ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                PNG_FILTER_TYPE_DEFAULT);
   if (opzioni.exif) {
@@ -187,16 +196,27 @@ std::string png_di(const Immagine& immagine, const OpzioniPng& opzioni) {
                    reinterpret_cast<png_bytep>(const_cast<char*>(opzioni.exif->data())));
   }
   png_write_info(png, info);
-  const std::size_t passo = std::size_t{immagine.larghezza} * immagine.canali * (opzioni.profondita / 8);
   const int passate = opzioni.interlacciato ? png_set_interlace_handling(png) : 1;
   for (int p = 0; p < passate; ++p) {
-    for (std::uint32_t y = 0; y < immagine.altezza; ++y) {
-      png_write_row(png, const_cast<png_bytep>(immagine.pixel.data() + y * passo));
-    }
+    for (std::uint32_t y = 0; y < altezza; ++y) png_write_row(png, const_cast<png_bytep>(riga(y)));
   }
   png_write_end(png, nullptr);
   png_destroy_write_struct(&png, &info);
   return dati;
+}
+
+}  // namespace
+
+std::string png_di(const Immagine& immagine, const OpzioniPng& opzioni) {
+  const std::size_t passo = std::size_t{immagine.larghezza} * immagine.canali * (opzioni.profondita / 8);
+  return png_di_righe(immagine.larghezza, immagine.altezza, immagine.canali, opzioni,
+                      [&](std::uint32_t y) { return immagine.pixel.data() + y * passo; });
+}
+
+std::string png_tinta_unita(std::uint32_t larghezza, std::uint32_t altezza, std::vector<std::uint8_t> colore) {
+  const Immagine riga = immagine_unita(larghezza, 1, colore);
+  return png_di_righe(larghezza, altezza, static_cast<std::uint32_t>(colore.size()), {},
+                      [&](std::uint32_t) { return riga.pixel.data(); });
 }
 
 std::string exif_orientamento(std::uint16_t orientamento, bool big_endian) {

@@ -87,6 +87,8 @@ struct OpzioniPng {
 // `immagine.canali`: 1 grey, 2 grey+alpha, 3 RGB, 4 RGBA; with 16 bits each sample takes two bytes,
 // most significant first.
 std::string png_di(const Immagine& immagine, const OpzioniPng& opzioni = {});
+// An 8-bit PNG of one colour, written row by row without holding the image.
+std::string png_tinta_unita(std::uint32_t larghezza, std::uint32_t altezza, std::vector<std::uint8_t> colore);
 
 // A TIFF-structured EXIF block holding only the orientation.
 std::string exif_orientamento(std::uint16_t orientamento, bool big_endian = false);

@@ -199,7 +199,7 @@ TEST(ImportaFoto, APhotoDeclaringTooManyPixelsIsRefusedWithLittleMemory) {
 
 TEST(ImportaFoto, APhotoOfExactlyTheLargestSideAndPixelCountIsTaken) {
   prova::Lavoro lavoro;
-  const std::string foto = prova::png_di(prova::immagine_unita(40000, 2500, {30, 60, 90}));
+  const std::string foto = prova::png_tinta_unita(40000, 2500, {30, 60, 90});
   ASSERT_EQ(importa_foto(lavoro.contesto, byte(foto), "grande.png", "grande.png", std::nullopt),
             EsitoCammino::continua());
   ASSERT_EQ(lavoro.contesto.accettati.size(), 1u) << prova::codici(lavoro.contesto.scartati);
