@@ -11,16 +11,24 @@
 namespace quarvelo::ingresso {
 
 std::expected<UniqueFd, AperturaFallita> apri_file_regolare(const std::filesystem::path& percorso) {
+  using Tipo = AperturaFallita::Tipo;
+  // Looked at before opening, since opening a device can have effects of its own ...
+  struct stat prima {};
+  if (::lstat(percorso.c_str(), &prima) != 0) return std::unexpected(AperturaFallita{Tipo::Illeggibile, errno});
+  if (S_ISLNK(prima.st_mode)) return std::unexpected(AperturaFallita{Tipo::Link, 0});
+  if (!S_ISREG(prima.st_mode)) return std::unexpected(AperturaFallita{Tipo::NonRegolare, 0});
   UniqueFd fd(::open(percorso.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY));
   if (!fd) {
-    if (errno == ELOOP) return std::unexpected(AperturaFallita{AperturaFallita::Tipo::Link, errno});
-    // Opening a socket fails; it is no more a document than a pipe is.
-    if (errno == ENXIO) return std::unexpected(AperturaFallita{AperturaFallita::Tipo::NonRegolare, errno});
-    return std::unexpected(AperturaFallita{AperturaFallita::Tipo::Illeggibile, errno});
+    if (errno == ELOOP) return std::unexpected(AperturaFallita{Tipo::Link, errno});
+    if (errno == ENXIO) return std::unexpected(AperturaFallita{Tipo::NonRegolare, errno});
+    return std::unexpected(AperturaFallita{Tipo::Illeggibile, errno});
   }
-  struct stat st {};
-  if (::fstat(fd.get(), &st) != 0) return std::unexpected(AperturaFallita{AperturaFallita::Tipo::Illeggibile, errno});
-  if (!S_ISREG(st.st_mode)) return std::unexpected(AperturaFallita{AperturaFallita::Tipo::NonRegolare, 0});
+  // ... and checked again after, since the path may name something else by then.
+  struct stat aperto {};
+  if (::fstat(fd.get(), &aperto) != 0) return std::unexpected(AperturaFallita{Tipo::Illeggibile, errno});
+  if (!S_ISREG(aperto.st_mode) || aperto.st_dev != prima.st_dev || aperto.st_ino != prima.st_ino) {
+    return std::unexpected(AperturaFallita{Tipo::NonRegolare, 0});
+  }
   return fd;
 }
 

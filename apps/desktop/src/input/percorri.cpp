@@ -122,11 +122,7 @@ EsitoCammino percorri_elemento(ContestoIngresso& c, const std::filesystem::path&
     scarta(c, origine, MotivoScarto::link_simbolico);
     return EsitoCammino::continua();
   }
-  if (!S_ISDIR(st.st_mode)) {
-    // Not even opened: opening a device can have effects of its own.
-    if (!S_ISREG(st.st_mode)) return rifiuta_apertura(c, origine, {AperturaFallita::Tipo::NonRegolare});
-    return esamina_file(c, percorso, origine, nome);
-  }
+  if (!S_ISDIR(st.st_mode)) return esamina_file(c, percorso, origine, nome);
   if (profondita >= c.limiti.max_profondita) {
     scarta(c, origine, MotivoScarto::cartella_troppo_grande);
     return EsitoCammino::continua();
