@@ -138,13 +138,18 @@ std::expected<void, NerError> set_input(onnx::ModelProto& model, std::size_t ind
 std::expected<ElementTypes, NerError> type_graph(onnx::ModelProto& model, std::string_view file) {
   auto* graph = model.mutable_graph();
   const auto original = graph->value_info();
+  const auto original_outputs = graph->output();
+  auto restore = [&] {
+    *graph->mutable_value_info() = original;
+    *graph->mutable_output() = original_outputs;
+  };
   try {
     onnx::ShapeInferenceOptions options;
     options.check_type = true;
     options.error_mode = 1;
     onnx::shape_inference::InferShapes(model, onnx::OpSchemaRegistry::Instance(), options);
   } catch (const std::exception& e) {
-    *graph->mutable_value_info() = original;
+    restore();
     return std::unexpected(NerError::inference(fmt::format("{}: inferenza dei tipi fallita: {}", file, e.what())));
   }
   ElementTypes types;
@@ -157,7 +162,7 @@ std::expected<ElementTypes, NerError> type_graph(onnx::ModelProto& model, std::s
   for (const auto& v : graph->value_info()) note(v);
   for (const auto& v : graph->output()) note(v);
   for (const auto& init : graph->initializer()) types.emplace_back(init.name(), init.data_type());
-  *graph->mutable_value_info() = original;
+  restore();
   return types;
 }
 
@@ -181,7 +186,8 @@ std::expected<std::size_t, NerError> adapt_gather_elements(onnx::GraphProto& gra
     const std::string base = broadcast.name().empty() ? broadcast.output(0) : broadcast.name();
 
     std::vector<int> gathers;
-    for (const auto& use : consumers_of(graph)[output]) {
+    auto uses = consumers_of(graph);
+    for (const auto& use : uses[output]) {
       const auto& consumer = graph.node(use.node);
       if (is_op(consumer, "GatherElements") && consumer.input_size() > 0) gathers.push_back(use.node);
     }

@@ -237,6 +237,8 @@ std::expected<std::vector<OrtTensor>, NerError> OrtNetwork::run(std::span<const 
   for (const auto& n : input_names_) in_names.push_back(n.c_str());
   std::vector<const char*> out_names;
   for (const auto& n : output_names_) out_names.push_back(n.c_str());
+  // A network without outputs has nothing to compute; the caller reports the missing output.
+  if (out_names.empty()) return std::vector<OrtTensor>{};
   std::vector<OrtValue*> raw_outputs(out_names.size(), nullptr);
   QUARVELO_ORT_TRY(api,
                    api->Run(session_.get(), nullptr, in_names.data(), value_pointers.data(), value_pointers.size(),

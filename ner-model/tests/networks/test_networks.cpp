@@ -111,7 +111,16 @@ std::string embedding_encoder(const std::vector<float>& table, EncoderForm form)
   if (form == EncoderForm::ThreeInputs) g.input("token_type_ids", TensorProto::INT64, {1, "T"});
   g.floats("table", {vocabulary, WIDTH}, table);
   g.int64s("last_axis", {1}, {2});
-  g.node("Gather", {"table", "input_ids"}, {"rows"}, "embed", {{"axis", 0}});
+  g.node("Gather", {"table", "input_ids"}, {"tokens"}, "embed", {{"axis", 0}});
+  // Position embeddings for at most 1,024 ids (all zero): a longer input fails, as with a real encoder.
+  g.floats("positions", {1024, WIDTH}, std::vector<float>(1024 * WIDTH, 0.0F));
+  g.int64s("p0", {}, {0});
+  g.int64s("p1", {}, {1});
+  g.node("Shape", {"input_ids"}, {"shape_for_length"});
+  g.node("Gather", {"shape_for_length", "p1"}, {"length"}, "length", {{"axis", 0}});
+  g.node("Range", {"p0", "length", "p1"}, {"position_ids"});
+  g.node("Gather", {"positions", "position_ids"}, {"position_rows"}, "position_embed", {{"axis", 0}});
+  g.node("Add", {"tokens", "position_rows"}, {"rows"});
   std::string masked = "rows";
   if (form != EncoderForm::OneInput) {
     // The attention mask's first value, broadcast over the sequence by an Expand whose indices are
