@@ -110,7 +110,7 @@ TEST(Tokenizer, AddedTokensAreMatchedBeforeTheModel) {
   // Special tokens match the raw text; normalized ones match after lowercasing, in their lowered form.
   EXPECT_EQ(ids(t, "[CLS]hallo"), (std::vector<std::uint32_t>{WORDS.ids.at("[CLS]"), WORDS.ids.at(M + "hallo")}));
   EXPECT_EQ(ids(t, "<<ent>> HALLO"), (std::vector<std::uint32_t>{ent, WORDS.ids.at(M + "hallo")}));
-  EXPECT_EQ(ids(t, "[cls]"), WORDS.of({M, "<unk>"}));
+  EXPECT_EQ(ids(t, "[cls]"), WORDS.of({M, "<unk>", "l", "<unk>"}));
   // A single-word token is not matched inside a word. The blank before it is a word of its own.
   EXPECT_EQ(ids(t, "hallo <m> welt"),
             (std::vector<std::uint32_t>{WORDS.ids.at(M + "hallo"), WORDS.ids.at(M), ent + 1, WORDS.ids.at(M + "welt")}));
