@@ -15,7 +15,11 @@ namespace {
 bool valid_utf8(std::string_view text) {
   for (std::size_t at = 0; at < text.size();) {
     const auto b0 = static_cast<unsigned char>(text[at]);
-    std::size_t length = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
+    std::size_t length = b0 < 0x80             ? 1
+                         : (b0 & 0xE0) == 0xC0 ? 2
+                         : (b0 & 0xF0) == 0xE0 ? 3
+                         : (b0 & 0xF8) == 0xF0 ? 4
+                                               : 0;
     if (length == 0 || at + length > text.size()) return false;
     std::uint32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
     for (std::size_t i = 1; i < length; ++i) {
@@ -33,13 +37,17 @@ bool valid_utf8(std::string_view text) {
 std::string shape_text(const std::vector<std::int64_t>& shape) { return fmt::format("[{}]", fmt::join(shape, ", ")); }
 
 OrtInput int64_input(const std::vector<std::int64_t>& values, std::vector<std::int64_t> shape) {
-  return OrtInput{.element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64, .shape = std::move(shape),
-                  .data = values.data(), .bytes = values.size() * sizeof(std::int64_t)};
+  return OrtInput{.element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64,
+                  .shape = std::move(shape),
+                  .data = values.data(),
+                  .bytes = values.size() * sizeof(std::int64_t)};
 }
 
 OrtInput float_input(const std::vector<float>& values, std::vector<std::int64_t> shape) {
-  return OrtInput{.element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, .shape = std::move(shape),
-                  .data = values.data(), .bytes = values.size() * sizeof(float)};
+  return OrtInput{.element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT,
+                  .shape = std::move(shape),
+                  .data = values.data(),
+                  .bytes = values.size() * sizeof(float)};
 }
 
 // Reads, checks, shapes and compiles one network; its fingerprint is appended once it decoded.
@@ -90,8 +98,8 @@ std::expected<std::unique_ptr<LoadedNerModel>, NerError> load_model(const std::f
   const auto i64 = onnx::TensorProto::INT64;
   const auto f32 = onnx::TensorProto::FLOAT;
   const auto width = static_cast<std::int64_t>(EMBEDDING_WIDTH);
-  auto encoder = load_network(folder, ENCODER_FILE, {{1, "T"}, {1, "T"}}, {i64, i64}, true, *environment, threads,
-                              fingerprints);
+  auto encoder =
+      load_network(folder, ENCODER_FILE, {{1, "T"}, {1, "T"}}, {i64, i64}, true, *environment, threads, fingerprints);
   if (!encoder) return std::unexpected(encoder.error());
   auto head = load_network(folder, HEAD_FILE, {{1, "N", width}, {1, 1, width}, {1, "12*N", 2}}, {f32, f32, i64}, false,
                            *environment, threads, fingerprints);
@@ -127,7 +135,8 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of(std::stri
     // from the encoder: they are left out rather than failing the whole text.
     std::vector<ModelWord> words;
     for (const WordSpan& span : split_model_words(chunk.text)) {
-      auto ids = encode_ids(tokenizer_, std::string_view(chunk.text).substr(span.byte_start, span.byte_end - span.byte_start));
+      auto ids =
+          encode_ids(tokenizer_, std::string_view(chunk.text).substr(span.byte_start, span.byte_end - span.byte_start));
       if (!ids) return std::unexpected(ids.error());
       if (ids->empty()) continue;
       if (ids->size() > WORD_IDS_CAP) ids->resize(WORD_IDS_CAP);
@@ -161,7 +170,8 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of(std::stri
   return result;
 }
 
-std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(const std::vector<ModelWord>& words) const {
+std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(
+    const std::vector<ModelWord>& words) const {
   const std::size_t n = words.size();
   std::vector<std::int64_t> ids = prompt_ids_;
   std::vector<std::int64_t> words_mask(ids.size(), 0);
@@ -186,9 +196,9 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(con
   auto hidden = hidden_tensor.floats();
   if (!hidden) return std::unexpected(hidden.error());
   if (hidden->size() != length * EMBEDDING_WIDTH) {
-    return std::unexpected(NerError::model(fmt::format("encoder {}: attesi {} valori, trovati {}",
-                                                       shape_text(hidden_tensor.shape), length * EMBEDDING_WIDTH,
-                                                       hidden->size())));
+    return std::unexpected(
+        NerError::model(fmt::format("encoder {}: attesi {} valori, trovati {}", shape_text(hidden_tensor.shape),
+                                    length * EMBEDDING_WIDTH, hidden->size())));
   }
   if (hidden->size() < 2 * EMBEDDING_WIDTH) return std::unexpected(NerError::model("prompt fuori dall'encoder"));
   const std::vector<float> entity(hidden->begin() + EMBEDDING_WIDTH, hidden->begin() + 2 * EMBEDDING_WIDTH);
@@ -224,8 +234,8 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(con
   auto logits = logits_tensor.floats();
   if (!logits) return std::unexpected(logits.error());
   if (logits->size() != SPAN_WIDTHS * n) {
-    return std::unexpected(NerError::model(fmt::format("{}: attesi {} valori, trovati {}", shape_text(logits_tensor.shape),
-                                                       SPAN_WIDTHS * n, logits->size())));
+    return std::unexpected(NerError::model(fmt::format(
+        "{}: attesi {} valori, trovati {}", shape_text(logits_tensor.shape), SPAN_WIDTHS * n, logits->size())));
   }
   std::vector<WordSpan> spans;
   spans.reserve(n);

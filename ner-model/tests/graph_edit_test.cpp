@@ -103,19 +103,19 @@ TEST(GatherElementsAdaptation, TwoGathersShareOneCastAndOneCopy) {
   auto model = broadcast_graph({.gathers = 2});
   ASSERT_EQ(adapt(model), 1U);
   const auto& graph = model.graph();
-  EXPECT_EQ(std::count_if(graph.node().begin(), graph.node().end(), [](const auto& n) { return n.op_type() == "Cast"; }), 1);
-  EXPECT_EQ(std::count_if(graph.node().begin(), graph.node().end(), [](const auto& n) { return n.op_type() == "Expand"; }), 1);
+  EXPECT_EQ(
+      std::count_if(graph.node().begin(), graph.node().end(), [](const auto& n) { return n.op_type() == "Cast"; }), 1);
+  EXPECT_EQ(
+      std::count_if(graph.node().begin(), graph.node().end(), [](const auto& n) { return n.op_type() == "Expand"; }),
+      1);
   EXPECT_EQ(node_named(graph, "G0")->input(1), "B.i64");
   EXPECT_EQ(node_named(graph, "G1")->input(1), "B.i64");
 }
 
 TEST(GatherElementsAdaptation, LeavesOtherBroadcastsAlone) {
   const Broadcast untouched[] = {
-      {.index_type = TensorProto::INT64},
-      {.to_data_slot = true},
-      {.also_to_other_op = true},
-      {.as_graph_output = true},
-      {.no_consumer = true},
+      {.index_type = TensorProto::INT64}, {.to_data_slot = true}, {.also_to_other_op = true},
+      {.as_graph_output = true},          {.no_consumer = true},
   };
   for (const auto& b : untouched) {
     auto model = broadcast_graph(b);

@@ -16,8 +16,8 @@ namespace {
 using namespace quarvelo::ner_test;
 using testing::TempDir;
 
-const std::vector<std::string> WORDS = {"Anna", "Maria", "Müller", "wohnt", "in", "Bern", "und", "Hans",
-                                        "Meier", "arbeitet", "mit", "Frau", "Zoë", "Keller", "Herr"};
+const std::vector<std::string> WORDS = {"Anna",  "Maria",    "Müller", "wohnt", "in",  "Bern",   "und", "Hans",
+                                        "Meier", "arbeitet", "mit",    "Frau",  "Zoë", "Keller", "Herr"};
 const std::vector<std::string> NAMES = {"Anna", "Maria", "Müller", "Hans", "Meier", "Zoë", "Keller"};
 
 struct TestModel {
@@ -126,7 +126,8 @@ TEST(NerModel, AFailureInTheLastChunkDiscardsEveryEarlierSpan) {
 TEST(NerModel, WordsWithoutIdsAreLeftOutInsteadOfFailingThePage) {
   // A normalizer that drops the soft hyphen: the lone soft hyphen is a model word with no id.
   TestModel files;
-  files.vocabulary.tokenizer["normalizer"] = {{"type", "Replace"}, {"pattern", {{"String", "\u00ad"}}}, {"content", ""}};
+  files.vocabulary.tokenizer["normalizer"] = {
+      {"type", "Replace"}, {"pattern", {{"String", "\u00ad"}}}, {"content", ""}};
   write_model_folder(files.dir.path(), embedding_encoder(marking_table(files.vocabulary, NAMES)), marking_head(),
                      files.vocabulary.tokenizer.dump());
   auto model = load_model(files.dir.path(), 1);
@@ -233,7 +234,8 @@ TEST(NerModel, RunFailuresNameWhatIsWrong) {
     std::string message;  // for Model failures, with L = 4 + 2 words + 1 = 7
   };
   const Case cases[] = {
-      {EncoderForm::NarrowOutput, HeadForm::Normal, NerErrorKind::Model, "encoder [1, 7, 256]: attesi 3584 valori, trovati 1792"},
+      {EncoderForm::NarrowOutput, HeadForm::Normal, NerErrorKind::Model,
+       "encoder [1, 7, 256]: attesi 3584 valori, trovati 1792"},
       {EncoderForm::IntegerOutput, HeadForm::Normal, NerErrorKind::Inference, ""},
       {EncoderForm::ThreeInputs, HeadForm::Normal, NerErrorKind::Inference, ""},
       {EncoderForm::Normal, HeadForm::ShortOutput, NerErrorKind::Model, "[1, 2]: attesi 24 valori, trovati 2"},

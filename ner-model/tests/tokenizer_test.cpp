@@ -11,9 +11,9 @@
 namespace quarvelo::ner {
 namespace {
 
-using nlohmann::json;
 using ner_test::metaspace;
 using ner_test::unigram_tokenizer;
+using nlohmann::json;
 
 const std::string M = "\xE2\x96\x81";  // the Metaspace mark
 
@@ -42,8 +42,17 @@ std::vector<std::uint32_t> ids(const Tokenizer& tokenizer, const std::string& te
   return encoded.value_or(std::vector<std::uint32_t>{});
 }
 
-const Vocab LETTERS({{"<unk>", 0.0}, {"a", 0.0}, {"b", 0.0}, {"c", 0.0}, {"d", 0.0}, {"cd", 1.0}, {"ab", 2.0},
-                     {"abc", 5.0}, {"abcd", 10.0}, {"<0x78>", -1.0}, {"<0xC3>", -1.0}});
+const Vocab LETTERS({{"<unk>", 0.0},
+                     {"a", 0.0},
+                     {"b", 0.0},
+                     {"c", 0.0},
+                     {"d", 0.0},
+                     {"cd", 1.0},
+                     {"ab", 2.0},
+                     {"abc", 5.0},
+                     {"abcd", 10.0},
+                     {"<0x78>", -1.0},
+                     {"<0xC3>", -1.0}});
 
 TEST(Tokenizer, UnigramFindsTheMostProbableSegmentation) {
   const auto t = build(unigram_tokenizer(LETTERS.pieces, 0, nullptr, nullptr));
@@ -68,9 +77,22 @@ TEST(Tokenizer, UnknownTextWithoutAnUnknownIdIsAnError) {
   EXPECT_TRUE(t.encode("ab"));
 }
 
-const Vocab WORDS({{"<unk>", 0.0}, {M, -3.0}, {M + "hallo", -1.0}, {"hallo", -1.5}, {M + "welt", -1.0},
-                   {"welt", -1.5}, {"h", -5}, {"a", -5}, {"l", -5}, {"o", -5}, {"w", -5}, {"e", -5}, {"t", -5},
-                   {"fi", -2}, {"[CLS]", 0.0}, {M + "<x>", -0.5}});
+const Vocab WORDS({{"<unk>", 0.0},
+                   {M, -3.0},
+                   {M + "hallo", -1.0},
+                   {"hallo", -1.5},
+                   {M + "welt", -1.0},
+                   {"welt", -1.5},
+                   {"h", -5},
+                   {"a", -5},
+                   {"l", -5},
+                   {"o", -5},
+                   {"w", -5},
+                   {"e", -5},
+                   {"t", -5},
+                   {"fi", -2},
+                   {"[CLS]", 0.0},
+                   {M + "<x>", -0.5}});
 
 TEST(Tokenizer, MetaspaceMarksBlanksAndWordStarts) {
   struct Case {
@@ -112,11 +134,12 @@ TEST(Tokenizer, AddedTokensAreMatchedBeforeTheModel) {
   EXPECT_EQ(ids(t, "<<ent>> HALLO"), (std::vector<std::uint32_t>{ent, WORDS.ids.at(M + "hallo")}));
   EXPECT_EQ(ids(t, "[cls]"), WORDS.of({M, "<unk>", "l", "<unk>"}));
   // A single-word token is not matched inside a word. The blank before it is a word of its own.
-  EXPECT_EQ(ids(t, "hallo <m> welt"),
-            (std::vector<std::uint32_t>{WORDS.ids.at(M + "hallo"), WORDS.ids.at(M), ent + 1, WORDS.ids.at(M + "welt")}));
+  EXPECT_EQ(ids(t, "hallo <m> welt"), (std::vector<std::uint32_t>{WORDS.ids.at(M + "hallo"), WORDS.ids.at(M), ent + 1,
+                                                                  WORDS.ids.at(M + "welt")}));
   EXPECT_NE(ids(t, "hallo<m>welt")[1], ent + 1);
   // Stripping tokens take the blanks around them.
-  EXPECT_EQ(ids(t, "hallo  <s>  welt"), (std::vector<std::uint32_t>{WORDS.ids.at(M + "hallo"), ent + 2, WORDS.ids.at(M + "welt")}));
+  EXPECT_EQ(ids(t, "hallo  <s>  welt"),
+            (std::vector<std::uint32_t>{WORDS.ids.at(M + "hallo"), ent + 2, WORDS.ids.at(M + "welt")}));
 }
 
 TEST(Tokenizer, NormalizersInSequence) {
@@ -127,14 +150,20 @@ TEST(Tokenizer, NormalizersInSequence) {
   };
   const json nfkc = {{"type", "NFKC"}};
   const Case cases[] = {
-      {nfkc, "\ufb01", {M, "fi"}},                       // the ligature becomes two letters
+      {nfkc, "\ufb01", {M, "fi"}},                              // the ligature becomes two letters
       {nfkc, "\uff48\uff41\uff4c\uff4c\uff4f", {M + "hallo"}},  // full-width letters
       {{{"type", "Lowercase"}}, "HALLO", {M + "hallo"}},
       {{{"type", "Strip"}, {"strip_left", true}, {"strip_right", true}}, "\u3000 hallo \t", {M + "hallo"}},
       {{{"type", "Strip"}, {"strip_left", false}, {"strip_right", true}}, " hallo ", {M + "hallo"}},
-      {{{"type", "Replace"}, {"pattern", {{"Regex", " {2,}"}}}, {"content", " "}}, "hallo   welt", {M + "hallo", M + "welt"}},
-      {{{"type", "Replace"}, {"pattern", {{"String", "xx"}}}, {"content", "welt"}}, "hallo xx", {M + "hallo", M + "welt"}},
-      {{{"type", "Sequence"}, {"normalizers", json::array({nfkc, {{"type", "Lowercase"}}})}}, "\uff28ALLO", {M + "hallo"}},
+      {{{"type", "Replace"}, {"pattern", {{"Regex", " {2,}"}}}, {"content", " "}},
+       "hallo   welt",
+       {M + "hallo", M + "welt"}},
+      {{{"type", "Replace"}, {"pattern", {{"String", "xx"}}}, {"content", "welt"}},
+       "hallo xx",
+       {M + "hallo", M + "welt"}},
+      {{{"type", "Sequence"}, {"normalizers", json::array({nfkc, {{"type", "Lowercase"}}})}},
+       "\uff28ALLO",
+       {M + "hallo"}},
   };
   for (const auto& c : cases) {
     const auto t = build(unigram_tokenizer(WORDS.pieces, 0, c.normalizer, metaspace()));
@@ -166,7 +195,8 @@ TEST(Tokenizer, WhatIsNotSupportedIsNamed) {
   const Case cases[] = {
       {{{"model", {{"type", "BPE"}, {"vocab", json::object()}, {"merges", json::array()}}}}, "BPE"},
       {{{"normalizer", {{"type", "NFD"}}}}, "NFD"},
-      {{{"normalizer", {{"type", "Sequence"}, {"normalizers", json::array({{{"type", "BertNormalizer"}}})}}}}, "BertNormalizer"},
+      {{{"normalizer", {{"type", "Sequence"}, {"normalizers", json::array({{{"type", "BertNormalizer"}}})}}}},
+       "BertNormalizer"},
       {{{"pre_tokenizer", {{"type", "ByteLevel"}}}}, "ByteLevel"},
       {{{"post_processor", {{"type", "Mystery"}}}}, "Mystery"},
       {{{"padding", {{"strategy", {{"Fixed", 16}}}}}}, "riempimento"},

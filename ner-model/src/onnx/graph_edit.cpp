@@ -85,9 +85,8 @@ bool is_candidate(const onnx::GraphProto& graph, const onnx::NodeProto& node,
   if (graph_outputs.contains(node.output(0))) return false;
   const auto it = uses.find(node.output(0));
   if (it == uses.end() || it->second.empty()) return false;
-  return std::all_of(it->second.begin(), it->second.end(), [&](const Consumer& c) {
-    return c.slot == 1 && is_op(graph.node(c.node), "GatherElements");
-  });
+  return std::all_of(it->second.begin(), it->second.end(),
+                     [&](const Consumer& c) { return c.slot == 1 && is_op(graph.node(c.node), "GatherElements"); });
 }
 
 std::optional<int> node_with_output(const onnx::GraphProto& graph, const std::string& output) {

@@ -150,9 +150,7 @@ std::string embedding_encoder(const std::vector<float>& table, EncoderForm form)
       g.output("hidden", TensorProto::INT64, {1, "T", WIDTH});
       break;
     case EncoderForm::NoOutput: break;
-    default:
-      g.node("Identity", {masked}, {"hidden"});
-      g.output("hidden", TensorProto::FLOAT, {1, "T", WIDTH});
+    default: g.node("Identity", {masked}, {"hidden"}); g.output("hidden", TensorProto::FLOAT, {1, "T", WIDTH});
   }
   return g.bytes();
 }
@@ -200,9 +198,7 @@ std::string marking_head(HeadForm form) {
       g.output("logits", TensorProto::INT64, {1, "M"});
       break;
     case HeadForm::NoOutput: break;
-    default:
-      g.node("Identity", {"scored"}, {"logits"});
-      g.output("logits", TensorProto::FLOAT, {1, "M"});
+    default: g.node("Identity", {"scored"}, {"logits"}); g.output("logits", TensorProto::FLOAT, {1, "M"});
   }
   return g.bytes();
 }
@@ -320,8 +316,8 @@ WordVocabulary word_vocabulary(const std::vector<std::string>& words) {
   result.size = ent + 2;
   nlohmann::json added = nlohmann::json::array();
   auto token = [](const std::string& content, std::int64_t id, bool special) {
-    return nlohmann::json{{"id", id},          {"content", content}, {"single_word", false}, {"lstrip", false},
-                          {"rstrip", false},   {"normalized", !special}, {"special", special}};
+    return nlohmann::json{{"id", id},        {"content", content},     {"single_word", false}, {"lstrip", false},
+                          {"rstrip", false}, {"normalized", !special}, {"special", special}};
   };
   added.push_back(token("[PAD]", 0, true));
   added.push_back(token("[CLS]", 1, true));
@@ -338,7 +334,8 @@ std::vector<float> marking_table(const WordVocabulary& vocabulary, const std::ve
   for (const auto& name : names) table[static_cast<std::size_t>(vocabulary.word_ids.at(name) * WIDTH)] = 1.0F;
   table[static_cast<std::size_t>(vocabulary.ent_id * WIDTH + 1)] = 1.0F;
   // Every row carries its id in dimension 2, so that rows read from the wrong place are told apart.
-  for (std::int64_t id = 0; id < vocabulary.size; ++id) table[static_cast<std::size_t>(id * WIDTH + 2)] = static_cast<float>(id);
+  for (std::int64_t id = 0; id < vocabulary.size; ++id)
+    table[static_cast<std::size_t>(id * WIDTH + 2)] = static_cast<float>(id);
   return table;
 }
 
