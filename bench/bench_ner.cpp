@@ -26,13 +26,76 @@ using namespace quarvelo;
 using Clock = std::chrono::steady_clock;
 
 const char* const POOL[] = {
-    "Die", "Parteien", "vereinbaren", "dass", "der", "Mietvertrag", "am", "ersten", "Tag", "beginnt", "und",
-    "Kündigungsfrist", "beträgt", "drei", "Monate", "Herr", "Frau", "Anna", "Müller", "Luca", "Rossi", "wohnt",
-    "in", "Zürich", "Bern", "Le", "locataire", "s'engage", "à", "payer", "loyer", "mensuel", "de", "francs",
-    "Madame", "Élodie", "Favre", "domiciliée", "Lausanne", "Il", "conduttore", "si", "impegna", "restituire",
-    "l'appartamento", "Signora", "Chiara", "Bernasconi", "Lugano", "Tribunale", "ricorso", "sentenza", "CHF",
-    "1'250.50", "Art.", "12", "2024", "Nr.", "Grundstückgewinnsteuer", "Beschwerdeführer", "Vorinstanz",
-    "Entscheid", "Gebühr", "persönlich", "représentée", "avocat", "Genève", "Locarno", "studio", "avvocato",
+    "Die",
+    "Parteien",
+    "vereinbaren",
+    "dass",
+    "der",
+    "Mietvertrag",
+    "am",
+    "ersten",
+    "Tag",
+    "beginnt",
+    "und",
+    "Kündigungsfrist",
+    "beträgt",
+    "drei",
+    "Monate",
+    "Herr",
+    "Frau",
+    "Anna",
+    "Müller",
+    "Luca",
+    "Rossi",
+    "wohnt",
+    "in",
+    "Zürich",
+    "Bern",
+    "Le",
+    "locataire",
+    "s'engage",
+    "à",
+    "payer",
+    "loyer",
+    "mensuel",
+    "de",
+    "francs",
+    "Madame",
+    "Élodie",
+    "Favre",
+    "domiciliée",
+    "Lausanne",
+    "Il",
+    "conduttore",
+    "si",
+    "impegna",
+    "restituire",
+    "l'appartamento",
+    "Signora",
+    "Chiara",
+    "Bernasconi",
+    "Lugano",
+    "Tribunale",
+    "ricorso",
+    "sentenza",
+    "CHF",
+    "1'250.50",
+    "Art.",
+    "12",
+    "2024",
+    "Nr.",
+    "Grundstückgewinnsteuer",
+    "Beschwerdeführer",
+    "Vorinstanz",
+    "Entscheid",
+    "Gebühr",
+    "persönlich",
+    "représentée",
+    "avocat",
+    "Genève",
+    "Locarno",
+    "studio",
+    "avvocato",
 };
 
 // Pages of 25 lines of 12 words: one chunk of 300 words each.
@@ -71,9 +134,10 @@ std::pair<std::size_t, std::size_t> count_tokens(const ner::LoadedNerModel& mode
       ++chunks;
       tokens += model.prompt_ids().size() + 1;
       for (const auto& w : words) {
-        tokens += std::min(ner::WORD_IDS_CAP,
-                           ner::encode_ids(tokenizer, std::string_view(chunk.text).substr(w.byte_start, w.byte_end - w.byte_start))
-                               ->size());
+        tokens += std::min(
+            ner::WORD_IDS_CAP,
+            ner::encode_ids(tokenizer, std::string_view(chunk.text).substr(w.byte_start, w.byte_end - w.byte_start))
+                ->size());
       }
     }
   }

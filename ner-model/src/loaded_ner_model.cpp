@@ -8,31 +8,10 @@
 #include "model_files.hpp"
 #include "model_words.hpp"
 #include "onnx/graph_edit.hpp"
+#include "utf8.hpp"
 
 namespace quarvelo::ner {
 namespace {
-
-bool valid_utf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[at]);
-    std::size_t length = b0 < 0x80             ? 1
-                         : (b0 & 0xE0) == 0xC0 ? 2
-                         : (b0 & 0xF0) == 0xE0 ? 3
-                         : (b0 & 0xF8) == 0xF0 ? 4
-                                               : 0;
-    if (length == 0 || at + length > text.size()) return false;
-    std::uint32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto b = static_cast<unsigned char>(text[at + i]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    const std::uint32_t min = length == 1 ? 0 : length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    at += length;
-  }
-  return true;
-}
 
 std::string shape_text(const std::vector<std::int64_t>& shape) { return fmt::format("[{}]", fmt::join(shape, ", ")); }
 
@@ -128,7 +107,7 @@ std::expected<std::vector<NerSpan>, NerFailure> LoadedNerModel::find_spans(std::
 }
 
 std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of(std::string_view text) const {
-  if (!valid_utf8(text)) return std::unexpected(NerError::tokenizer("il testo non e' UTF-8 valido"));
+  if (!is_valid_utf8(text)) return std::unexpected(NerError::tokenizer("il testo non e' UTF-8 valido"));
   std::vector<NerSpan> result;
   for (const TextChunk& chunk : chunk_text(text)) {
     // Words the tokenizer turns into nothing (characters its normalizer drops) cannot be read back
