@@ -29,6 +29,29 @@ OrtInput float_input(const std::vector<float>& values, std::vector<std::int64_t>
                   .bytes = values.size() * sizeof(float)};
 }
 
+// The outputs of a run and the values of the first one, read as exactly `count` 32-bit floats.
+struct FirstOutput {
+  std::vector<OrtTensor> outputs;
+  std::span<const float> values;
+};
+
+// Runs `network`; a missing first output is the Model failure `missing`, a first output of the wrong
+// size the Model failure "{label}{shape}: attesi {count} valori, trovati {found}".
+std::expected<FirstOutput, NerError> run_for_floats(const OrtNetwork& network, std::span<const OrtInput> inputs,
+                                                    std::size_t count, std::string_view missing,
+                                                    std::string_view label) {
+  auto outputs = network.run(inputs);
+  if (!outputs) return std::unexpected(outputs.error());
+  if (outputs->empty()) return std::unexpected(NerError::model(std::string(missing)));
+  auto values = outputs->front().floats();
+  if (!values) return std::unexpected(values.error());
+  if (values->size() != count) {
+    return std::unexpected(NerError::model(fmt::format("{}{}: attesi {} valori, trovati {}", label,
+                                                       shape_text(outputs->front().shape), count, values->size())));
+  }
+  return FirstOutput{.outputs = std::move(*outputs), .values = *values};
+}
+
 // Reads, checks, shapes and compiles one network; its fingerprint is appended once it decoded.
 std::expected<std::shared_ptr<const OrtNetwork>, NerError> load_network(
     const std::filesystem::path& folder, std::string_view file, const std::vector<std::vector<InputDim>>& inputs,
@@ -168,26 +191,19 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(
   const std::vector<std::int64_t> attention(length, 1);
 
   const OrtInput encoder_inputs[] = {int64_input(ids, {1, l}), int64_input(attention, {1, l})};
-  auto encoded = encoder_->run(encoder_inputs);
+  auto encoded =
+      run_for_floats(*encoder_, encoder_inputs, length * EMBEDDING_WIDTH, "uscita dell'encoder assente", "encoder ");
   if (!encoded) return std::unexpected(encoded.error());
-  if (encoded->empty()) return std::unexpected(NerError::model("uscita dell'encoder assente"));
-  const OrtTensor& hidden_tensor = encoded->front();
-  auto hidden = hidden_tensor.floats();
-  if (!hidden) return std::unexpected(hidden.error());
-  if (hidden->size() != length * EMBEDDING_WIDTH) {
-    return std::unexpected(
-        NerError::model(fmt::format("encoder {}: attesi {} valori, trovati {}", shape_text(hidden_tensor.shape),
-                                    length * EMBEDDING_WIDTH, hidden->size())));
-  }
-  if (hidden->size() < 2 * EMBEDDING_WIDTH) return std::unexpected(NerError::model("prompt fuori dall'encoder"));
-  const std::vector<float> entity(hidden->begin() + EMBEDDING_WIDTH, hidden->begin() + 2 * EMBEDDING_WIDTH);
+  const std::span<const float> hidden = encoded->values;
+  if (hidden.size() < 2 * EMBEDDING_WIDTH) return std::unexpected(NerError::model("prompt fuori dall'encoder"));
+  const std::vector<float> entity(hidden.begin() + EMBEDDING_WIDTH, hidden.begin() + 2 * EMBEDDING_WIDTH);
 
   std::vector<float> word_rows(n * EMBEDDING_WIDTH, 0.0F);
   std::size_t found = 0;
   for (std::size_t r = 0; r < length; ++r) {
     const std::int64_t m = words_mask[r];
-    if (m <= 0 || static_cast<std::size_t>(m) > n || (r + 1) * EMBEDDING_WIDTH > hidden->size()) continue;
-    std::copy_n(hidden->begin() + static_cast<std::ptrdiff_t>(r * EMBEDDING_WIDTH), EMBEDDING_WIDTH,
+    if (m <= 0 || static_cast<std::size_t>(m) > n || (r + 1) * EMBEDDING_WIDTH > hidden.size()) continue;
+    std::copy_n(hidden.begin() + static_cast<std::ptrdiff_t>(r * EMBEDDING_WIDTH), EMBEDDING_WIDTH,
                 word_rows.begin() + static_cast<std::ptrdiff_t>((m - 1) * EMBEDDING_WIDTH));
     ++found;
   }
@@ -206,20 +222,12 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(
   const auto width = static_cast<std::int64_t>(EMBEDDING_WIDTH);
   const OrtInput head_inputs[] = {float_input(word_rows, {1, nn, width}), float_input(entity, {1, 1, width}),
                                   int64_input(span_pairs, {1, static_cast<std::int64_t>(SPAN_WIDTHS) * nn, 2})};
-  auto scored = head_->run(head_inputs);
+  auto scored = run_for_floats(*head_, head_inputs, SPAN_WIDTHS * n, "uscita `logits` assente", "");
   if (!scored) return std::unexpected(scored.error());
-  if (scored->empty()) return std::unexpected(NerError::model("uscita `logits` assente"));
-  const OrtTensor& logits_tensor = scored->front();
-  auto logits = logits_tensor.floats();
-  if (!logits) return std::unexpected(logits.error());
-  if (logits->size() != SPAN_WIDTHS * n) {
-    return std::unexpected(NerError::model(fmt::format(
-        "{}: attesi {} valori, trovati {}", shape_text(logits_tensor.shape), SPAN_WIDTHS * n, logits->size())));
-  }
   std::vector<WordSpan> spans;
   spans.reserve(n);
   for (const auto& word : words) spans.push_back(word.span);
-  return spans_to_chars(select_spans(decode_spans(*logits, n)), spans);
+  return spans_to_chars(select_spans(decode_spans(scored->values, n)), spans);
 }
 
 }  // namespace quarvelo::ner
