@@ -175,6 +175,8 @@ TEST(NerModel, FingerprintsAreIndependentCopiesInFileOrder) {
 TEST(NerModel, ThreadCountsOneAndFour) {
   const TestModel files;
   const std::string text = "Frau Anna Maria Müller wohnt in Bern";
+  // The runtime starts one helper thread of its own the first time it is used in a process.
+  ASSERT_TRUE(load_ner_model(files.dir.path(), 1));
   const std::size_t before = thread_count();
   std::vector<NerSpan> single;
   {
