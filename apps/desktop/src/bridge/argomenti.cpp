@@ -85,10 +85,8 @@ std::expected<Uuid, std::string> leggi_uuid(const json& v) {
 std::expected<RectDto, std::string> leggi_rettangolo(const json& v) {
   if (!v.is_object()) return std::unexpected(tipo_errato(v, "struct RectDto"));
   RectDto r;
-  for (auto [campo, destinazione] : {std::pair<std::string_view, double*>{"x0", &r.x0},
-                                     {"y0", &r.y0},
-                                     {"x1", &r.x1},
-                                     {"y1", &r.y1}}) {
+  for (auto [campo, destinazione] :
+       {std::pair<std::string_view, double*>{"x0", &r.x0}, {"y0", &r.y0}, {"x1", &r.x1}, {"y1", &r.y1}}) {
     auto letto = leggi_coordinata(v, campo);
     if (!letto) return std::unexpected(letto.error());
     *destinazione = *letto;
@@ -115,7 +113,8 @@ template <typename T, typename Leggi>
 std::expected<T, Rifiuto> Argomenti::richiesto(std::string_view key, Leggi leggi) const {
   const auto v = valore(key);
   if (!v) return std::unexpected(rifiuto(key, v.error()));
-  if (*v == nullptr) return std::unexpected(rifiuto(key, fmt::format("command {} missing required key {}", comando_, key)));
+  if (*v == nullptr)
+    return std::unexpected(rifiuto(key, fmt::format("command {} missing required key {}", comando_, key)));
   auto letto = leggi(**v);
   if (!letto) return std::unexpected(rifiuto(key, letto.error()));
   return std::move(*letto);
@@ -148,7 +147,8 @@ std::expected<std::optional<bool>, Rifiuto> Argomenti::booleano_opzionale(std::s
   return opzionale<bool>(key, leggi_booleano);
 }
 std::expected<std::vector<std::string>, Rifiuto> Argomenti::lista_testo(std::string_view key) const {
-  return richiesto<std::vector<std::string>>(key, [](const json& v) { return leggi_lista<std::string>(v, leggi_testo); });
+  return richiesto<std::vector<std::string>>(key,
+                                             [](const json& v) { return leggi_lista<std::string>(v, leggi_testo); });
 }
 std::expected<std::optional<std::vector<std::string>>, Rifiuto> Argomenti::lista_testo_opzionale(
     std::string_view key) const {
@@ -161,8 +161,8 @@ std::expected<std::vector<std::uint32_t>, Rifiuto> Argomenti::lista_u32(std::str
 }
 std::expected<std::optional<std::vector<std::uint32_t>>, Rifiuto> Argomenti::lista_u32_opzionale(
     std::string_view key) const {
-  return opzionale<std::vector<std::uint32_t>>(
-      key, [](const json& v) { return leggi_lista<std::uint32_t>(v, leggi_u32); });
+  return opzionale<std::vector<std::uint32_t>>(key,
+                                               [](const json& v) { return leggi_lista<std::uint32_t>(v, leggi_u32); });
 }
 std::expected<RectDto, Rifiuto> Argomenti::rettangolo(std::string_view key) const {
   return richiesto<RectDto>(key, leggi_rettangolo);

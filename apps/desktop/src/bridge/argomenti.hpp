@@ -49,8 +49,7 @@ class Argomenti {
   std::expected<std::vector<std::string>, Rifiuto> lista_testo(std::string_view key) const;
   std::expected<std::optional<std::vector<std::string>>, Rifiuto> lista_testo_opzionale(std::string_view key) const;
   std::expected<std::vector<std::uint32_t>, Rifiuto> lista_u32(std::string_view key) const;
-  std::expected<std::optional<std::vector<std::uint32_t>>, Rifiuto> lista_u32_opzionale(
-      std::string_view key) const;
+  std::expected<std::optional<std::vector<std::uint32_t>>, Rifiuto> lista_u32_opzionale(std::string_view key) const;
   std::expected<RectDto, Rifiuto> rettangolo(std::string_view key) const;
   std::expected<std::vector<RectDto>, Rifiuto> lista_rettangoli(std::string_view key) const;
 

@@ -30,13 +30,14 @@ constexpr std::array<RigaBlocco, 12> TABELLA_BLOCCO{{
     {"blocco_selezione_cambiata", "le righe sono state preparate con una selezione diversa da quella salvata"},
 }};
 
-constexpr std::array<std::string_view, 4> CODICI_INGRESSO{
-    "ingresso_in_corso", "ingresso_blocco_occupato", "ingresso_rilevazione_in_corso", "ingresso_attesa_password"};
+constexpr std::array<std::string_view, 4> CODICI_INGRESSO{"ingresso_in_corso", "ingresso_blocco_occupato",
+                                                          "ingresso_rilevazione_in_corso", "ingresso_attesa_password"};
 
 constexpr std::array<std::string_view, 13> CODICI_MOTIVO{
-    "tipo_non_supportato", "archivio_con_password", "cifratura_non_supportata", "archivio_danneggiato",
-    "archivio_troppo_grande", "cartella_troppo_grande", "voce_pericolosa", "link_simbolico",
-    "doppione", "tipo_non_riconosciuto", "foto_troppo_grande", "foto_non_leggibile",
+    "tipo_non_supportato",   "archivio_con_password",  "cifratura_non_supportata",
+    "archivio_danneggiato",  "archivio_troppo_grande", "cartella_troppo_grande",
+    "voce_pericolosa",       "link_simbolico",         "doppione",
+    "tipo_non_riconosciuto", "foto_troppo_grande",     "foto_non_leggibile",
     "cartella_illeggibile",
 };
 

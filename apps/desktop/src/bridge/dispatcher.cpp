@@ -137,9 +137,10 @@ void Dispatcher::invoca(Invocazione invocazione) {
     esegui(it->second.corpo, invocazione);
     return;
   }
-  lavoro_.esegui([this, corpo = &it->second.corpo, invocazione = std::make_shared<Invocazione>(std::move(invocazione))] {
-    esegui(*corpo, *invocazione);
-  });
+  lavoro_.esegui(
+      [this, corpo = &it->second.corpo, invocazione = std::make_shared<Invocazione>(std::move(invocazione))] {
+        esegui(*corpo, *invocazione);
+      });
 }
 
 }  // namespace quarvelo

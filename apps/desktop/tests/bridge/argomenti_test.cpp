@@ -11,9 +11,17 @@ std::string testo_rifiuto(const Rifiuto& r) { return std::get<RifiutoArgomenti>(
 
 TEST(LeggiU32, OnlyWholeNumbersFromZeroTo4294967295) {
   const std::pair<const char*, std::optional<std::uint32_t>> casi[] = {
-      {"0", 0u},          {"4294967295", 4294967295u}, {"4294967296", std::nullopt}, {"-1", std::nullopt},
-      {"1.5", std::nullopt}, {"1.0", std::nullopt},   {"1e3", std::nullopt},        {"\"3\"", std::nullopt},
-      {"null", std::nullopt}, {"true", std::nullopt}, {"18446744073709551615", std::nullopt},
+      {"0", 0u},
+      {"4294967295", 4294967295u},
+      {"4294967296", std::nullopt},
+      {"-1", std::nullopt},
+      {"1.5", std::nullopt},
+      {"1.0", std::nullopt},
+      {"1e3", std::nullopt},
+      {"\"3\"", std::nullopt},
+      {"null", std::nullopt},
+      {"true", std::nullopt},
+      {"18446744073709551615", std::nullopt},
   };
   for (const auto& [testo, atteso] : casi) {
     const auto letto = leggi_u32(json::parse(testo));

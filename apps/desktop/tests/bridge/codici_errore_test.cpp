@@ -83,8 +83,9 @@ TEST(ErroreBlocco, TwelveKindsInTheirOrder) {
 }
 
 TEST(CodiciErrore, FixedEnvelopesAndRefusals) {
-  EXPECT_EQ(errore_in_json(errore_password_richiesta()).dump(),
-            R"j({"category":"password","code":"password_richiesta","message":"Questo PDF e' protetto da una password."})j");
+  EXPECT_EQ(
+      errore_in_json(errore_password_richiesta()).dump(),
+      R"j({"category":"password","code":"password_richiesta","message":"Questo PDF e' protetto da una password."})j");
   EXPECT_EQ(errore_in_json(errore_documento_sconosciuto()).dump(),
             R"j({"category":"sessione","code":"documento_sconosciuto","message":"documento non aperto"})j");
   for (auto r : {RifiutoIngresso::InCorso, RifiutoIngresso::BloccoOccupato, RifiutoIngresso::RilevazioneInCorso,
@@ -102,10 +103,10 @@ TEST(CodiciErrore, FixedEnvelopesAndRefusals) {
 }
 
 TEST(CodiciErrore, RefusalCodesOfInputItemsInTheirOrder) {
-  const char* attesi[] = {"tipo_non_supportato",    "archivio_con_password", "cifratura_non_supportata",
-                          "archivio_danneggiato",   "archivio_troppo_grande", "cartella_troppo_grande",
-                          "voce_pericolosa",        "link_simbolico",         "doppione",
-                          "tipo_non_riconosciuto",  "foto_troppo_grande",     "foto_non_leggibile",
+  const char* attesi[] = {"tipo_non_supportato",   "archivio_con_password",  "cifratura_non_supportata",
+                          "archivio_danneggiato",  "archivio_troppo_grande", "cartella_troppo_grande",
+                          "voce_pericolosa",       "link_simbolico",         "doppione",
+                          "tipo_non_riconosciuto", "foto_troppo_grande",     "foto_non_leggibile",
                           "cartella_illeggibile"};
   for (std::size_t i = 0; i < std::size(attesi); ++i) {
     EXPECT_EQ(codice_motivo(static_cast<MotivoNonTrattato>(i)), attesi[i]);

@@ -53,7 +53,8 @@ TEST_F(DispatcherTest, AnswersEnvelopesArgumentErrorsAndBytes) {
   });
   dispatcher.invoca(invocazione("close_document", json{{"documentId", "no"}}, risposte));
   risposte.attendi(1);
-  dispatcher.invoca(invocazione("close_document", json{{"documentId", "0f8fad5b-d9cb-469f-a165-70867728950e"}}, risposte));
+  dispatcher.invoca(
+      invocazione("close_document", json{{"documentId", "0f8fad5b-d9cb-469f-a165-70867728950e"}}, risposte));
   risposte.attendi(2);
   dispatcher.invoca(invocazione("render_page", json{{"page", 0}}, risposte));
   risposte.attendi(3);
@@ -83,7 +84,8 @@ TEST_F(DispatcherTest, FiftyConcurrentCallsAllAnswerOnTheWorkers) {
     eco["eco"] = *nome;
     return Risposta(std::move(eco));
   });
-  for (int i = 0; i < 50; ++i) dispatcher.invoca(invocazione("traccia_evento", json{{"nome", std::to_string(i)}}, risposte));
+  for (int i = 0; i < 50; ++i)
+    dispatcher.invoca(invocazione("traccia_evento", json{{"nome", std::to_string(i)}}, risposte));
   const auto voci = risposte.attendi(50);
   ASSERT_EQ(voci.size(), 50u);
   std::set<std::string> eco;

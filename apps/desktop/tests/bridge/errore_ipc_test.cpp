@@ -10,15 +10,16 @@ ErroreIpc pagina() {
 }
 
 TEST(ErroreIpc, RejectionJsonIsKeySortedAndOmitsEmptyParams) {
-  EXPECT_EQ(errore_in_json(ErroreIpc{.category = "sessione", .code = "documento_sconosciuto", .params = {},
-                                     .message = "documento non aperto"})
-                .dump(),
-            R"({"category":"sessione","code":"documento_sconosciuto","message":"documento non aperto"})");
+  EXPECT_EQ(
+      errore_in_json(
+          ErroreIpc{
+              .category = "sessione", .code = "documento_sconosciuto", .params = {}, .message = "documento non aperto"})
+          .dump(),
+      R"({"category":"sessione","code":"documento_sconosciuto","message":"documento non aperto"})");
   ErroreIpc e = parametro_numero(pagina(), "page", 7);
   e = con_parametro_numero(std::move(e), "count", 4);
-  EXPECT_EQ(errore_in_json(e).dump(),
-            R"({"category":"motore","code":"pagina_fuori_intervallo","message":"m \"x\"",)"
-            R"("params":{"count":"4","page":"7"}})");
+  EXPECT_EQ(errore_in_json(e).dump(), R"({"category":"motore","code":"pagina_fuori_intervallo","message":"m \"x\"",)"
+                                      R"("params":{"count":"4","page":"7"}})");
 }
 
 TEST(ErroreIpc, EventJsonKeepsTheFixedMemberOrder) {
