@@ -78,8 +78,8 @@ StatoLucchetto prova_lucchetto(const fs::path& cartella, UniqueFd& tenuto) {
 }
 
 bool vecchia(const struct stat& info) {
-  const auto modificata = std::chrono::system_clock::time_point(
-      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec));
+  const auto modificata = std::chrono::system_clock::time_point(std::chrono::seconds(info.st_mtim.tv_sec) +
+                                                                std::chrono::nanoseconds(info.st_mtim.tv_nsec));
   return std::chrono::system_clock::now() - modificata > ETA_MINIMA_NUOVA;
 }
 
@@ -115,8 +115,7 @@ std::expected<CartellaIstanza, std::string> crea_cartella_istanza(const std::opt
   const fs::path nuova = *radice / (std::string(PREFISSO_NUOVA) + hex);
   const fs::path finale = *radice / (std::string(PREFISSO_ISTANZA) + hex);
   if (::mkdir(nuova.c_str(), 0700) != 0) return std::unexpected(testo_errno(errno));
-  UniqueFd lucchetto(
-      ::open((nuova / LUCCHETTO).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+  UniqueFd lucchetto(::open((nuova / LUCCHETTO).c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (!lucchetto) {
     const int numero = errno;
     rimuovi_percorso(nuova);
@@ -152,9 +151,9 @@ void pulisci_istanze_orfane(const fs::path& radice) {
     const StatoLucchetto stato = prova_lucchetto(cartella, tenuto);
     // A folder without its ".lock" is only removed when it is a half-made one of a start that ended
     // long ago; an instance folder without one is never touched.
-    const bool da_rimuovere = istanza ? stato == StatoLucchetto::Libero
-                                      : vecchia(*info) && (stato == StatoLucchetto::Libero ||
-                                                           stato == StatoLucchetto::Assente);
+    const bool da_rimuovere =
+        istanza ? stato == StatoLucchetto::Libero
+                : vecchia(*info) && (stato == StatoLucchetto::Libero || stato == StatoLucchetto::Assente);
     if (da_rimuovere) rimuovi_percorso(cartella);
   }
 }

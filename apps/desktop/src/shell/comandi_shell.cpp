@@ -61,8 +61,8 @@ Json serializza_info_app(const InfoApp& info) {
 void registra_comandi_shell(Dispatcher& dispatcher, InfoApp info) {
   dispatcher.registra_immediato("apertura_sistema_in_attesa", apertura_sistema_in_attesa);
   dispatcher.registra("chiudi_finestra", chiudi_finestra);
-  dispatcher.registra("info_app",
-                      [info = std::move(info)](Chiamata&) -> EsitoComando { return Risposta(serializza_info_app(info)); });
+  dispatcher.registra(
+      "info_app", [info = std::move(info)](Chiamata&) -> EsitoComando { return Risposta(serializza_info_app(info)); });
   dispatcher.registra("traccia_evento", traccia_evento);
   dispatcher.registra("ingresso_schermata", ingresso_schermata);
   dispatcher.registra("ingresso_ferma", ingresso_ferma);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <atomic>
-#include <expected>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <variant>
 
-#include "shell/cartella_istanza.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
+#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 

@@ -15,10 +15,10 @@ TEST(NumeroThreadModello, BetweenOneAndFour) {
 }
 
 TEST(PdfDaRigaDiComando, KeepsPdfNamesAsWritten) {
-  const std::vector<std::string> riga{"quarvelo",  "/a/Report.PDF", "-x.pdf",     "notes.txt",  ".pdf",
-                                      "/docs/..",  "x.pdfa",        "x.pd",       "..pdf",      "",
-                                      "rel/b.pdf", "/c/d.pdf/.",    "/",          "--verifica-installazione",
-                                      "e.PdF"};
+  const std::vector<std::string> riga{
+      "quarvelo", "/a/Report.PDF", "-x.pdf", "notes.txt", ".pdf",       "/docs/..", "x.pdfa",
+      "x.pd",     "..pdf",         "",       "rel/b.pdf", "/c/d.pdf/.", "/",        "--verifica-installazione",
+      "e.PdF"};
   EXPECT_EQ(pdf_da_riga_di_comando(riga),
             (std::vector<fs::path>{"/a/Report.PDF", "..pdf", "rel/b.pdf", "/c/d.pdf/.", "e.PdF"}));
   // The program path is never taken, even when it is a PDF name.
@@ -57,11 +57,10 @@ TEST(SecondaApertura, RelativePathsAreTheSecondLaunchsAndTheWindowComesForward) 
   CodaApertura coda;
   EventiRegistrati eventi;
   FinestraDiProva finestra;
-  gestisci_seconda_apertura(std::vector<std::string>{"quarvelo", "-v", "sotto/Lettera.pdf"}, "/home/u/seconda",
-                            coda, eventi, &finestra);
+  gestisci_seconda_apertura(std::vector<std::string>{"quarvelo", "-v", "sotto/Lettera.pdf"}, "/home/u/seconda", coda,
+                            eventi, &finestra);
   EXPECT_EQ(coda.prendi(), fs::path("/home/u/seconda/sotto/Lettera.pdf"));
-  gestisci_seconda_apertura(std::vector<std::string>{"quarvelo", "/assoluto.pdf"}, "/altrove", coda, eventi,
-                            &finestra);
+  gestisci_seconda_apertura(std::vector<std::string>{"quarvelo", "/assoluto.pdf"}, "/altrove", coda, eventi, &finestra);
   EXPECT_EQ(coda.prendi(), fs::path("/assoluto.pdf"));
   // Without a PDF nothing is handed over, but the window still comes forward.
   gestisci_seconda_apertura(std::vector<std::string>{"quarvelo"}, "/x", coda, eventi, &finestra);

@@ -88,8 +88,7 @@ TEST(CartellaIstanza, StaleScanRemovesOnlyFreeInstanceFolders) {
   auto c = crea_cartella_istanza(radice);
   ASSERT_TRUE(c) << c.error();
   EXPECT_EQ(voci(radice), (std::set<std::string>{c->percorso().filename().string(), "i-tenuta", "i-senza-lucchetto",
-                                                  "altra-libera", "i-collegamento", "i-fifo",
-                                                  "i-lucchetto-collegato"}));
+                                                 "altra-libera", "i-collegamento", "i-fifo", "i-lucchetto-collegato"}));
   EXPECT_TRUE(fs::exists(tmp.path() / "fuori" / ".lock"));
   EXPECT_TRUE(fs::exists(tenuta / "estratti" / "a.pdf"));
   lucchetto.reset();

@@ -41,7 +41,8 @@ class ComandiShellTest : public ::testing::Test {
 TEST_F(ComandiShellTest, InfoAppAnswersItsThreeKeysInOrderWithTheWholeText) {
   const auto voce = chiama("info_app", json::object()).back();
   ASSERT_TRUE(voce.risolta);
-  EXPECT_TRUE(voce.json.starts_with(R"({"version":"0.1.0","pdfium":"chromium/7000","licenze":"riga 0 \"MIT\"\t\\ è\n)"));
+  EXPECT_TRUE(
+      voce.json.starts_with(R"({"version":"0.1.0","pdfium":"chromium/7000","licenze":"riga 0 \"MIT\"\t\\ è\n)"));
   EXPECT_EQ(json::parse(voce.json)["licenze"].get<std::string>(), licenze);
 }
 
@@ -56,8 +57,10 @@ TEST_F(ComandiShellTest, WindowTraceScreenAndStop) {
   EXPECT_EQ(chiama("traccia_evento", json{{"nome", "canvas-disegnato"}}).back().json, "null");
 
   auto stato = app.stati().trova<StatoIngresso>();
-  for (const auto& [testo, attesa] : {std::pair{"documento", Schermata::Documento}, {"blocco", Schermata::Blocco},
-                                      {"iniziale", Schermata::Nessuna}, {"Blocco", Schermata::Nessuna}}) {
+  for (const auto& [testo, attesa] : {std::pair{"documento", Schermata::Documento},
+                                      {"blocco", Schermata::Blocco},
+                                      {"iniziale", Schermata::Nessuna},
+                                      {"Blocco", Schermata::Nessuna}}) {
     EXPECT_EQ(chiama("ingresso_schermata", json{{"schermata", testo}}).back().json, "null");
     EXPECT_EQ(stato->schermata.load(), attesa) << testo;
   }

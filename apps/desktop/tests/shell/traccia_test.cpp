@@ -79,7 +79,8 @@ TEST(Traccia, OnlyWhenTheVariableIsSetAndReadAtEveryCall) {
   }
   traccia("di nuovo spenta");
   const std::string testo = catturato.testo();
-  EXPECT_TRUE(std::regex_match(testo, std::regex(R"(\[traccia\] \d+\.\d{6} \[js\] canvas-disegnato thread=ThreadId\(\d+\)/main\n)")))
+  EXPECT_TRUE(std::regex_match(
+      testo, std::regex(R"(\[traccia\] \d+\.\d{6} \[js\] canvas-disegnato thread=ThreadId\(\d+\)/main\n)")))
       << testo;
 }
 
@@ -97,7 +98,8 @@ TEST(Traccia, EightThreadsWriteWholeLinesWithTheirNames) {
   for (auto& t : thread) t.join();
   const std::string testo = catturato.testo();
   std::istringstream righe(testo);
-  const std::regex forma(R"(\[traccia\] \d+\.\d{6} ([a-h])\1{299} \d+ thread=ThreadId\(\d+\)/(lavoro-[0246]|senza-nome))");
+  const std::regex forma(
+      R"(\[traccia\] \d+\.\d{6} ([a-h])\1{299} \d+ thread=ThreadId\(\d+\)/(lavoro-[0246]|senza-nome))");
   std::string riga;
   int contate = 0;
   std::set<std::string> id_visti;
@@ -116,8 +118,7 @@ TEST(Traccia, EightThreadsWriteWholeLinesWithTheirNames) {
 TEST(BattitoUi, PostsUntilPostingFailsAndStopsWhenDropped) {
   std::atomic<int> postati = 0;
   {
-    BattitoUi battito(
-        [&](std::function<void()>) { return ++postati < 3; }, std::chrono::milliseconds(5));
+    BattitoUi battito([&](std::function<void()>) { return ++postati < 3; }, std::chrono::milliseconds(5));
     for (int i = 0; i < 200 && postati < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
