@@ -255,13 +255,12 @@ struct ApplicazioneGtk::Interno {
     RifG<WebKitURISchemeRequest> richiesta_;
   };
 
-  explicit Interno(ConfigurazioneApp c)
-      : config(std::move(c)), eventi(std::make_shared<Eventi>(ui)), app(eventi) {}
+  explicit Interno(ConfigurazioneApp c) : config(std::move(c)), eventi(std::make_shared<Eventi>(ui)), app(eventi) {}
 
   static void rispondi(WebKitURISchemeRequest* richiesta, int stato, const char* tipo, std::string corpo) {
     auto* dati = new std::string(std::move(corpo));
-    GBytes* byte = g_bytes_new_with_free_func(dati->data(), dati->size(),
-                                              [](gpointer d) { delete static_cast<std::string*>(d); }, dati);
+    GBytes* byte = g_bytes_new_with_free_func(
+        dati->data(), dati->size(), [](gpointer d) { delete static_cast<std::string*>(d); }, dati);
     GInputStream* flusso = g_memory_input_stream_new_from_bytes(byte);
     WebKitURISchemeResponse* risposta =
         webkit_uri_scheme_response_new(flusso, static_cast<gint64>(g_bytes_get_size(byte)));
@@ -368,21 +367,26 @@ struct ApplicazioneGtk::Interno {
   }
 
   // The context menu keeps editing entries only: no reload, back, forward or opening of links.
-  static gboolean menu_contestuale(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*,
-                                   gpointer) {
+  static gboolean menu_contestuale(WebKitWebView*, WebKitContextMenu* menu, GdkEvent*, WebKitHitTestResult*, gpointer) {
     static constexpr WebKitContextMenuAction CONSENTITE[] = {
-        WEBKIT_CONTEXT_MENU_ACTION_COPY,       WEBKIT_CONTEXT_MENU_ACTION_CUT,
-        WEBKIT_CONTEXT_MENU_ACTION_PASTE,      WEBKIT_CONTEXT_MENU_ACTION_DELETE,
-        WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL, WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS,
-        WEBKIT_CONTEXT_MENU_ACTION_UNICODE,    WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
-        WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING, WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING,
+        WEBKIT_CONTEXT_MENU_ACTION_COPY,
+        WEBKIT_CONTEXT_MENU_ACTION_CUT,
+        WEBKIT_CONTEXT_MENU_ACTION_PASTE,
+        WEBKIT_CONTEXT_MENU_ACTION_DELETE,
+        WEBKIT_CONTEXT_MENU_ACTION_SELECT_ALL,
+        WEBKIT_CONTEXT_MENU_ACTION_INPUT_METHODS,
+        WEBKIT_CONTEXT_MENU_ACTION_UNICODE,
+        WEBKIT_CONTEXT_MENU_ACTION_SPELLING_GUESS,
+        WEBKIT_CONTEXT_MENU_ACTION_IGNORE_SPELLING,
+        WEBKIT_CONTEXT_MENU_ACTION_LEARN_SPELLING,
         WEBKIT_CONTEXT_MENU_ACTION_PASTE_AS_PLAIN_TEXT,
     };
     std::vector<WebKitContextMenuItem*> da_togliere;
     for (GList* l = webkit_context_menu_get_items(menu); l != nullptr; l = l->next) {
       auto* voce = static_cast<WebKitContextMenuItem*>(l->data);
       const auto azione = webkit_context_menu_item_get_stock_action(voce);
-      if (azione != WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION && std::ranges::find(CONSENTITE, azione) == std::end(CONSENTITE)) {
+      if (azione != WEBKIT_CONTEXT_MENU_ACTION_NO_ACTION &&
+          std::ranges::find(CONSENTITE, azione) == std::end(CONSENTITE)) {
         da_togliere.push_back(voce);
       }
     }
@@ -444,9 +448,9 @@ struct ApplicazioneGtk::Interno {
   }
 
   void crea_finestra(GtkApplication* applicazione) {
-    WebKitWebsiteDataManager* dati = webkit_website_data_manager_new(
-        "base-data-directory", cartella_dati_web().c_str(), "base-cache-directory", cartella_cache_web().c_str(),
-        nullptr);
+    WebKitWebsiteDataManager* dati =
+        webkit_website_data_manager_new("base-data-directory", cartella_dati_web().c_str(), "base-cache-directory",
+                                        cartella_cache_web().c_str(), nullptr);
     contesto = RifG<WebKitWebContext>::prendi(webkit_web_context_new_with_website_data_manager(dati));
     g_object_unref(dati);
     webkit_web_context_register_uri_scheme(
@@ -465,13 +469,13 @@ struct ApplicazioneGtk::Interno {
                      nullptr);
 
     WebKitUserContentManager* contenuti = webkit_user_content_manager_new();
-    g_signal_connect(contenuti, "script-message-with-reply-received::quarvelo",
-                     G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* v, WebKitScriptMessageReply* r,
-                                    gpointer d) -> gboolean {
-                       static_cast<Interno*>(d)->messaggio_comando(v, r);
-                       return TRUE;
-                     }),
-                     this);
+    g_signal_connect(
+        contenuti, "script-message-with-reply-received::quarvelo",
+        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* v, WebKitScriptMessageReply* r, gpointer d) -> gboolean {
+          static_cast<Interno*>(d)->messaggio_comando(v, r);
+          return TRUE;
+        }),
+        this);
     webkit_user_content_manager_register_script_message_handler_with_reply(contenuti, GESTORE_COMANDI, nullptr);
     g_signal_connect(contenuti, "script-message-received::quarvelo_eventi",
                      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* r, gpointer d) {
@@ -480,8 +484,8 @@ struct ApplicazioneGtk::Interno {
                      this);
     webkit_user_content_manager_register_script_message_handler(contenuti, GESTORE_EVENTI);
 
-    vista = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contesto.get(), "user-content-manager",
-                                         contenuti, nullptr));
+    vista = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", contesto.get(), "user-content-manager", contenuti, nullptr));
     g_object_unref(contenuti);
     WebKitSettings* impostazioni = webkit_web_view_get_settings(vista);
     webkit_settings_set_javascript_can_open_windows_automatically(impostazioni, FALSE);
@@ -494,10 +498,9 @@ struct ApplicazioneGtk::Interno {
 
     g_signal_connect(vista, "decide-policy", G_CALLBACK(decidi), this);
     g_signal_connect(vista, "context-menu", G_CALLBACK(menu_contestuale), this);
-    g_signal_connect(vista, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
-                       return nullptr;
-                     }),
-                     this);
+    g_signal_connect(
+        vista, "create",
+        G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* { return nullptr; }), this);
     g_signal_connect(vista, "load-changed", G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent e, gpointer d) {
                        // A page that starts loading listens to nothing yet.
                        if (e == WEBKIT_LOAD_STARTED) static_cast<Interno*>(d)->eventi->dimentica();

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "bridge/codici_errore.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/eventi.hpp"
 
@@ -72,6 +73,22 @@ class EventiRegistrati : public Emettitore {
 
 inline Invocazione invocazione(std::string comando, CaricoChiamata argomenti, Risposte& r) {
   return Invocazione{std::move(comando), std::move(argomenti), std::make_unique<CanaleDiProva>(r), nullptr};
+}
+
+// Test bodies for two commands whose real bodies belong to the document sessions: `close_document`
+// rejects every well-formed id with the envelope of an unknown document, `render_page` answers the raw
+// bytes of a 2 x 1 page (a red and a blue pixel).
+inline void registra_corpi_di_prova(Dispatcher& d) {
+  d.registra("close_document", [](Chiamata& c) -> EsitoComando {
+    auto id = c.argomenti.uuid("documentId");
+    if (!id) return std::unexpected(id.error());
+    return std::unexpected(Rifiuto(errore_documento_sconosciuto()));
+  });
+  d.registra("render_page", [](Chiamata& c) -> EsitoComando {
+    auto dpi = c.argomenti.u32("dpi");
+    if (!dpi) return std::unexpected(dpi.error());
+    return Risposta(std::vector<std::uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 0, 0, 255});
+  });
 }
 
 }  // namespace quarvelo

@@ -41,16 +41,7 @@ TEST_F(DispatcherTest, ANameNotRegisteredIsNotFoundAndRunsNothing) {
 }
 
 TEST_F(DispatcherTest, AnswersEnvelopesArgumentErrorsAndBytes) {
-  dispatcher.registra("close_document", [](Chiamata& c) -> EsitoComando {
-    auto id = c.argomenti.uuid("documentId");
-    if (!id) return std::unexpected(id.error());
-    return std::unexpected(Rifiuto(errore_documento_sconosciuto()));
-  });
-  dispatcher.registra("render_page", [](Chiamata& c) -> EsitoComando {
-    auto dpi = c.argomenti.u32("dpi");
-    if (!dpi) return std::unexpected(dpi.error());
-    return Risposta(std::vector<std::uint8_t>{1, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0});
-  });
+  registra_corpi_di_prova(dispatcher);
   dispatcher.invoca(invocazione("close_document", json{{"documentId", "no"}}, risposte));
   risposte.attendi(1);
   dispatcher.invoca(
@@ -67,7 +58,7 @@ TEST_F(DispatcherTest, AnswersEnvelopesArgumentErrorsAndBytes) {
   EXPECT_EQ(json::parse(voci[2].json),
             "invalid args `dpi` for command `render_page`: command render_page missing required key dpi");
   EXPECT_TRUE(voci[3].risolta);
-  EXPECT_EQ(voci[3].byte.size(), 11u);
+  EXPECT_EQ(voci[3].byte.size(), 14u);
 }
 
 TEST_F(DispatcherTest, FiftyConcurrentCallsAllAnswerOnTheWorkers) {

@@ -16,9 +16,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "bridge/codici_errore.hpp"
-#include "shell/applicazione_gtk.hpp"
+#include "../bridge/canale_di_prova.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
+#include "shell/applicazione_gtk.hpp"
 
 namespace quarvelo {
 std::span<const RisorsaWeb> risorse_prova();
@@ -97,10 +97,11 @@ TEST(Finestra, AnUnknownCommandIsRejectedAsNotFound) {
 }
 
 TEST(Finestra, ArgumentErrorsCarryTheExactTexts) {
-  EXPECT_EQ(chiama("traccia_evento"),
-            (json{{"risolta", false},
-                  {"valore",
-                   "invalid args `nome` for command `traccia_evento`: command traccia_evento missing required key nome"}}));
+  EXPECT_EQ(
+      chiama("traccia_evento"),
+      (json{{"risolta", false},
+            {"valore",
+             "invalid args `nome` for command `traccia_evento`: command traccia_evento missing required key nome"}}));
   EXPECT_EQ(chiama("traccia_evento", {{"nome", 5}})["valore"],
             "invalid args `nome` for command `traccia_evento`: invalid type: integer `5`, expected a string");
   EXPECT_EQ(chiama("close_document", {{"documentId", "no"}})["valore"],
@@ -113,9 +114,10 @@ TEST(Finestra, ArgumentErrorsCarryTheExactTexts) {
 
 TEST(Finestra, AnEnvelopeRejectsAsAnObject) {
   const json r = chiama("close_document", {{"documentId", "0f8fad5b-d9cb-469f-a165-70867728950e"}});
-  EXPECT_EQ(r, (json{{"risolta", false},
-                     {"valore",
-                      {{"category", "sessione"}, {"code", "documento_sconosciuto"}, {"message", "documento non aperto"}}}}));
+  EXPECT_EQ(
+      r, (json{{"risolta", false},
+               {"valore",
+                {{"category", "sessione"}, {"code", "documento_sconosciuto"}, {"message", "documento non aperto"}}}}));
   EXPECT_EQ(js("const r = await prova.chiama('close_document', {documentId: '0f8fad5b-d9cb-469f-a165-70867728950e'});"
                "return prova.isErroreIpc(r.valore) && typeof r.valore === 'object';"),
             true);
@@ -135,8 +137,9 @@ TEST(Finestra, InfoAppArrivesWhole) {
 }
 
 TEST(Finestra, RawBytesTravelByRequestOnTheAppsScheme) {
-  const json r = js("const r = await prova.chiama('render_page', {documentId: 'x', page: 1, dpi: 72});"
-                    "return {risolta: r.risolta, byte: Array.from(new Uint8Array(r.valore))};");
+  const json r =
+      js("const r = await prova.chiama('render_page', {documentId: 'x', page: 1, dpi: 72});"
+         "return {risolta: r.risolta, byte: Array.from(new Uint8Array(r.valore))};");
   EXPECT_EQ(r, (json{{"risolta", true}, {"byte", {2, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 0, 0, 255}}}));
   const json rifiuto = js("return await prova.chiama('render_page', {documentId: 'x', page: 1});");
   EXPECT_EQ(rifiuto["valore"],
@@ -152,7 +155,8 @@ TEST(Finestra, FiftyConcurrentCommandsAllAnswer) {
     if (i % 3 == 0) {
       chiamate.push_back({"traccia_evento", {{"nome", "n" + std::to_string(i)}}});
     } else if (i % 3 == 1) {
-      chiamate.push_back({"close_document", {{"documentId", "0f8fad5b-d9cb-469f-a165-7086772895" + std::to_string(10 + i)}}});
+      chiamate.push_back(
+          {"close_document", {{"documentId", "0f8fad5b-d9cb-469f-a165-7086772895" + std::to_string(10 + i)}}});
     } else {
       chiamate.push_back({"apertura_sistema_in_attesa", json::object()});
     }
@@ -233,7 +237,8 @@ TEST(Finestra, ASecondLaunchHandsItsPdfOver) {
   });
   ASSERT_TRUE(attendi_che([] { return applicazione->coda_apertura()->in_attesa(); }));
   secondo.join();
-  ASSERT_TRUE(attendi_che([] { return js("return prova.ricevuti().some(e => e.nome === 'apri-da-sistema');") == true; }));
+  ASSERT_TRUE(
+      attendi_che([] { return js("return prova.ricevuti().some(e => e.nome === 'apri-da-sistema');") == true; }));
   EXPECT_EQ(chiama("apertura_sistema_in_attesa")["valore"], true);
   EXPECT_EQ(applicazione->coda_apertura()->prendi(), cartella.path() / "sotto" / "Lettera.PDF");
   // The second launch left no work folder behind.
@@ -245,7 +250,8 @@ TEST(Finestra, TheCloseRequestGoesToThePageFirst) {
   ASSERT_EQ(js("return prova.intercettaChiusura();"), true);
   GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(vista));
   gtk_window_close(GTK_WINDOW(finestra));
-  ASSERT_TRUE(attendi_che([] { return js("return prova.ricevuti().some(e => e.nome === 'finestra-chiusura');") == true; }));
+  ASSERT_TRUE(
+      attendi_che([] { return js("return prova.ricevuti().some(e => e.nome === 'finestra-chiusura');") == true; }));
   EXPECT_TRUE(gtk_widget_get_visible(finestra));
 }
 
@@ -276,21 +282,6 @@ TEST(Finestra, Screenshot) {
   EXPECT_EQ(cairo_surface_write_to_png(immagine, png.c_str()), CAIRO_STATUS_SUCCESS);
   cairo_surface_destroy(immagine);
   EXPECT_GT(fs::file_size(png), 1000u);
-}
-
-// Test bodies for two commands whose real bodies belong to the document sessions: one that rejects with
-// an envelope, one that answers raw bytes.
-void registra_corpi_di_prova(Dispatcher& d) {
-  d.registra("close_document", [](Chiamata& c) -> EsitoComando {
-    auto id = c.argomenti.uuid("documentId");
-    if (!id) return std::unexpected(id.error());
-    return std::unexpected(Rifiuto(errore_documento_sconosciuto()));
-  });
-  d.registra("render_page", [](Chiamata& c) -> EsitoComando {
-    auto dpi = c.argomenti.u32("dpi");
-    if (!dpi) return std::unexpected(dpi.error());
-    return Risposta(std::vector<std::uint8_t>{2, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 0, 0, 255});
-  });
 }
 
 std::string licenze_di_prova() {
@@ -373,18 +364,22 @@ int main(int argc, char** argv) {
   if (seconda) {
     // Without a session bus the window still starts, and the page finds what the first run stored.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nessun/bus", 1);
-    const int codice = esegui_finestra("ch.quarvelo.Quarvelo.Seconda", [] {
-      const bool tenuta = js("return prova.archivio('quarvelo.lingua');") == "en";
-      if (!tenuta) std::fprintf(stderr, "the page's storage was not kept\n");
-      return tenuta ? 0 : 1;
-    }, esito_passi);
+    const int codice = esegui_finestra(
+        "ch.quarvelo.Quarvelo.Seconda",
+        [] {
+          const bool tenuta = js("return prova.archivio('quarvelo.lingua');") == "en";
+          if (!tenuta) std::fprintf(stderr, "the page's storage was not kept\n");
+          return tenuta ? 0 : 1;
+        },
+        esito_passi);
     return codice != 0 ? codice : esito_passi;
   }
-  const int codice = esegui_finestra("ch.quarvelo.Quarvelo", [] { return RUN_ALL_TESTS(); }, esito_passi);
+  const int codice = esegui_finestra(
+      "ch.quarvelo.Quarvelo", [] { return RUN_ALL_TESTS(); }, esito_passi);
   if (codice != 0 || esito_passi != 0) return 1;
   int stato = -1;
-  const std::string uscita =
-      quarvelo::testing::run_command("'" + std::string("/proc/") + std::to_string(::getpid()) + "/exe' --seconda 2>&1", &stato);
+  const std::string uscita = quarvelo::testing::run_command(
+      "'" + std::string("/proc/") + std::to_string(::getpid()) + "/exe' --seconda 2>&1", &stato);
   if (stato != 0) {
     std::fprintf(stderr, "second run failed:\n%s\n", uscita.c_str());
     return 1;
