@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "batch/blocco.hpp"
 #include "bridge/codici_errore.hpp"
 #include "shell/avvio.hpp"
 #include "shell/traccia.hpp"
@@ -626,6 +627,7 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // Emitted only in the instance that stays; a second launch hands over and never sees it.
   g_signal_connect(i.gtk_app.get(), "startup",
                    G_CALLBACK(+[](GApplication*, gpointer d) { static_cast<Interno*>(d)->primaria = true; }), &i);
+  i.app.stati().gestisci(std::make_shared<Blocco>());
   i.stato_ingresso = std::make_shared<StatoIngresso>(crea_cartella_istanza());
   i.app.stati().gestisci(i.stato_ingresso);
   i.coda = std::make_shared<CodaApertura>();
