@@ -614,7 +614,6 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // Before anything else can print a message of its own: a start failure is exactly one line.
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("nessun display disponibile");
   const unsigned processori = std::thread::hardware_concurrency();
-  (void)numero_thread_modello(processori);
   // One application per user session: a second launch hands its command line over and ends. Without
   // a session bus the application still starts, alone.
   i.gtk_app = RifG<GtkApplication>::prendi(
