@@ -4,6 +4,9 @@
 #include <cmath>
 #include <limits>
 
+#include "quarvelo/detection-core/text_keys.hpp"
+#include "quarvelo/detection-core/unicode.hpp"
+
 namespace quarvelo {
 namespace {
 
@@ -38,6 +41,16 @@ LineBand band_of(const PageLine& line) {
   return band;
 }
 
+double centre(const PageWord& w) { return (w.rect.y0 + w.rect.y1) / 2; }
+
+bool holds_letter_or_digit(const PageLine& line) {
+  for (const PageWord* w : line.words) {
+    for (std::size_t pos = 0; pos < w->text.size();)
+      if (is_alphanumeric(next_char(w->text, pos))) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 std::optional<std::size_t> aligned_line_above(std::span<const PageLine> lines, std::size_t i, double line_pitch) {
@@ -68,6 +81,25 @@ std::optional<std::size_t> next_line_below(std::span<const PageLine> lines, std:
       best = m;
       best_d = d;
     }
+  }
+  return best;
+}
+
+std::optional<std::size_t> cell_to_the_right(std::span<const PageLine> lines, std::size_t row) {
+  if (row >= lines.size() || lines[row].words.empty()) return std::nullopt;
+  const PageLine& r = lines[row];
+  double right = -std::numeric_limits<double>::infinity();
+  for (const PageWord* w : r.words) right = std::fmax(right, w->rect.x1);
+  const PageWord& last = *r.words.back();
+  std::optional<std::size_t> best;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == row || lines[i].words.empty()) continue;
+    const PageWord& first = *lines[i].words.front();
+    if (first.page != r.words.front()->page || !holds_letter_or_digit(lines[i])) continue;
+    // Written so that a NaN anywhere makes the line no candidate.
+    const bool beside = first.rect.x0 >= right &&
+                        std::abs(centre(first) - centre(last)) <= 0.5 * std::max(word_height(first), word_height(last));
+    if (beside && (!best || first.rect.x0 < lines[*best].words.front()->rect.x0)) best = i;
   }
   return best;
 }

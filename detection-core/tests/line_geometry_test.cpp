@@ -59,6 +59,29 @@ TEST(LineGeometry, NextLineBelow) {
   EXPECT_EQ(next_line_below(tie, 0, true), 2u);  // the smallest distance; the earlier line on a tie
 }
 
+TEST(LineGeometry, CellToTheRight) {
+  // The row line ends at x 100; its last word is 10 high, centred at y 5.
+  const std::vector<PageWord> row{word_at("Geburtsdatum:", 0, 0, 100, 10)};
+  const std::vector<PageWord> far{word_at("Zürich", 300, 0, 340, 10)};
+  const std::vector<PageWord> near{word_at("12.03.1975", 100, 1, 150, 11)};  // starts exactly at the edge
+  const std::vector<PageWord> overlapping{word_at("x", 99.5, 0, 110, 10)};   // half a point too far left
+  const std::vector<PageWord> dots{word_at("....", 120, 0, 140, 10)};        // no letter or digit
+  const std::vector<PageWord> lower{word_at("Bern", 110, 5.1, 140, 15.1)};   // centre 5.1 below
+  const std::vector<PageWord> other_page{word_at("Anna", 101, 0, 140, 10, 1)};
+  const std::vector<PageWord> nan_word{word_at("Anna", NaN, 0, 140, 10)};
+  const std::vector<PageLine> lines{line_of(row),   line_of(far),        line_of(overlapping), line_of(dots),
+                                    line_of(lower), line_of(other_page), line_of(nan_word),    line_of(near)};
+  EXPECT_EQ(cell_to_the_right(lines, 0), 7u);
+  const std::vector<PageLine> without_near{line_of(row), line_of(far), line_of(dots), line_of(lower)};
+  EXPECT_EQ(cell_to_the_right(without_near, 0), 1u);
+  const std::vector<PageLine> twins{line_of(row), line_of(near), line_of(near)};
+  EXPECT_EQ(cell_to_the_right(twins, 0), 1u);  // equal starts: the earlier line
+  EXPECT_EQ(cell_to_the_right(lines, 8), std::nullopt);
+  const std::vector<PageLine> empty_row{PageLine{}, line_of(near)};
+  EXPECT_EQ(cell_to_the_right(empty_row, 0), std::nullopt);
+  EXPECT_EQ(cell_to_the_right(empty_row, 1), std::nullopt);  // an empty line is never a cell
+}
+
 TEST(LineGeometry, WideGapBetweenCells) {
   // Heights 10 and 8: a gap of more than 12 cuts the tokens apart.
   const std::vector<PageWord> words{word_at("Zürich ZH", 0, 0, 50, 10), word_at("ZH", 62, 0, 70, 8),
