@@ -16,6 +16,14 @@ using testing::qr_reference;
 using testing::rf_reference;
 using testing::with_wrong_last_digit;
 
+void PrintTo(const CheckDigitMatch& m, std::ostream* os) {
+  *os << "{count " << m.count << (m.valid ? ", valid" : "") << (m.extended ? ", extended" : "") << "}";
+}
+void PrintTo(const LabelMatch& m, std::ostream* os) {
+  *os << "{length " << m.length << ", kind " << (m.kind ? static_cast<int>(*m.kind) : -1) << ", flags " << m.flags
+      << "}";
+}
+
 // The white-space parts of a text as reference tokens of line 0.
 std::vector<RefToken> ref_tokens(std::string_view text) {
   std::vector<RefToken> tokens;
@@ -99,7 +107,8 @@ TEST(CheckDigitReferences, QrAndCreditorReferences) {
       {grouped(rf) + " CHF", true, CheckDigitMatch{5, false, true}},
       {"RF 18 5390 0754 7034", true, CheckDigitMatch{5, true, false}},
       {"RF18 Zahlbar durch", true, std::nullopt},
-      {"RF18 Zahlbar bis ende", false, std::nullopt},
+      {"RF18 Zahlbar bis ende", false, CheckDigitMatch{3, false, false}},
+      {"RF18 Zahlbar", false, std::nullopt},
       {"RF18 1234 5678 9012", false, CheckDigitMatch{4, false, false}},
       {"RF18 1234", false, std::nullopt},
       {"RF", true, std::nullopt},
@@ -186,7 +195,8 @@ TEST(ReferenceLabels, TableAndLookup) {
       {"Geschäfts-Nr.: 2C_123/2021", 0, {1, ReferenceKind::NumeroPratica, 0}},
       {"N° du cas 12", 0, {3, ReferenceKind::NumeroPratica, 0}},
       {"N° 12", 0, {}},
-      {"Z.G. + Z.L. Nr. 12", 0, {3, ReferenceKind::NumeroFondo, NUMBER_LIST}},
+      {"Z.G. + Z.L. Nr. 12", 0, {4, ReferenceKind::NumeroFondo, NUMBER_LIST}},
+      {"Z.G + Z.L 12", 0, {3, ReferenceKind::NumeroFondo, NUMBER_LIST}},
       {"Parz. 1234", 0, {1, ReferenceKind::NumeroFondo, label_flags::SINGLE_NUMBER | NUMBER_LIST}},
       {"Grundstück Nr. 1234", 0, {2, ReferenceKind::NumeroFondo, NUMBER_LIST}},
       {"DG 123", 0, {1, ReferenceKind::NumeroPratica, label_flags::LABEL_IN_SPAN | label_flags::UPPER_CASE_ONLY}},
@@ -231,7 +241,8 @@ TEST(ReferenceLabels, ValueRules) {
       {"Geschäfts-Nr.", "7", std::nullopt},
       {"Geschäfts-Nr.", "12.03.2021", std::nullopt},
       {"Geschäfts-Nr.", "LB 19 0023", 3},
-      {"Geschäfts-Nr.", "ACJC 1234", 2},
+      {"Geschäfts-Nr.", "LB 190023", 2},
+      {"Geschäfts-Nr.", "ACJC 1234", std::nullopt},
       {"Geschäfts-Nr.", "12 - 345", 3},
       {"Geschäfts-Nr.", "12 / 12.03.2021", 1},
       {"Motion", "12", std::nullopt},

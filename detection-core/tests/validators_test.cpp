@@ -107,10 +107,19 @@ TEST(IdentifierChecksums, AvsNumbers) {
     std::string_view separators;
     bool valid;
   } old_cases[] = {
-      {"123.45.678.901", ".", true},   {"123 45 678 901", ".", false},  {"123 45 678 901", ". ", true},
-      {"123.45 678.901", ". ", false}, {"12345678901", ". ", false},    {"123.45.678.90", ".", false},
-      {"123.45.678.901.", ".", false}, {"123.4a.678.901", ".", false},  {"", ".", false},
-      {"abc", ".", false},             {"123\xc2\xa0" "45", ". ", false},
+      {"123.45.678.901", ".", true},
+      {"123 45 678 901", ".", false},
+      {"123 45 678 901", ". ", true},
+      {"123.45 678.901", ". ", false},
+      {"12345678901", ". ", false},
+      {"123.45.678.90", ".", false},
+      {"123.45.678.901.", ".", false},
+      {"123.4a.678.901", ".", false},
+      {"", ".", false},
+      {"abc", ".", false},
+      {"123\xc2\xa0"
+       "45",
+       ". ", false},
   };
   for (const OldCase& c : old_cases) EXPECT_EQ(is_old_avs(c.text, c.separators), c.valid) << c.text;
 }
@@ -162,7 +171,7 @@ TEST(PaymentCards, GroupingDigitsRangeAndLuhn) {
       {grouped(visa).replace(5, 1, "A"), std::nullopt},
       {visa.substr(0, 8) + "." + visa.substr(8), std::nullopt},
       {visa.substr(0, 8) + "/" + visa.substr(8), std::nullopt},
-      {with_luhn("41111111111111"), std::nullopt},  // 15 digits: no length of the 4 range
+      {with_luhn("41111111111111"), std::nullopt},   // 15 digits: no length of the 4 range
       {with_luhn("281111111111111"), std::nullopt},  // 28: no range
       {with_wrong_last_digit(with_luhn("601111111111111")), std::nullopt},
       {with_luhn("601111111111111"), with_luhn("601111111111111")},
@@ -178,14 +187,17 @@ TEST(SwissPlates, OrdinaryAndSpecialForms) {
     std::string_view text;
     bool plate, special;
   } cases[] = {
-      {"ZH 123456", true, false}, {"ZH-123456", true, false},   {"ZH   123456", true, false},
-      {"ZH 1234567", true, false}, {"ZH 12345678", false, false}, {"ZH123456", false, false},
-      {"ZH 12 34", false, false},  {"CH 1234", false, false},    {"zh 1234", false, false},
-      {"ZH 12345 U", false, true}, {"ZH 123456 U", false, false}, {"GE 12.345 CD", false, true},
-      {"GE 12.345 CC", false, true}, {"BE 1.2 AT", false, true},  {"GE 12345 CD", false, false},
-      {"GE 1.2.3 CD", false, false}, {"GE .345 CD", false, false}, {"M 123456", false, true},
-      {"m 123456", false, false},  {"M 1234567", false, false},  {"ZH-12345 U", false, false},
-      {"", false, false},
+      {"ZH 123456", true, false},    {"ZH-123456", true, false},
+      {"ZH   123456", true, false},  {"ZH 1234567", true, false},
+      {"ZH 12345678", false, false}, {"ZH123456", false, false},
+      {"ZH 12 34", false, false},    {"CH 1234", false, false},
+      {"zh 1234", false, false},     {"ZH 12345 U", false, true},
+      {"ZH 123456 U", false, false}, {"GE 12.345 CD", false, true},
+      {"GE 12.345 CC", false, true}, {"BE 1.2 AT", false, true},
+      {"GE 12345 CD", false, false}, {"GE 1.2.3 CD", false, false},
+      {"GE .345 CD", false, false},  {"M 123456", false, true},
+      {"m 123456", false, false},    {"M 1234567", false, false},
+      {"ZH-12345 U", false, false},  {"", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_plate(c.text), c.plate) << c.text;

@@ -26,7 +26,8 @@ bool is_local_part(std::string_view local) {
 
 bool is_domain_label(std::string_view label) {
   if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
-  return std::ranges::all_of(label, [](char ch) { return is_ascii_letter(ch) || is_ascii_digit_byte(ch) || ch == '-'; });
+  return std::ranges::all_of(label,
+                             [](char ch) { return is_ascii_letter(ch) || is_ascii_digit_byte(ch) || ch == '-'; });
 }
 
 bool is_domain(std::string_view domain) {
@@ -91,8 +92,8 @@ std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
   const std::string compact = ascii_upper(remove_white_space(text));
   if (is_ch_iban(compact)) {
     if (has_qr_iid(compact)) {
-      return match(compact, "checksum IBAN mod-97 valido, IID nel range QR-fattura (30000-31999)", "ch_iban_qr",
-                   1.0f, EntityKindValue::IbanCh);
+      return match(compact, "checksum IBAN mod-97 valido, IID nel range QR-fattura (30000-31999)", "ch_iban_qr", 1.0f,
+                   EntityKindValue::IbanCh);
     }
     return match(compact, "checksum IBAN mod-97 valido", "ch_iban", 1.0f, EntityKindValue::IbanCh);
   }

@@ -48,8 +48,8 @@ bool has_old_avs_shape(std::string_view candidate) {
   return candidate.size() == 11 && std::ranges::all_of(candidate, [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-std::optional<ContextMatch> old_avs_beside_label(std::string_view text, std::span<const PartRange> parts,
-                                                 std::size_t i, std::string_view candidate) {
+std::optional<ContextMatch> old_avs_beside_label(std::string_view text, std::span<const PartRange> parts, std::size_t i,
+                                                 std::string_view candidate) {
   if (i == 0 || !has_old_avs_shape(candidate)) return std::nullopt;
   const std::size_t reach = std::min(i, AVS_LABEL_REACH);
   for (std::size_t k = 1; k <= reach; ++k) {
@@ -87,7 +87,8 @@ bool has_avs_label_before(std::string_view text, std::span<const PartRange> part
 
 std::optional<ContextMatch> classify_with_context(std::string_view text, std::span<const PartRange> parts,
                                                   std::size_t i, std::string_view candidate) {
-  if (std::optional<IdentifierMatch> plain = classify_identifier(candidate)) return ContextMatch{std::move(*plain), false};
+  if (std::optional<IdentifierMatch> plain = classify_identifier(candidate))
+    return ContextMatch{std::move(*plain), false};
   if (auto labelled = old_avs_beside_label(text, parts, i, candidate)) return labelled;
   return phone_after_label(text, parts, i, candidate);
 }

@@ -18,9 +18,8 @@ bool is_digits(std::string_view text) {
 }
 
 bool is_letters_and_digits(std::string_view text) {
-  return std::ranges::all_of(text, [](char ch) {
-    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z');
-  });
+  return std::ranges::all_of(
+      text, [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
 }
 
 // The core of token k when it is 1 to 27 digits.

@@ -194,8 +194,8 @@ constexpr std::array<ReferenceLabel, 174> LABEL_ROWS{{
 }};
 
 // Fillers between any label and its value.
-constexpr std::array<std::string_view, 19> COMMON_FILLERS{"#",  "-",   ":",   "n",      "nr",     "no",    "id",
-                                                          "n.", "n°",  "nº",  "–",      "—",      "num",   "inc",
+constexpr std::array<std::string_view, 19> COMMON_FILLERS{"#",   "-",    ":",      "n",      "nr",    "no",  "id",
+                                                          "n.",  "n°",   "nº",     "–",      "—",     "num", "inc",
                                                           "no.", "nr.:", "nummer", "numero", "numéro"};
 constexpr std::array<std::string_view, 2> LAND_REGISTER_FILLERS{"rf", "base"};
 constexpr std::array<std::string_view, 4> ACCOUNT_FILLERS{"/", "konto", "compte", "conto"};
@@ -210,7 +210,9 @@ bool has_digit(std::string_view text) { return std::ranges::any_of(text, is_digi
 bool has_ascii_letter(std::string_view text) {
   return std::ranges::any_of(text, [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); });
 }
-std::size_t digit_count(std::string_view text) { return static_cast<std::size_t>(std::ranges::count_if(text, is_digit)); }
+std::size_t digit_count(std::string_view text) {
+  return static_cast<std::size_t>(std::ranges::count_if(text, is_digit));
+}
 bool is_digits(std::string_view text, std::size_t min, std::size_t max) {
   return text.size() >= min && text.size() <= max && std::ranges::all_of(text, is_digit);
 }

@@ -101,8 +101,8 @@ std::optional<std::string_view> reference_core(std::string_view text) {
     }
     // A thousands separator (1'234) is the only other character a core may hold.
     std::size_t after = pos;
-    const bool between_digits = !first && is_ascii_digit(before) && after < rest.size() &&
-                                is_ascii_digit(next_char(rest, after));
+    const bool between_digits =
+        !first && is_ascii_digit(before) && after < rest.size() && is_ascii_digit(next_char(rest, after));
     if (!is_apostrophe_char(c) || !between_digits) return std::nullopt;
     before = c;
   }
@@ -154,7 +154,8 @@ bool is_numeric_date(std::string_view text) {
 bool is_short_ordinal(std::string_view text) {
   if (text.empty() || text.size() > 3 || !text.ends_with('.')) return false;
   const std::string_view number = trim_end_ascii(text, ".");
-  return !number.empty() && number.size() <= 2 && std::ranges::all_of(number, [](char ch) { return ch >= '0' && ch <= '9'; });
+  return !number.empty() && number.size() <= 2 &&
+         std::ranges::all_of(number, [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
 }  // namespace quarvelo

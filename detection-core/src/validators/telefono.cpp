@@ -159,8 +159,8 @@ std::optional<std::string> validate_phone(std::string_view text) {
   }
   if (national.size() != 9) return std::nullopt;
   const std::string_view lead = trim_white_space(text);
-  const bool written_with_plus =
-      lead.starts_with(SWISS_PREFIX) && text.find('-') == std::string_view::npos && text.find('/') == std::string_view::npos;
+  const bool written_with_plus = lead.starts_with(SWISS_PREFIX) && text.find('-') == std::string_view::npos &&
+                                 text.find('/') == std::string_view::npos;
   const bool service = has_service_prefix(national);
   const bool grouping_ok = basic_grouping(lengths) || (international && grouping_is(lengths, {2, 2, 3, 2})) ||
                            (international && written_with_plus && lengths.size() >= 2 && lengths.size() <= 5) ||

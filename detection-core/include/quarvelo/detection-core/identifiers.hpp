@@ -76,7 +76,6 @@ PageRect token_range_box(const PageWord& word, std::size_t first, std::size_t la
 
 // Whether part `index` of a word is a label or filler beside a value (IBAN, Tel., N°, a colon, a
 // leading stop word); an index past the parts counts as one.
-bool is_value_label_token(std::string_view text, std::span<const PartRange> parts, std::size_t index,
-                          bool trailing);
+bool is_value_label_token(std::string_view text, std::span<const PartRange> parts, std::size_t index, bool trailing);
 
 }  // namespace quarvelo

@@ -35,7 +35,12 @@ struct RefToken {
 };
 
 // The kinds of reference, in the order of their entity kinds (numero_pratica onwards).
-enum class ReferenceKind : std::uint8_t { NumeroPratica = 0, NumeroFondo = 1, RiferimentoPagamento = 2, ContoBancario = 3 };
+enum class ReferenceKind : std::uint8_t {
+  NumeroPratica = 0,
+  NumeroFondo = 1,
+  RiferimentoPagamento = 2,
+  ContoBancario = 3
+};
 EntityKind entity_kind_of(ReferenceKind kind);
 
 inline constexpr std::string_view REFERENCE_REASON_CODE = "ch_riferimenti";
@@ -47,7 +52,8 @@ inline constexpr std::string_view REFERENCE_LABEL_REASON =
 inline constexpr std::string_view REFERENCE_CASE_REASON =
     "forma inconfondibile di un numero di causa (Tribunale federale, tribunali di Zurigo, Ticino, Ginevra)";
 // Appended to the reason of a finding that a shape alone proposes.
-inline constexpr std::string_view REFERENCE_DOUBT_SUFFIX = " \u2014 senza etichetta la forma da sola non basta: da controllare";
+inline constexpr std::string_view REFERENCE_DOUBT_SUFFIX =
+    " \u2014 senza etichetta la forma da sola non basta: da controllare";
 
 // What a rule hands to push_reference.
 struct ReferenceFinding {
@@ -67,7 +73,7 @@ std::optional<std::string_view> reference_core(std::string_view text);
 // The token lower-cased, without enclosing brackets and quotes, an elided l' or d', and trailing ':'
 // and '.' (Geschäfts-Nr.: -> geschäfts-nr).
 std::string reference_label_key(std::string_view text);
-// A short upper-case code that may open a value (LB, ACJC, C1), not a unit, currency or abbreviation.
+// A short upper-case code that may open a value (LB, C1), not a unit, currency or abbreviation.
 bool is_code_prefix(std::string_view text);
 // A day-month-year date in digits (12.03.2021, 1/3-1999).
 bool is_numeric_date(std::string_view text);
@@ -146,8 +152,8 @@ std::optional<std::size_t> value_after_label(std::span<const RefToken> tokens, s
 // Whether line token (a_word, a_token) ends its word and line token (b_word, b_token) starts the next
 // one, with no white space between the texts and a gap between -0.5 and factor times the larger
 // word height.
-bool tokens_touch(std::span<const PageWord* const> words, std::size_t a_word, std::size_t a_token,
-                  std::size_t b_word, std::size_t b_token, double factor);
+bool tokens_touch(std::span<const PageWord* const> words, std::size_t a_word, std::size_t a_token, std::size_t b_word,
+                  std::size_t b_token, double factor);
 
 // Appends the reference numbers of the lines to `detections`; reads the birth dates already there.
 void detect_references(std::span<const PageLine> lines, std::vector<Detection>& detections);
