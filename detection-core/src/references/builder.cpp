@@ -79,7 +79,14 @@ void push_group(ReferencePage& page, std::span<const RefToken> group, const Refe
   if (!span) return;
   const PageIndex page_index = l.words.empty() ? 0 : l.words.front()->page;
   if (lies_on_birth_date(page.detections, page_index, span->rects)) return;
-  const std::string text(trim_chars(span->text, is_text_edge));
+  // The tokens' own texts: pieces that the text layer drew apart and the detector glued back stay
+  // glued (5A_123/2021, not "5A_123/ 2021"), so the same number always has the same value.
+  std::string joined;
+  for (const RefToken& t : group) {
+    if (!joined.empty()) joined += ' ';
+    joined += t.text;
+  }
+  const std::string text(trim_chars(joined, is_text_edge));
   std::string reason(finding.reason);
   if (finding.doubt) reason += REFERENCE_DOUBT_SUFFIX;
   if (!span->visible) reason += REASON_INVISIBLE;

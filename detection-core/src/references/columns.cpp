@@ -12,9 +12,9 @@
 namespace quarvelo {
 namespace {
 
-constexpr std::array<std::string_view, 9> COLUMN_HEADER_KEYS{
-    "obj-nr", "obj.-nr", "objektnr", "objekt-nr", "objektnummer", "mietobjekt-nr", "referenz-", "referenznummer",
-    "referenz-nummer"};
+constexpr std::array<std::string_view, 9> COLUMN_HEADER_KEYS{"obj-nr",    "obj.-nr",        "objektnr",
+                                                             "objekt-nr", "objektnummer",   "mietobjekt-nr",
+                                                             "referenz-", "referenznummer", "referenz-nummer"};
 // A header row needs this many tokens to be the head of a table rather than a line of text.
 constexpr std::size_t MIN_HEADER_ROW_TOKENS = 4;
 constexpr std::size_t MAX_LINES_VISITED = 160;
@@ -133,8 +133,8 @@ std::vector<std::size_t> lines_on_row(std::span<const PageLine> lines, std::size
   const PageLine& given = lines[r];
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (page_of(lines[i]) != page_of(given)) continue;
-    const bool same_row = given.words.empty() ? lines[i].y == given.y
-                                              : std::abs(lines[i].y - given.y) <= height_of(given) / 2;
+    const bool same_row =
+        given.words.empty() ? lines[i].y == given.y : std::abs(lines[i].y - given.y) <= height_of(given) / 2;
     if (same_row) row.push_back(i);
   }
   return row;
@@ -145,9 +145,9 @@ void report_column_values(ReferencePage& page, std::span<const std::vector<RefTo
   for (const RefToken& t : ref_lines[line]) {
     if (!in_list(COLUMN_HEADER_KEYS, header_key(t.text))) continue;
     const std::vector<std::size_t> row = lines_on_row(page.lines, line);
-    const std::size_t row_tokens = std::accumulate(row.begin(), row.end(), std::size_t{0}, [&](std::size_t sum, std::size_t i) {
-      return sum + (i < ref_lines.size() ? ref_lines[i].size() : 0);
-    });
+    const std::size_t row_tokens = std::accumulate(
+        row.begin(), row.end(), std::size_t{0},
+        [&](std::size_t sum, std::size_t i) { return sum + (i < ref_lines.size() ? ref_lines[i].size() : 0); });
     if (row_tokens < MIN_HEADER_ROW_TOKENS) continue;
     const std::optional<std::pair<double, double>> header = token_extent(page, t);
     if (header) report_column(page, ref_lines, line, *header);

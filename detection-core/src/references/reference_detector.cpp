@@ -36,7 +36,8 @@ std::string_view without_closing(std::string_view text) { return trim_end_ascii(
 
 bool is_code_word(std::string_view text) {
   const std::string_view t = without_closing(text);
-  return !t.empty() && all_chars(t, [](char32_t c) { return is_alphanumeric(c) || c == U'-' || c == U'.' || c == U'/'; });
+  return !t.empty() &&
+         all_chars(t, [](char32_t c) { return is_alphanumeric(c) || c == U'-' || c == U'.' || c == U'/'; });
 }
 
 double height(const PageWord& w) { return w.rect.y1 - w.rect.y0; }
@@ -98,10 +99,11 @@ std::optional<std::string> letter_dot_lookahead(const std::vector<RefToken>& in,
 
 bool joins_number(const std::vector<RefToken>& in, std::size_t c_index, const RefToken& p) {
   const RefToken& c = in[c_index];
-  const bool both_numeric = is_numeric_piece(p.text) && is_numeric_piece(c.text) &&
-                            (holds_separator(p.text) || holds_separator(c.text));
+  const bool both_numeric =
+      is_numeric_piece(p.text) && is_numeric_piece(c.text) && (holds_separator(p.text) || holds_separator(c.text));
   if (is_code_word(p.text) && is_code_word(c.text)) {
-    const bool p_not_only_number = !std::ranges::all_of(p.text, [](char ch) { return is_digit(ch) || is_separator(ch); });
+    const bool p_not_only_number =
+        !std::ranges::all_of(p.text, [](char ch) { return is_digit(ch) || is_separator(ch); });
     const bool separated = (!p.text.empty() && is_separator(p.text.back())) ||
                            (!c.text.empty() && is_separator(c.text.front())) || both_numeric;
     if ((p_not_only_number || has_digit(c.text)) && separated) return true;
@@ -177,7 +179,8 @@ std::vector<RefToken> extended_tokens(std::span<const PageLine> lines, std::span
   if (!next) next = continuation_below(lines, l);
   if (next) {
     const std::vector<RefToken>& more = ref_lines[*next];
-    e.insert(e.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(std::min(more.size(), CONTINUATION_TOKENS)));
+    e.insert(e.end(), more.begin(),
+             more.begin() + static_cast<std::ptrdiff_t>(std::min(more.size(), CONTINUATION_TOKENS)));
   }
   return e;
 }
@@ -269,7 +272,8 @@ class ReferenceDetector {
   bool date_word_rule(const std::vector<RefToken>& r, std::size_t i) {
     const std::optional<std::string_view> core = core_of(r, i);
     if (!core || std::ranges::count_if(*core, is_digit) < 6 || i + 2 >= r.size()) return false;
-    if (!std::ranges::all_of(*core, [](char ch) { return is_digit(ch) || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); })) {
+    if (!std::ranges::all_of(
+            *core, [](char ch) { return is_digit(ch) || (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); })) {
       return false;
     }
     const std::optional<std::string_view> date = core_of(r, i + 2);
@@ -300,8 +304,8 @@ class ReferenceDetector {
     const std::string_view t0 = r[0].text, t1 = r[1].text, t2 = r[2].text;
     const auto upper = [](char ch) { return ch >= 'A' && ch <= 'Z'; };
     const bool short_tail = !t2.empty() && t2.size() <= 3 && all_digits(t2);
-    const bool year_form = t0.size() == 2 && upper(t0[0]) && is_digit(t0[1]) && t1.size() == 4 && all_digits(t1) &&
-                           t1.starts_with("20");
+    const bool year_form =
+        t0.size() == 2 && upper(t0[0]) && is_digit(t0[1]) && t1.size() == 4 && all_digits(t1) && t1.starts_with("20");
     const bool letter_form = t0.size() == 1 && upper(t0[0]) && t1.size() == 2 && all_digits(t1);
     if (!short_tail || !(year_form || letter_form)) return false;
     emit(r, 0, 3, REFERENCE_CASE_REASON, 0.85f, ReferenceKind::NumeroPratica, true);
@@ -345,8 +349,8 @@ class ReferenceDetector {
 
 }  // namespace
 
-bool tokens_touch(std::span<const PageWord* const> words, std::size_t a_word, std::size_t a_token,
-                  std::size_t b_word, std::size_t b_token, double factor) {
+bool tokens_touch(std::span<const PageWord* const> words, std::size_t a_word, std::size_t a_token, std::size_t b_word,
+                  std::size_t b_token, double factor) {
   if (a_word >= words.size() || b_word >= words.size() || a_word == b_word || b_token != 0) return false;
   const PageWord& a = *words[a_word];
   const PageWord& b = *words[b_word];
