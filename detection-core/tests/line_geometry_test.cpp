@@ -76,6 +76,51 @@ TEST(LineGeometry, WideGapBetweenCells) {
   EXPECT_FALSE(wide_gap_between(line.words, stray, 3, 4));
 }
 
+TEST(LineGeometry, CellToTheRight) {
+  const std::vector<PageWord> label{word_at("Wohnort:", 50, 100, 90, 110)};
+  const std::vector<PageWord> far{word_at("Thun", 300, 100, 330, 110)};
+  const std::vector<PageWord> near{word_at("Bern", 200, 100, 230, 110)};
+  const std::vector<PageWord> near_twin{word_at("Biel", 200, 101, 230, 111)};
+  const std::vector<PageWord> overlapping{word_at("Sion", 89.9, 100, 120, 110)};  // starts left of the edge
+  const std::vector<PageWord> dots{word_at(".....", 95, 100, 120, 110)};
+  const std::vector<PageWord> raised{word_at("Chur", 150, 94.9, 170, 104.9)};  // centre 5.1 higher
+  const std::vector<PageWord> other_page{word_at("Zug", 100, 100, 120, 110, 1)};
+  const std::vector<PageWord> broken{word_at("Aarau", NaN, 100, 120, 110)};
+  const std::vector<PageWord> none{};
+  const std::vector<PageLine> lines{line_of(label),       line_of(far),  line_of(near),   line_of(near_twin),
+                                    line_of(overlapping), line_of(dots), line_of(raised), line_of(other_page),
+                                    line_of(broken),      line_of(none)};
+  EXPECT_EQ(cell_to_the_right(lines, 0), 2u);  // the nearest; the earlier line on a tie
+  EXPECT_EQ(cell_to_the_right(lines, 1), std::nullopt);
+  EXPECT_EQ(cell_to_the_right(lines, 9), std::nullopt);   // no words
+  EXPECT_EQ(cell_to_the_right(lines, 10), std::nullopt);  // no such line
+}
+
+TEST(LineGeometry, LinePitchIsTheLowerMedianOfAlignedGaps) {
+  // Left edges 50, 50, 56, 50.01 + 6, 80: gaps 10, 12, 14, 30 between aligned lines.
+  const std::vector<PageWord> a{word_at("a", 50, 95, 60, 105)};      // y 100
+  const std::vector<PageWord> b{word_at("b", 50, 105, 60, 115)};     // y 110
+  const std::vector<PageWord> c{word_at("c", 56, 117, 60, 127)};     // y 122, 6 to the right
+  const std::vector<PageWord> d{word_at("d", 56, 131, 60, 141)};     // y 136
+  const std::vector<PageWord> e{word_at("e", 62.01, 161, 70, 171)};  // y 166, 6.01 right of d
+  const std::vector<PageWord> f{word_at("f", 56, 161, 60, 171)};     // y 166
+  const std::vector<PageLine> lines{line_of(a), line_of(b), line_of(c), line_of(d), line_of(e), line_of(f)};
+  EXPECT_EQ(aligned_line_gaps(lines), (std::vector<double>{10, 12, 14, 30}));
+  EXPECT_EQ(line_pitch(lines), 12.0);
+
+  // One line, or lines that never align, give no pitch; a level line gives no gap and ends the search.
+  EXPECT_EQ(line_pitch(std::span<const PageLine>(lines).first(1)), std::nullopt);
+  const std::vector<PageWord> level{word_at("g", 50, 95, 60, 105)};
+  const std::vector<PageLine> same_height{line_of(a), line_of(level), line_of(b)};
+  EXPECT_EQ(aligned_line_gaps(same_height), (std::vector<double>{10}));
+  // A line with NaN or infinite boxes gives no gap that could reach the median.
+  const std::vector<PageWord> nan_line{word_at("h", 50, NaN, 60, 105)};
+  const std::vector<PageWord> inf_line{word_at("i", 50, 95, 60, std::numeric_limits<double>::infinity())};
+  const std::vector<PageLine> broken{line_of(a), line_of(nan_line), line_of(inf_line)};
+  EXPECT_TRUE(aligned_line_gaps(broken).empty());
+  EXPECT_EQ(line_pitch(broken), std::nullopt);
+}
+
 TEST(LineGeometry, IndexSetInsert) {
   IndexSet used;
   EXPECT_FALSE(index_set_insert(used, 7));

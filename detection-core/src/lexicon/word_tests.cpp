@@ -169,6 +169,15 @@ bool is_street_word(std::string_view word) {
   return is_street_list_word(trim_end_ascii(std::string_view(w).substr(dash + 1), "."));
 }
 
+bool has_street_suffix(std::string_view word) {
+  if (word.empty()) return false;
+  const char32_t first = first_char(word);
+  if (!((first >= U'A' && first <= U'Z') || (first >= 0xC0 && is_upper(first)))) return false;
+  const std::string w = trim_brackets(word);
+  if (char_count(w) < 3) return false;
+  return std::ranges::any_of(lists::street_suffixes, [&](std::string_view suffix) { return w.ends_with(suffix); });
+}
+
 bool looks_like_common_noun(std::string_view word) {
   // The first part of a shortened compound (Haupt- und Nebensache).
   const std::string_view s = trim_end_ascii(word, ",.!:;?");

@@ -45,6 +45,10 @@ bool is_capitalized_name_word(std::string_view word);
 bool is_form_label_word(std::string_view word);
 // A street-type word (rue, av., Rte., Grand-Rue).
 bool is_street_word(std::string_view word);
+// A street name by its ending: the word starts with a capital (A-Z or from U+00C0 on) and, after
+// trim_brackets, holds at least 3 characters and ends in strasse, straße, str., weg, gasse, platz,
+// allee, ring, rain, halde, matt or hof (Bahnhofstrasse, Hauptstr., Rosenweg, Hof).
+bool has_street_suffix(std::string_view word);
 // A common noun or function word rather than a name.
 bool looks_like_common_noun(std::string_view word);
 // The text starts with an authority word followed by at most `limit` further words, particles not
