@@ -11,13 +11,6 @@ namespace quarvelo {
 namespace {
 
 double word_height(const PageWord& w) { return w.rect.y1 - w.rect.y0; }
-double word_centre(const PageWord& w) { return (w.rect.y0 + w.rect.y1) / 2; }
-
-bool any_letter_or_digit(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();)
-    if (is_alphanumeric(next_char(text, pos))) return true;
-  return false;
-}
 
 // The smallest x0 of the line's words, NaN ignored; `none` for a line without a usable x0.
 double line_left(const PageLine& line, double none) {
@@ -46,6 +39,16 @@ LineBand band_of(const PageLine& line) {
   band.centre = sum / static_cast<double>(line.words.size());
   band.page = line.words.front()->page;
   return band;
+}
+
+double centre(const PageWord& w) { return (w.rect.y0 + w.rect.y1) / 2; }
+
+bool holds_letter_or_digit(const PageLine& line) {
+  for (const PageWord* w : line.words) {
+    for (std::size_t pos = 0; pos < w->text.size();)
+      if (is_alphanumeric(next_char(w->text, pos))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -82,6 +85,25 @@ std::optional<std::size_t> next_line_below(std::span<const PageLine> lines, std:
   return best;
 }
 
+std::optional<std::size_t> cell_to_the_right(std::span<const PageLine> lines, std::size_t row) {
+  if (row >= lines.size() || lines[row].words.empty()) return std::nullopt;
+  const PageLine& r = lines[row];
+  double right = -std::numeric_limits<double>::infinity();
+  for (const PageWord* w : r.words) right = std::fmax(right, w->rect.x1);
+  const PageWord& last = *r.words.back();
+  std::optional<std::size_t> best;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i == row || lines[i].words.empty()) continue;
+    const PageWord& first = *lines[i].words.front();
+    if (first.page != r.words.front()->page || !holds_letter_or_digit(lines[i])) continue;
+    // Written so that a NaN anywhere makes the line no candidate.
+    const bool beside = first.rect.x0 >= right &&
+                        std::abs(centre(first) - centre(last)) <= 0.5 * std::max(word_height(first), word_height(last));
+    if (beside && (!best || first.rect.x0 < lines[*best].words.front()->rect.x0)) best = i;
+  }
+  return best;
+}
+
 bool wide_gap_between(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t i,
                       std::size_t j) {
   if (i >= tokens.size() || j >= tokens.size()) return false;
@@ -92,29 +114,6 @@ bool wide_gap_between(std::span<const PageWord* const> words, std::span<const Li
   const double ha = word_height(a), hb = word_height(b);
   const double h = std::isnan(hb) ? ha : std::isnan(ha) ? hb : std::max(ha, hb);
   return b.rect.x0 - a.rect.x1 > 1.2 * h;
-}
-
-std::optional<std::size_t> cell_to_the_right(std::span<const PageLine> lines, std::size_t row) {
-  if (row >= lines.size() || lines[row].words.empty()) return std::nullopt;
-  const PageLine& here = lines[row];
-  // NaN until a word gives a number: a line without a usable right edge has no cell to its right.
-  double right = std::numeric_limits<double>::quiet_NaN();
-  for (const PageWord* w : here.words) right = std::fmax(right, w->rect.x1);
-  const PageWord& last = *here.words.back();
-  std::optional<std::size_t> best;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i == row || lines[i].words.empty()) continue;
-    const PageWord& first = *lines[i].words.front();
-    if (first.page != here.words.front()->page) continue;
-    if (std::ranges::none_of(lines[i].words, [](const PageWord* w) { return any_letter_or_digit(w->text); })) {
-      continue;
-    }
-    const double centres = std::abs(word_centre(first) - word_centre(last));
-    // Written so that a NaN anywhere makes the line no candidate.
-    if (!(first.rect.x0 >= right && centres <= 0.5 * std::fmax(word_height(first), word_height(last)))) continue;
-    if (!best || first.rect.x0 < lines[*best].words.front()->rect.x0) best = i;
-  }
-  return best;
 }
 
 std::vector<double> aligned_line_gaps(std::span<const PageLine> lines) {

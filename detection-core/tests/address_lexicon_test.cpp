@@ -45,7 +45,6 @@ TEST(AddressLexicon, ListSizes) {
       {"year period words", lists::year_period_words.size(), 20},
       {"address block labels", lists::address_block_labels.size(), 8},
       {"street-above openers", lists::street_above_openers.size(), 14},
-      {"street suffixes", lists::street_suffixes.size(), 12},
   };
   for (const auto& l : lists) EXPECT_EQ(l.size, l.expected) << l.name;
 }

@@ -59,6 +59,29 @@ TEST(LineGeometry, NextLineBelow) {
   EXPECT_EQ(next_line_below(tie, 0, true), 2u);  // the smallest distance; the earlier line on a tie
 }
 
+TEST(LineGeometry, CellToTheRight) {
+  // The row line ends at x 100; its last word is 10 high, centred at y 5.
+  const std::vector<PageWord> row{word_at("Geburtsdatum:", 0, 0, 100, 10)};
+  const std::vector<PageWord> far{word_at("Zürich", 300, 0, 340, 10)};
+  const std::vector<PageWord> near{word_at("12.03.1975", 100, 1, 150, 11)};  // starts exactly at the edge
+  const std::vector<PageWord> overlapping{word_at("x", 99.5, 0, 110, 10)};   // half a point too far left
+  const std::vector<PageWord> dots{word_at("....", 120, 0, 140, 10)};        // no letter or digit
+  const std::vector<PageWord> lower{word_at("Bern", 110, 5.1, 140, 15.1)};   // centre 5.1 below
+  const std::vector<PageWord> other_page{word_at("Anna", 101, 0, 140, 10, 1)};
+  const std::vector<PageWord> nan_word{word_at("Anna", NaN, 0, 140, 10)};
+  const std::vector<PageLine> lines{line_of(row),   line_of(far),        line_of(overlapping), line_of(dots),
+                                    line_of(lower), line_of(other_page), line_of(nan_word),    line_of(near)};
+  EXPECT_EQ(cell_to_the_right(lines, 0), 7u);
+  const std::vector<PageLine> without_near{line_of(row), line_of(far), line_of(dots), line_of(lower)};
+  EXPECT_EQ(cell_to_the_right(without_near, 0), 1u);
+  const std::vector<PageLine> twins{line_of(row), line_of(near), line_of(near)};
+  EXPECT_EQ(cell_to_the_right(twins, 0), 1u);  // equal starts: the earlier line
+  EXPECT_EQ(cell_to_the_right(lines, 8), std::nullopt);
+  const std::vector<PageLine> empty_row{PageLine{}, line_of(near)};
+  EXPECT_EQ(cell_to_the_right(empty_row, 0), std::nullopt);
+  EXPECT_EQ(cell_to_the_right(empty_row, 1), std::nullopt);  // an empty line is never a cell
+}
+
 TEST(LineGeometry, WideGapBetweenCells) {
   // Heights 10 and 8: a gap of more than 12 cuts the tokens apart.
   const std::vector<PageWord> words{word_at("Zürich ZH", 0, 0, 50, 10), word_at("ZH", 62, 0, 70, 8),
@@ -74,26 +97,6 @@ TEST(LineGeometry, WideGapBetweenCells) {
   std::vector<LineToken> stray = tokens;
   stray[4].word_index = 9;
   EXPECT_FALSE(wide_gap_between(line.words, stray, 3, 4));
-}
-
-TEST(LineGeometry, CellToTheRight) {
-  const std::vector<PageWord> label{word_at("Wohnort:", 50, 100, 90, 110)};
-  const std::vector<PageWord> far{word_at("Thun", 300, 100, 330, 110)};
-  const std::vector<PageWord> near{word_at("Bern", 200, 100, 230, 110)};
-  const std::vector<PageWord> near_twin{word_at("Biel", 200, 101, 230, 111)};
-  const std::vector<PageWord> overlapping{word_at("Sion", 89.9, 100, 120, 110)};  // starts left of the edge
-  const std::vector<PageWord> dots{word_at(".....", 95, 100, 120, 110)};
-  const std::vector<PageWord> raised{word_at("Chur", 150, 94.9, 170, 104.9)};  // centre 5.1 higher
-  const std::vector<PageWord> other_page{word_at("Zug", 100, 100, 120, 110, 1)};
-  const std::vector<PageWord> broken{word_at("Aarau", NaN, 100, 120, 110)};
-  const std::vector<PageWord> none{};
-  const std::vector<PageLine> lines{line_of(label),       line_of(far),  line_of(near),   line_of(near_twin),
-                                    line_of(overlapping), line_of(dots), line_of(raised), line_of(other_page),
-                                    line_of(broken),      line_of(none)};
-  EXPECT_EQ(cell_to_the_right(lines, 0), 2u);  // the nearest; the earlier line on a tie
-  EXPECT_EQ(cell_to_the_right(lines, 1), std::nullopt);
-  EXPECT_EQ(cell_to_the_right(lines, 9), std::nullopt);   // no words
-  EXPECT_EQ(cell_to_the_right(lines, 10), std::nullopt);  // no such line
 }
 
 TEST(LineGeometry, LinePitchIsTheLowerMedianOfAlignedGaps) {

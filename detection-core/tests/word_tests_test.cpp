@@ -107,35 +107,6 @@ TEST(WordTests, FormLabelsAndStreetWords) {
   expect_cases(is_street_word, streets, "is_street_word");
 }
 
-TEST(WordTests, StreetSuffixes) {
-  const WordCase cases[] = {
-      {"Bahnhofstrasse", true},
-      {"Seestraße", true},
-      {"Hauptstr.", true},
-      {"Rosenweg", true},
-      {"Kirchgasse", true},
-      {"Marktplatz", true},
-      {"Lindenallee", true},
-      {"Sonnenrain", true},
-      {"Rebhalde", true},
-      {"Breitematt", true},
-      {"Weg", true},
-      {"Ring", true},
-      {"Hof", true},
-      {"Hering", true},
-      {"bahnhofstrasse", false},
-      {"(Rosenweg)", false},
-      {"St", false},
-      {"", false},
-      {"Bahnhofstrasse,", true},
-      {"Über", false},
-      {"Éstrasse", true},
-      {"Bahnhof", true},
-      {"Zürich", false},
-  };
-  expect_cases(has_street_suffix, cases, "has_street_suffix");
-}
-
 TEST(WordTests, CommonNouns) {
   const WordCase cases[] = {
       {"Verwaltungsrat", false},

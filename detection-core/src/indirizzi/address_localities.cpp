@@ -9,6 +9,7 @@
 #include "quarvelo/detection-core/address_streets.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/locality_lookup.hpp"
+#include "quarvelo/detection-core/names_in_text.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/word_tests.hpp"

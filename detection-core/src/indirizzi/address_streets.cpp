@@ -6,6 +6,7 @@
 
 #include "indirizzi/token_text.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
+#include "quarvelo/detection-core/names_in_text.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/word_tests.hpp"
 

@@ -29,6 +29,9 @@ bool is_known_first_name(std::string_view word);
 // The word, trimmed of everything but letters and not written all in capitals, is a known
 // first name, or one of its hyphen-separated parts of at least 3 characters is.
 bool is_first_name(std::string_view word);
+// The lower-cased word is a known first name, or one of its hyphen-separated parts of at least 3
+// characters is.
+bool is_known_first_name_or_part(std::string_view lower_word);
 // A lower-case surname particle (von, della, ...); a capitalised one is not taken.
 bool is_name_particle(std::string_view word);
 // "Ph." or "Th.", after trailing , : ; are removed.
@@ -45,10 +48,6 @@ bool is_capitalized_name_word(std::string_view word);
 bool is_form_label_word(std::string_view word);
 // A street-type word (rue, av., Rte., Grand-Rue).
 bool is_street_word(std::string_view word);
-// A street name by its ending: the word starts with a capital (A-Z or from U+00C0 on) and, after
-// trim_brackets, holds at least 3 characters and ends in strasse, straße, str., weg, gasse, platz,
-// allee, ring, rain, halde, matt or hof (Bahnhofstrasse, Hauptstr., Rosenweg, Hof).
-bool has_street_suffix(std::string_view word);
 // A common noun or function word rather than a name.
 bool looks_like_common_noun(std::string_view word);
 // The text starts with an authority word followed by at most `limit` further words, particles not
