@@ -28,8 +28,8 @@ struct Found {
   bool doubt;
   friend bool operator==(const Found&, const Found&) = default;
   friend std::ostream& operator<<(std::ostream& os, const Found& f) {
-    return os << "{" << EntityKind(f.kind).code() << " '" << f.text << "' " << f.confidence
-              << (f.doubt ? " doubt" : "") << "}";
+    return os << "{" << EntityKind(f.kind).code() << " '" << f.text << "' " << f.confidence << (f.doubt ? " doubt" : "")
+              << "}";
   }
 };
 
@@ -82,7 +82,8 @@ TEST(ReferenceDetector, PositionRulesAndLabels) {
       {"amount after a label value", "Referenz: 2021-77 CHF", {}},
       {"run ending with a colon", "DG 123: CHF", {{PRATICA, "DG 123", 0.85f, false}}},
       {"year after a label", "Referenz 2021", {}},
-      {"number list", "Parz. 1234, 1235 und 1236",
+      {"number list",
+       "Parz. 1234, 1235 und 1236",
        {{FONDO, "1234", 0.85f, false}, {FONDO, "1235", 0.85f, false}, {FONDO, "1236", 0.85f, false}}},
       {"list ends at a postcode", "Parz. 1234, 8001 Zürich", {{FONDO, "1234", 0.85f, false}}},
       {"label in span", "DG 123", {{PRATICA, "DG 123", 0.85f, false}}},
@@ -132,8 +133,8 @@ TEST(ReferenceDetector, RunOverTwoLinesGivesOneFindingPerLine) {
 
 TEST(ReferenceDetector, BirthDateAndReportedStartsAreNotReportedAgain) {
   const std::vector<PageWord> words = row_words("Referenz 5A_123/2021", 50, 100);
-  Detection birth = new_detection(EntityKindValue::DataNascita, 0, {words[1].rect}, "x", "x", 0.9f, "ch_data_di_nascita",
-                                  "r", true);
+  Detection birth =
+      new_detection(EntityKindValue::DataNascita, 0, {words[1].rect}, "x", "x", 0.9f, "ch_data_di_nascita", "r", true);
   const std::vector<Detection> with_birth = references_in(words, {birth});
   ASSERT_EQ(with_birth.size(), 1u);  // only the birth date
   // The case-number rule reaches the same start after the label walk has skipped it: still nothing.
@@ -148,8 +149,8 @@ TEST(ReferenceDetector, ReasonsCarryDoubtAndInvisibleText) {
   words[1].visible = 0;
   const std::vector<Detection> found = references_in(words);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].reason, std::string(REFERENCE_CASE_REASON) + std::string(REFERENCE_DOUBT_SUFFIX) +
-                                 std::string(REASON_INVISIBLE));
+  EXPECT_EQ(found[0].reason,
+            std::string(REFERENCE_CASE_REASON) + std::string(REFERENCE_DOUBT_SUFFIX) + std::string(REASON_INVISIBLE));
   EXPECT_FALSE(found[0].visible);
   EXPECT_TRUE(found[0].needs_confirmation);
   EXPECT_EQ(found[0].reason_code, "ch_riferimenti");
@@ -207,16 +208,16 @@ TEST(ReferenceDetector, PiecesOfOneNumberAreJoined) {
 TEST(ReferenceDetector, TokensTouch) {
   const std::vector<PageWord> words{word_of("12-", 0, 0), word_of("345 x", 15.5, 0), word_of("9", 40, 0)};
   std::vector<const PageWord*> refs{&words[0], &words[1], &words[2]};
-  EXPECT_TRUE(tokens_touch(refs, 0, 0, 1, 0, 0.15));   // gap 0.5 <= 1.5
-  EXPECT_FALSE(tokens_touch(refs, 1, 0, 2, 0, 10));    // "345" is not the last part of its word
-  EXPECT_FALSE(tokens_touch(refs, 0, 0, 1, 1, 10));    // "x" is not the first part of its word
-  EXPECT_FALSE(tokens_touch(refs, 0, 0, 0, 0, 10));    // one word
-  EXPECT_FALSE(tokens_touch(refs, 0, 0, 7, 0, 10));    // no such word
-  EXPECT_TRUE(tokens_touch(refs, 1, 1, 2, 0, 1.0));    // gap 40 - 40 = 0
+  EXPECT_TRUE(tokens_touch(refs, 0, 0, 1, 0, 0.15));  // gap 0.5 <= 1.5
+  EXPECT_FALSE(tokens_touch(refs, 1, 0, 2, 0, 10));   // "345" is not the last part of its word
+  EXPECT_FALSE(tokens_touch(refs, 0, 0, 1, 1, 10));   // "x" is not the first part of its word
+  EXPECT_FALSE(tokens_touch(refs, 0, 0, 0, 0, 10));   // one word
+  EXPECT_FALSE(tokens_touch(refs, 0, 0, 7, 0, 10));   // no such word
+  EXPECT_TRUE(tokens_touch(refs, 1, 1, 2, 0, 1.0));   // gap 40 - 40 = 0
   std::vector<PageWord> spaced = words;
   spaced[0].text = "12- ";
   refs[0] = &spaced[0];
-  EXPECT_FALSE(tokens_touch(refs, 0, 0, 1, 0, 10));   // white space ends the first word
+  EXPECT_FALSE(tokens_touch(refs, 0, 0, 1, 0, 10));  // white space ends the first word
 }
 
 }  // namespace

@@ -9,12 +9,6 @@
 #include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
-namespace {
-
-using testing::grouped;
-using testing::qr_reference;
-using testing::rf_reference;
-using testing::with_wrong_last_digit;
 
 void PrintTo(const CheckDigitMatch& m, std::ostream* os) {
   *os << "{count " << m.count << (m.valid ? ", valid" : "") << (m.extended ? ", extended" : "") << "}";
@@ -23,6 +17,13 @@ void PrintTo(const LabelMatch& m, std::ostream* os) {
   *os << "{length " << m.length << ", kind " << (m.kind ? static_cast<int>(*m.kind) : -1) << ", flags " << m.flags
       << "}";
 }
+
+namespace {
+
+using testing::grouped;
+using testing::qr_reference;
+using testing::rf_reference;
+using testing::with_wrong_last_digit;
 
 // The white-space parts of a text as reference tokens of line 0.
 std::vector<RefToken> ref_tokens(std::string_view text) {

@@ -41,6 +41,8 @@ inline std::vector<PageWord> row_words(std::string_view text, double x, double y
 }
 
 // Appends the words of b to a.
-inline void append_words(std::vector<PageWord>& a, const std::vector<PageWord>& b) { a.insert(a.end(), b.begin(), b.end()); }
+inline void append_words(std::vector<PageWord>& a, const std::vector<PageWord>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+}
 
 }  // namespace quarvelo::testing
