@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "generated/word_lists.hpp"
 #include "identifier_values.hpp"
 #include "quarvelo/detection-core/identifiers.hpp"
 #include "quarvelo/detection-core/token_spans.hpp"
@@ -271,6 +272,8 @@ TEST(IdentifierPass, TokenRangeBoxAndValueLabels) {
   EXPECT_TRUE(is_value_label_token(text, parts, 4, true));    // a lone colon
   EXPECT_TRUE(is_value_label_token(text, parts, 9, true));    // past the parts
 }
+
+TEST(IdentifierPass, ValueLabelWordsHoldTheirFixedCount) { EXPECT_EQ(lists::value_label_words.size(), 29u); }
 
 TEST(IdentifierPass, PartsAndEdges) {
   EXPECT_EQ(part_ranges(" a\u00A0bc  d "), (std::vector<PartRange>{{1, 2}, {4, 6}, {8, 9}}));

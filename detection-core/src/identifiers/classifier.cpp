@@ -85,6 +85,9 @@ IdentifierMatch match(std::string value, std::string_view reason, std::string_vi
 }  // namespace
 
 std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
+  // Every identifier but an e-mail address holds a digit, and an address holds its at sign: most
+  // windows of running text are refused here, before any test builds a string.
+  if (std::ranges::none_of(text, [](char ch) { return is_ascii_digit_byte(ch) || ch == '@'; })) return std::nullopt;
   if (auto email = email_value(text)) {
     return match(std::move(*email), "forma di indirizzo di posta valida (nessun checksum: la forma e' l'unica prova)",
                  "email", 0.85f, EntityKindValue::Email);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
+#include "lexicon/built_once.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
@@ -223,13 +225,31 @@ bool has_lower_letter(std::string_view text) {
 // A word of a label as the tokens are compared with it: without trailing full stops.
 std::string_view label_word(std::string_view word) { return trim_end_ascii(word, "."); }
 
-// The number of tokens from s on that the label's words take; none when they do not match.
-std::optional<std::size_t> label_length(std::span<const RefToken> tokens, std::size_t s, std::string_view label) {
-  const std::vector<std::string_view> words = whitespace_spans(label);
-  for (std::size_t w = 0; w < words.size(); ++w) {
-    if (s + w >= tokens.size() || tokens[s + w].key != label_word(words[w])) return std::nullopt;
+// The labels split into their words, listed under their first word: a token is compared only with
+// the labels that can begin with it.
+struct LabelWords {
+  const ReferenceLabel* label;
+  std::vector<std::string_view> words;
+};
+using LabelIndex = std::unordered_map<std::string_view, std::vector<LabelWords>>;
+
+const LabelIndex& label_index() {
+  return built_once<[] {
+    LabelIndex index;
+    for (const ReferenceLabel& label : LABEL_ROWS) {
+      LabelWords entry{&label, {}};
+      for (std::string_view w : whitespace_spans(label.text)) entry.words.push_back(label_word(w));
+      index[entry.words.front()].push_back(std::move(entry));
+    }
+    return index;
+  }>();
+}
+
+bool label_matches(std::span<const RefToken> tokens, std::size_t s, const LabelWords& label) {
+  for (std::size_t w = 0; w < label.words.size(); ++w) {
+    if (s + w >= tokens.size() || tokens[s + w].key != label.words[w]) return false;
   }
-  return words.size();
+  return true;
 }
 
 // A word of a place name between "Grundbuch" and "Nr.": three letters or more, nothing else.
@@ -333,11 +353,15 @@ constinit const std::span<const ReferenceLabel> REFERENCE_LABELS{LABEL_ROWS};
 LabelMatch find_reference_label(std::span<const RefToken> tokens, std::size_t s) {
   LabelMatch best;
   if (s >= tokens.size()) return best;
-  for (const ReferenceLabel& label : LABEL_ROWS) {
-    const std::optional<std::size_t> length = label_length(tokens, s, label.text);
-    if (!length) continue;
-    if ((label.flags & UPPER_CASE_ONLY) != 0 && has_lower_letter(tokens[s].text)) continue;
-    if (!best.kind || *length > best.length) best = LabelMatch{*length, label.kind, label.flags};
+  const LabelIndex& index = label_index();
+  if (const auto it = index.find(tokens[s].key); it != index.end()) {
+    for (const LabelWords& entry : it->second) {
+      if (!label_matches(tokens, s, entry)) continue;
+      const ReferenceLabel& label = *entry.label;
+      if ((label.flags & UPPER_CASE_ONLY) != 0 && has_lower_letter(tokens[s].text)) continue;
+      if (!best.kind || entry.words.size() > best.length)
+        best = LabelMatch{entry.words.size(), label.kind, label.flags};
+    }
   }
   const LabelMatch land_register = land_register_label(tokens, s);
   if (land_register.kind && (!best.kind || best.length < land_register.length)) best = land_register;

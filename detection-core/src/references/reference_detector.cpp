@@ -222,6 +222,9 @@ class ReferenceDetector {
   void examine_line(std::size_t l) {
     const std::vector<RefToken>& r = ref_lines_[l];
     const std::vector<RefToken> e = extended_tokens(page_.lines, ref_lines_, l);
+    // The label at each position, looked up once: the label-ahead rule asks for up to eight of them.
+    labels_.clear();
+    for (std::size_t s = 0; s < r.size(); ++s) labels_.push_back(find_reference_label(r, s));
     for (std::size_t i = 0; i < r.size(); ++i) position_rules(r, e, i);
     for (std::size_t b = 0; b < r.size(); ++b) label_walk(e, b);
     report_column_values(page_, ref_lines_, l);
@@ -258,9 +261,9 @@ class ReferenceDetector {
   }
 
   // The value of a label a few tokens before is reported by the label walk, not here.
-  static bool label_ahead(const std::vector<RefToken>& r, std::size_t i) {
+  bool label_ahead(const std::vector<RefToken>& r, std::size_t i) const {
     for (std::size_t s = i > LABEL_LOOKBACK ? i - LABEL_LOOKBACK : 0; s < i; ++s) {
-      const LabelMatch label = find_reference_label(r, s);
+      const LabelMatch& label = labels_[s];
       if (!label.kind) continue;
       std::size_t p = s + label.length;
       while (p < i && is_label_filler(*label.kind, r[p].key)) ++p;
@@ -345,6 +348,7 @@ class ReferenceDetector {
 
   ReferencePage& page_;
   std::span<const std::vector<RefToken>> ref_lines_;
+  std::vector<LabelMatch> labels_;
 };
 
 }  // namespace

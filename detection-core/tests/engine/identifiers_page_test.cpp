@@ -32,7 +32,8 @@ struct PopplerWord {
 // The words of the first page as poppler reads them, in page space (y down).
 std::vector<PopplerWord> poppler_words(const fs::path& pdf) {
   int status = 0;
-  const std::string out = testing::run_command("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' - 2>/dev/null", &status);
+  const std::string out =
+      testing::run_command("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' - 2>/dev/null", &status);
   EXPECT_EQ(status, 0);
   static const std::regex word(
       R"re(<word xMin="([-0-9.]+)" yMin="([-0-9.]+)" xMax="([-0-9.]+)" yMax="([-0-9.]+)">(.*)</word>)re");
@@ -169,7 +170,11 @@ TEST_F(IdentifiersOnPdfPages, KindsAndBoxesOfEveryIdentifier) {
       {EntityKindValue::CartaCredito, card, 635, {card_parts.begin(), card_parts.end()}, {"Kreditkarte"}},
       {EntityKindValue::NpaCh, "8001", 610, {"8001", "Zürich"}, {"PLZ/Ort:"}},
       {EntityKindValue::IbanCh, qr_iban, 585, qr_datum, {"QR-IBAN"}},
-      {EntityKindValue::Iban, "DE89370400440532013000", 560, {"DE89", "3704", "0044", "0532", "0130", "00"}, {"IBAN"},
+      {EntityKindValue::Iban,
+       "DE89370400440532013000",
+       560,
+       {"DE89", "3704", "0044", "0532", "0130", "00"},
+       {"IBAN"},
        false},
   };
   ASSERT_EQ(found.size(), expected.size());
@@ -201,9 +206,12 @@ TEST_F(IdentifiersOnPdfPages, ReferenceNumbersOfThePage) {
   for (const Detection& d : found) got.emplace_back(d.kind.value(), d.text);
   std::ranges::sort(got);
   std::vector<std::pair<EntityKindValue, std::string>> want{
-      {EntityKindValue::NumeroPratica, "5A_123/2021"},       {EntityKindValue::NumeroFondo, "1234"},
-      {EntityKindValue::NumeroFondo, "1235"},                {EntityKindValue::NumeroFondo, "1236"},
-      {EntityKindValue::RiferimentoPagamento, testing::grouped(rf)}, {EntityKindValue::ContoBancario, "80-123456-3"},
+      {EntityKindValue::NumeroPratica, "5A_123/2021"},
+      {EntityKindValue::NumeroFondo, "1234"},
+      {EntityKindValue::NumeroFondo, "1235"},
+      {EntityKindValue::NumeroFondo, "1236"},
+      {EntityKindValue::RiferimentoPagamento, testing::grouped(rf)},
+      {EntityKindValue::ContoBancario, "80-123456-3"},
   };
   std::ranges::sort(want);
   EXPECT_EQ(got, want);
