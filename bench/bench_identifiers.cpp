@@ -45,9 +45,9 @@ constexpr std::array<const char*, 10> IDENTIFIER_LINES{
 // Two reference numbers per page for the reference-number detector.
 constexpr std::array<const char*, 2> REFERENCE_LINES{"Geschäfts-Nr.: 5A_123/2021 (Urteil vom 12.03.2021)",
                                                      "Referenz RF18 5390 0754 7034 zahlbar innert 30 Tagen"};
-constexpr std::array<const char*, 14> FILLER{"Die", "Parteien", "vereinbaren", "hiermit", "folgendes", "und",
-                                             "bestätigen", "den", "Erhalt", "der", "Unterlagen", "vom",
-                                             "Dezember", "gemäss"};
+constexpr std::array<const char*, 14> FILLER{"Die",        "Parteien",   "vereinbaren", "hiermit", "folgendes",
+                                             "und",        "bestätigen", "den",         "Erhalt",  "der",
+                                             "Unterlagen", "vom",        "Dezember",    "gemäss"};
 
 std::string fifty_pages() {
   testing::DocumentLayout layout;
