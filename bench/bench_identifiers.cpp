@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -12,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_support.hpp"
 #include "quarvelo/detection-core/identifiers.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
 #include "quarvelo/detection-core/references.hpp"
@@ -23,7 +23,6 @@
 namespace {
 
 using namespace quarvelo;
-using Clock = std::chrono::steady_clock;
 
 constexpr int PAGES = 50;
 constexpr int LINES = 44;
@@ -74,30 +73,15 @@ std::string fifty_pages() {
   return testing::make_layout_pdf(layout);
 }
 
-double best_time(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < RUNS; ++i) {
-    const auto start = Clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
+// The best of a few runs, in seconds.
+double best_time(const std::function<void()>& run) { return bench::best_time(RUNS, run); }
 
 }  // namespace
 
 int main() {
-  if (auto ready = pdfium_ready(); !ready) {
-    fmt::print(stderr, "{}\n", ready.error().message());
-    return 1;
-  }
   testing::TempDir dir;
-  const auto pdf = dir.write("fifty.pdf", fifty_pages());
-  auto document = open_pdf_locked(pdf.string());
-  if (!document) {
-    fmt::print(stderr, "{}\n", document.error().message());
-    return 1;
-  }
+  auto document = bench::open_generated_pdf(dir, "fifty.pdf", fifty_pages());
+  if (!document) return 1;
   const PageIndex pages = pdf_page_count(*document);
 
   std::vector<std::vector<PageWord>> page_words(pages);

@@ -18,9 +18,10 @@ namespace {
 
 // Pieces that identifiers, labels and broken text are made of.
 constexpr std::string_view PIECES[] = {
-    "0", "1", "7", "9", "CH", "RF", "ch", "756", ".", "-", "/", "_", "@", ":", " ", "  ", "\t", "\u00A0", "+41",
-    "0041", "(", ")", "'", "\u2019", "IBAN", "Tel.", "AHV", "Nr.", "Parz.", "Konto", "CHE-", "a", "Z", "ü",
-    "\xff", "\xc3", "8001", "Zürich", "vom", "12.03.2021", "MWST", "M", "U", "CD", "Objekt-Nr.", "\u00AD", ","};
+    "0",    "1",      "7",   "9",          "CH",    "RF",     "ch",   "756",  ".",          "-",      "/",    "_",
+    "@",    ":",      " ",   "  ",         "\t",    "\u00A0", "+41",  "0041", "(",          ")",      "'",    "\u2019",
+    "IBAN", "Tel.",   "AHV", "Nr.",        "Parz.", "Konto",  "CHE-", "a",    "Z",          "ü",      "\xff", "\xc3",
+    "8001", "Zürich", "vom", "12.03.2021", "MWST",  "M",      "U",    "CD",   "Objekt-Nr.", "\u00AD", ","};
 
 std::string random_text(std::mt19937& rng, std::size_t max_pieces) {
   std::uniform_int_distribution<std::size_t> count(0, max_pieces);
@@ -71,7 +72,8 @@ TEST(IdentifierRobustness, SanitizerRunOverRandomPages) {
   for (int page = 0; page < 150; ++page) {
     std::vector<PageWord> words;
     for (int w = words_per_page(rng); w > 0; --w) {
-      PageWord word{.text = random_text(rng, 8), .rect = random_rect(rng), .visible = static_cast<std::uint8_t>(rng() % 2)};
+      PageWord word{
+          .text = random_text(rng, 8), .rect = random_rect(rng), .visible = static_cast<std::uint8_t>(rng() % 2)};
       // Some words with one box per part, some with a wrong number of boxes, some exact.
       const std::size_t parts = count_parts(word.text) + (rng() % 3 == 0 ? 1 : 0);
       if (rng() % 2 == 0) {

@@ -15,33 +15,13 @@ namespace {
 // Neighbouring parts farther apart than this many median part heights are not covered with a value.
 constexpr double NEIGHBOUR_GAP_HEIGHTS = 5;
 
-bool is_label_edge(char32_t c) {
-  switch (c) {
-    case U',':
-    case U';':
-    case U':':
-    case U'.':
-    case U'!':
-    case U'?':
-    case U'(':
-    case U')':
-    case U'[':
-    case U']':
-    case U'"':
-    case U'\'': return true;
-    default: return false;
-  }
-}
+// Punctuation around a label word (Tel.:, (IBAN)).
+constexpr std::u32string_view LABEL_EDGES = U",;:.!?()[]\"'";
 
 bool is_lower_letter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= 0xAA && is_lower(c)); }
 bool is_word_char(char32_t c) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= 0xAA && is_letter(c)) || c == U'\'' ||
          c == U'-' || c == U'\u2019';
-}
-
-std::string_view part_text(std::string_view text, const PartRange& part) {
-  if (part.start > part.end || part.end > text.size()) return {};
-  return text.substr(part.start, part.end - part.start);
 }
 
 bool holds_letter_or_digit(std::string_view text) { return any_char(text, is_alphanumeric); }
@@ -72,7 +52,7 @@ bool is_value_label_token(std::string_view text, std::span<const PartRange> part
   if (index >= parts.size()) return true;
   const std::string_view part = part_text(text, parts[index]);
   if (!holds_letter_or_digit(part)) return true;
-  const std::string_view trimmed = trim_chars(part, is_label_edge);
+  const std::string_view trimmed = trim_chars(part, [](char32_t c) { return in_char_set(c, LABEL_EDGES); });
   const std::string lower = to_lower_full(trimmed);
   if (in_list(lists::value_label_words, lower)) return true;
   if (trimmed.empty() || !is_lower_letter(first_char(trimmed))) return false;

@@ -24,29 +24,8 @@ constexpr std::array<double, 2> GAP_TOLERANCES{0.15, 0.45};
 // Pieces farther apart than this many word heights never stand in one window.
 constexpr double PIECE_SEAM_HEIGHTS = 1.5;
 
-bool is_identifier_edge(char32_t c) {
-  switch (c) {
-    case U',':
-    case U';':
-    case U':':
-    case U'!':
-    case U'?':
-    case U'(':
-    case U')':
-    case U'[':
-    case U']':
-    case U'{':
-    case U'}':
-    case U'"':
-    case U'\'':
-    case U'.':
-    case U'\u2018':
-    case U'\u2019':
-    case U'\u201C':
-    case U'\u201D': return true;
-    default: return false;
-  }
-}
+// The edge characters that never belong to an identifier.
+constexpr std::u32string_view IDENTIFIER_EDGES = U",;:!?()[]{}\"'.\u2018\u2019\u201C\u201D";
 
 double height(const PageWord& w) { return w.rect.y1 - w.rect.y0; }
 double width(const PageWord& w) { return w.rect.x1 - w.rect.x0; }
@@ -489,22 +468,16 @@ class IdentifierPass {
 
 std::vector<PartRange> part_ranges(std::string_view text) {
   std::vector<PartRange> parts;
-  std::size_t start = std::string_view::npos;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t here = pos;
-    const bool space = is_white_space(next_char(text, pos));
-    if (space && start != std::string_view::npos) {
-      parts.push_back({start, here});
-      start = std::string_view::npos;
-    } else if (!space && start == std::string_view::npos) {
-      start = here;
-    }
+  for (std::string_view part : whitespace_spans(text)) {
+    const auto start = static_cast<std::size_t>(part.data() - text.data());
+    parts.push_back({start, start + part.size()});
   }
-  if (start != std::string_view::npos) parts.push_back({start, text.size()});
   return parts;
 }
 
-std::string_view trim_identifier_edges(std::string_view text) { return trim_chars(text, is_identifier_edge); }
+std::string_view trim_identifier_edges(std::string_view text) {
+  return trim_chars(text, [](char32_t c) { return in_char_set(c, IDENTIFIER_EDGES); });
+}
 
 bool keep_existing_detection(const Detection& existing, const Detection& candidate) {
   if (same_kind_page_value(existing, candidate) && existing.rects.size() < candidate.rects.size() &&

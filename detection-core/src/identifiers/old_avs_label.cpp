@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "identifiers/pass_one.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/validators.hpp"
@@ -19,28 +20,8 @@ constexpr std::size_t AVS_LABEL_REACH = 4;
 
 constexpr std::array<std::string_view, 8> PHONE_LABELS{"t", "f", "tel", "fax", "tel.", "tél", "tél.", "telefon"};
 
-// The part's text; empty for a range that does not lie in the text.
-std::string_view part_text(std::string_view text, const PartRange& part) {
-  if (part.start > part.end || part.end > text.size()) return {};
-  return text.substr(part.start, part.end - part.start);
-}
-
-bool is_avs_label_edge(char32_t c) {
-  switch (c) {
-    case U',':
-    case U';':
-    case U':':
-    case U'(':
-    case U')':
-    case U'[':
-    case U']':
-    case U'"':
-    case U'\'':
-    case U'.':
-    case U'\u00B0': return true;
-    default: return false;
-  }
-}
+// Punctuation around an AVS label (AHV-Nr.:, (AVS), N°).
+constexpr std::u32string_view AVS_LABEL_EDGES = U",;:()[]\"'.\u00B0";
 
 // The old form in dots or spaces (ddd.dd.ddd.ddd, ddd dd ddd ddd), or 11 digits in one block.
 bool has_old_avs_shape(std::string_view candidate) {
@@ -80,7 +61,8 @@ std::optional<ContextMatch> phone_after_label(std::string_view text, std::span<c
 
 bool has_avs_label_before(std::string_view text, std::span<const PartRange> parts, std::size_t i, std::size_t k) {
   if (k == 0 || k > i || i - k >= parts.size()) return false;
-  const std::string label = to_lower_full(trim_chars(part_text(text, parts[i - k]), is_avs_label_edge));
+  const std::string label = to_lower_full(
+      trim_chars(part_text(text, parts[i - k]), [](char32_t c) { return in_char_set(c, AVS_LABEL_EDGES); }));
   const std::string_view head = std::string_view(label).substr(0, label.find('.'));
   return head.size() >= 3 && (head.starts_with("ahv") || head.starts_with("avs"));
 }

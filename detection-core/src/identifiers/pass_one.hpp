@@ -13,6 +13,12 @@
 
 namespace quarvelo {
 
+// The text of a part; empty for a range that does not lie in the text.
+inline std::string_view part_text(std::string_view text, const PartRange& part) {
+  if (part.start > part.end || part.end > text.size()) return {};
+  return text.substr(part.start, part.end - part.start);
+}
+
 // Parts i..i+n-1 of `word` hold the postcode `candidate`; `lines` are the page's lines, one of which
 // holds the word (found by identity).
 bool postcode_accepted(std::span<const PageLine> lines, const PageWord& word, std::size_t i, std::size_t n,

@@ -16,22 +16,9 @@ constexpr std::array<std::string_view, 7> CURRENCY_WORDS{"$", "fr", "chf", "sfr"
 // printed next to the amount).
 constexpr float AMOUNT_TEST_BELOW = 0.99f;
 
-bool is_text_edge(char32_t c) {
-  switch (c) {
-    case U'(':
-    case U')':
-    case U'[':
-    case U']':
-    case U'\u00AB':
-    case U'\u00BB':
-    case U',':
-    case U';':
-    case U':':
-    case U'"':
-    case U'\'': return true;
-    default: return is_white_space(c);
-  }
-}
+// Brackets, quotes and separators around the text of a finding.
+constexpr std::u32string_view TEXT_EDGES = U"()[]\u00AB\u00BB,;:\"'";
+bool is_text_edge(char32_t c) { return in_char_set(c, TEXT_EDGES) || is_white_space(c); }
 
 bool is_amount_beside(std::span<const RefToken> tokens, std::size_t start, std::size_t end) {
   if (start > 0 && is_currency_word(tokens[start - 1].key)) return true;

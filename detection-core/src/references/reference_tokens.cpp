@@ -10,58 +10,15 @@
 namespace quarvelo {
 namespace {
 
-bool is_core_opening(char32_t c) {
-  switch (c) {
-    case U'(':
-    case U'[':
-    case U'\u00AB':
-    case U'\u201C':
-    case U'\u2018':
-    case U'#':
-    case U'"':
-    case U'\'': return true;
-    default: return false;
-  }
-}
-
-bool is_core_closing(char32_t c) {
-  switch (c) {
-    case U')':
-    case U']':
-    case U'\u00BB':
-    case U'\u201D':
-    case U'\u2019':
-    case U',':
-    case U';':
-    case U':':
-    case U'.':
-    case U'"':
-    case U'\'': return true;
-    default: return false;
-  }
-}
+// What may stand before a reference and after it without belonging to it.
+constexpr std::u32string_view CORE_OPENINGS = U"([\u00AB\u201C\u2018#\"'";
+constexpr std::u32string_view CORE_CLOSINGS = U")]\u00BB\u201D\u2019,;:.\"'";
+// Brackets and quotes around a label token.
+constexpr std::u32string_view KEY_EDGES = U":;,()[]\u00AB\u00BB\u201C\u201D\"";
 
 bool is_core_char(char32_t c) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || is_ascii_digit(c) || c == U'-' || c == U'.' ||
          c == U'/' || c == U'_';
-}
-
-bool is_key_edge(char32_t c) {
-  switch (c) {
-    case U':':
-    case U';':
-    case U',':
-    case U'(':
-    case U')':
-    case U'[':
-    case U']':
-    case U'\u00AB':
-    case U'\u00BB':
-    case U'\u201C':
-    case U'\u201D':
-    case U'"': return true;
-    default: return false;
-  }
 }
 
 constexpr std::array<std::string_view, 8> TWO_LETTER_NON_CODES{"FR", "NR", "NO", "QR", "MM", "CM", "KM", "KG"};
@@ -85,11 +42,11 @@ std::optional<std::string_view> reference_core(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size()) {
     std::size_t next = begin;
-    if (!is_core_opening(next_char(text, next))) break;
+    if (!in_char_set(next_char(text, next), CORE_OPENINGS)) break;
     begin = next;
   }
   std::string_view rest = text.substr(begin);
-  while (!rest.empty() && is_core_closing(last_char(rest))) rest = drop_last_char(rest);
+  while (!rest.empty() && in_char_set(last_char(rest), CORE_CLOSINGS)) rest = drop_last_char(rest);
   if (rest.empty()) return std::nullopt;
   char32_t before = 0;
   bool first = true;
@@ -117,7 +74,7 @@ std::string reference_label_key(std::string_view text) {
     const char32_t c = next_char(folded, pos);
     append_utf8(lower, c == U'\u2019' ? U'\'' : c);
   }
-  std::string_view key = trim_chars(lower, is_key_edge);
+  std::string_view key = trim_chars(lower, [](char32_t c) { return in_char_set(c, KEY_EDGES); });
   if (key.starts_with("l'") || key.starts_with("d'")) {
     const std::string_view after = key.substr(2);
     if (char_count(after) >= 4 && is_letter(first_char(after))) key = after;

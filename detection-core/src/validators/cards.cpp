@@ -76,16 +76,7 @@ bool range_applies(const CardRange& range, std::string_view digits) {
 
 std::vector<std::size_t> card_group_lengths(std::string_view text) {
   std::vector<std::size_t> lengths;
-  std::size_t current = 0;
-  for (std::size_t pos = 0; pos < text.size();) {
-    if (is_card_separator(next_char(text, pos))) {
-      if (current > 0) lengths.push_back(current);
-      current = 0;
-    } else {
-      ++current;
-    }
-  }
-  if (current > 0) lengths.push_back(current);
+  for (std::string_view group : split_runs(text, is_card_separator)) lengths.push_back(char_count(group));
   return lengths;
 }
 

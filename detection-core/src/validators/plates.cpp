@@ -29,21 +29,7 @@ bool is_digit_run(std::string_view text) {
 }
 
 std::vector<std::string_view> plate_parts(std::string_view text) {
-  std::vector<std::string_view> parts;
-  std::size_t start = std::string_view::npos;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t here = pos;
-    const char32_t c = next_char(text, pos);
-    const bool separator = c == U'-' || is_white_space(c);
-    if (separator && start != std::string_view::npos) {
-      parts.push_back(text.substr(start, here - start));
-      start = std::string_view::npos;
-    } else if (!separator && start == std::string_view::npos) {
-      start = here;
-    }
-  }
-  if (start != std::string_view::npos) parts.push_back(text.substr(start));
-  return parts;
+  return split_runs(text, [](char32_t c) { return c == U'-' || is_white_space(c); });
 }
 
 bool parse_plate(std::string_view text) {
