@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,196 @@ TEST(AddressPass, NumbersThatAreNoPostcodes) {
       "Total 1950 Franken",
   };
   for (std::string_view text : lines) EXPECT_EQ(findings_of_line(text), Findings{}) << text;
+}
+
+TEST(AddressPass, LetterHeadStreetAboveThePostcodeLine) {
+  AddressPage page;
+  page.block({"Hans Muster", "Rosenberg 12", "9000 St. Gallen"}, 50, 100);
+  // The street line has no street word: only its place above the postcode line makes it a street.
+  EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: St. Gallen", "ch_via_sopra_npa+: Rosenberg 12"}));
+  // Without a line pitch the line above is not looked at.
+  EXPECT_EQ(findings(page, false), (Findings{"ch_localita_dopo_npa+: St. Gallen"}));
+}
+
+TEST(AddressPass, SalutationPartBeforeTheStreetAbove) {
+  {
+    AddressPage page;
+    page.block({"Stadt Zürich, Rosenberg 12", "8001 Zürich"}, 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa+: Rosenberg 12",
+                                        "ch_localita_ripetuta: Zürich,"}));
+  }
+  {
+    AddressPage page;
+    page.block({"c/o Hans Muster, Rosenberg 12", "8001 Zürich"}, 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa+: Rosenberg 12"}));
+  }
+  {
+    // Without the comma the whole line is the street line.
+    AddressPage page;
+    page.block({"Stadt Zürich Rosenberg 12", "8001 Zürich"}, 50, 100);
+    EXPECT_EQ(findings(page),
+              (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa+: Stadt Zürich Rosenberg 12"}));
+  }
+}
+
+TEST(AddressPass, HamletAboveThePostcodeLine) {
+  AddressPage page;
+  page.block({"Anna Muster", "Im Grund", "8001 Zürich"}, 50, 100);
+  // No name found above it: in doubt.
+  EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa_senza_civico?: Im Grund"}));
+  // Below a name already found on the page: not in doubt.
+  std::vector<Detection> detections{new_detection(EntityKindValue::NomePersona, 0, {{50, 100, 110, 110}}, "Anna Muster",
+                                                  "Anna Muster", 0.6f, "x", "x", true)};
+  detect_addresses(page.lines(), line_pitch(page.lines()), detections);
+  ASSERT_EQ(detections.size(), 3u);
+  EXPECT_EQ(summary(detections[2]), "ch_via_sopra_npa_senza_civico: Im Grund");
+  // Five words, a digit or a colon: never a street without number.
+  for (std::string_view above : {"Im Grund am See bei", "Im Grund 2b", "Im: Grund"}) {
+    AddressPage other;
+    other.block({"Anna Muster", above, "8001 Zürich"}, 50, 100);
+    for (const std::string& f : findings(other)) EXPECT_EQ(f.find("senza_civico"), std::string::npos) << above;
+  }
+}
+
+TEST(AddressPass, TableRowWithCells) {
+  AddressPage page;
+  page.row("Anna Muster || Rosenberg 12 || 9000 || St. Gallen", 50, 100);
+  page.row("Beat Keller || Seeweg 3 || 8001 || Winterthur", 50, 130);  // not 8001's locality: read as another
+  EXPECT_EQ(findings(page), (Findings{"ch_localita_cella_npa+: St. Gallen", "ch_via_riga_logica+: Rosenberg 12",
+                                      "ch_via_lessico: Seeweg 3", "ch_localita_a_capo_npa: Winterthur"}));
+}
+
+TEST(AddressPass, TableColumnOfStreets) {
+  const auto table = [](std::size_t with_number) {
+    AddressPage page;
+    const std::string_view numbered[] = {"Rosenberg 12", "Seeweg 3", "Dorfstrasse 7", "Im Feld 9", "Lindenhof 2"};
+    const std::string_view plain[] = {"Im Grund", "Hinterdorf", "Oberfeld", "Moos", "Unterdorf"};
+    for (std::size_t r = 0; r < 5; ++r) {
+      page.row(r < with_number ? numbered[r] : plain[r], 50, 100 + 20.0 * static_cast<double>(r));
+      page.row("8001 Zürich", 200, 100 + 20.0 * static_cast<double>(r));
+    }
+    return page;
+  };
+  {
+    AddressPage page = table(3);  // 3 of 5 rows: 60 %
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_via_colonna+: Moos"), f.end());
+    EXPECT_NE(std::ranges::find(f, "ch_via_colonna+: Unterdorf"), f.end());
+  }
+  {
+    AddressPage page = table(2);  // 2 of 5: no column
+    for (const std::string& f : findings(page)) EXPECT_EQ(f.find("ch_via_colonna"), std::string::npos) << f;
+  }
+}
+
+TEST(AddressPass, YearLikePostcodeOpensAnAddressLine) {
+  {
+    AddressPage page;
+    page.block({"Hans Muster", "Rue des Alpes 4", "1950 Musterhausen"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_localita_variante_npa: Musterhausen"), f.end());
+  }
+  {
+    AddressPage page;
+    page.block({"Domicilio:", "1950 Musterhausen"}, 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_variante_npa: Musterhausen"}));
+  }
+  {
+    AddressPage page;  // written with a comma, the number is never taken
+    page.block({"Domicilio:", "1950, Musterhausen"}, 50, 100);
+    EXPECT_EQ(findings(page), Findings{});
+  }
+  EXPECT_EQ(findings_of_line("1950 Musterhausen"), Findings{});
+}
+
+TEST(AddressPass, RepeatedLocalities) {
+  AddressPage page;
+  page.block({"Rosenberg 12", "8001 Zürich"}, 50, 100);
+  page.row("Zürich, 3. März 2024", 300, 200);
+  page.row("Die Stadt zürich und ZÜRICH und Zurich und Zürich-Oerlikon", 50, 260);
+  EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa+: Rosenberg 12",
+                                      "ch_localita_ripetuta: Zürich,", "ch_localita_ripetuta: ZÜRICH",
+                                      "ch_localita_ripetuta: Zurich", "ch_localita_ripetuta: Zürich-Oerlikon"}));
+}
+
+TEST(AddressPass, RepeatedLocalityTooFrequentIsAnOrdinaryWord) {
+  const auto mentions = [](std::string_view block, std::string_view word, std::size_t n) {
+    AddressPage page;
+    page.row(block, 50, 100);
+    for (std::size_t i = 0; i < n; ++i) page.row(word, 50, 150 + 20.0 * static_cast<double>(i));
+    std::size_t repeated = 0;
+    for (const std::string& f : findings(page)) repeated += f.starts_with("ch_localita_ripetuta") ? 1 : 0;
+    return repeated;
+  };
+  EXPECT_EQ(mentions("8400 Winterthur", "Winterthur", 10), 10u);
+  EXPECT_EQ(mentions("8400 Winterthur", "Winterthur", 11), 0u);
+  EXPECT_EQ(mentions("3011 Bern", "Bern", 3), 3u);  // a key of four letters: at most three
+  EXPECT_EQ(mentions("3011 Bern", "Bern", 4), 0u);
+  EXPECT_EQ(mentions("3011 Bern", "Bern-Land", 1), 0u);
+  EXPECT_EQ(mentions("3011 Bern", "Bern-Bümpliz", 1), 1u);
+  EXPECT_EQ(mentions("1003 Lausanne", "https://www.ville-lausanne.ch/contact", 1), 1u);
+  EXPECT_EQ(mentions("3011 Bern", "www.bern.ch", 1), 0u);  // four letters: no web address
+  EXPECT_EQ(mentions("8400 Winterthur", "WINTERTHOR", 1), 1u);
+}
+
+TEST(AddressPass, PersonCommaInLocality) {
+  {
+    AddressPage page;
+    page.block({"Anna Muster, von Bern, in", "Zürich, geboren 1970"}, 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Zürich,"}));
+  }
+  {
+    AddressPage page;
+    page.block({"Anna Muster, in", "Zürich"}, 50, 100);  // a bare name
+    EXPECT_EQ(findings(page), Findings{});
+  }
+  EXPECT_EQ(findings_of_line("Giovanni Rossi, cittadino italiano, in Lugano (TI)"),
+            (Findings{"ch_localita_dopo_domicilio: Lugano (TI)"}));
+  EXPECT_EQ(findings_of_line("Anna Muster, schweizerische Staatsbürgerin, in Bern"),
+            (Findings{"ch_localita_dopo_domicilio: Bern"}));
+  EXPECT_EQ(findings_of_line("in Bern"), Findings{});  // "in" at the window start is never read
+}
+
+TEST(AddressPass, LabelCellAndLocalityCell) {
+  {
+    AddressPage page;
+    page.row("Heimatort || Bern, Thun", 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Thun", "ch_localita_dopo_domicilio: Bern,"}));
+  }
+  {
+    AddressPage page;
+    page.row("Wohnort: || Verwaltung", 50, 100);  // not a known locality: in doubt
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio?: Verwaltung"}));
+  }
+}
+
+TEST(AddressPass, PostOfficeBoxes) {
+  {
+    AddressPage page;
+    page.block({"Muster AG", "Postfach 123", "8001 Zürich"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_casella_postale: Postfach 123"), f.end());
+  }
+  {
+    AddressPage page;
+    page.block({"Case postale 45", "1003 Lausanne"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_casella_postale: Case postale 45"), f.end());
+  }
+  for (std::string_view box : {"cp 12", "Cp 12", "Postfach 1234567", "Postfach 12a", "Postfach Bern", "Postfach:"}) {
+    AddressPage page;
+    page.block({box, "6900 Lugano"}, 50, 100);
+    for (const std::string& f : findings(page)) EXPECT_EQ(f.find("casella"), std::string::npos) << box;
+  }
+  for (std::string_view box : {"CP 12", "C.P. 12", "Postfach"}) {
+    AddressPage page;
+    page.block({box, "6900 Lugano"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_EQ(std::ranges::count_if(f, [](const std::string& s) { return s.starts_with("ch_casella_postale"); }), 1)
+        << box;
+  }
+  // Nowhere near a postcode: no box.
+  EXPECT_EQ(findings_of_line("Postfach 123"), Findings{});
 }
 
 }  // namespace

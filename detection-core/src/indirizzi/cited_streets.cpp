@@ -186,8 +186,11 @@ std::vector<AddressRun> find_anchored_streets(const PageLine& line, std::span<co
     std::size_t a = e;
     if (is_link_word(tokens, e) && !cut(k + c, e)) a = e + 1;
     bool anchored = is_anchor_token(anchors, a) || (a == n - 1 && closing_postcode_resolved);
+    // No table column may lie between the number and its anchor. The tokens are compared pair by
+    // pair: measured from the number straight to a postcode after "in", the word "in" itself would
+    // count as a column gap.
     const std::size_t l = std::max(std::min(n - 1, a), k + c);
-    if (l < n && cut(k + c, l)) anchored = false;
+    for (std::size_t i = k + c; i < l && anchored; ++i) anchored = !cut(i, i + 1);
 
     const bool trigger =
         (g >= 1 && is_trigger(tokens, g - 1)) || (g >= 2 && is_trigger(tokens, g - 2) && is_link_word(tokens, g - 1));
