@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_timing.hpp"
 #include "quarvelo/detection-core/address_pass.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
@@ -22,7 +23,6 @@
 namespace {
 
 using namespace quarvelo;
-using Clock = std::chrono::steady_clock;
 
 constexpr int PAGES = 50;
 constexpr int RUNS = 5;
@@ -83,16 +83,7 @@ testing::PageLayout letter_page(int p) {
   return page;
 }
 
-// The best of a few runs, in seconds.
-double best_time(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < RUNS; ++i) {
-    const auto start = Clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
+double best_time(const std::function<void()>& run) { return bench::best_time(run, RUNS); }
 
 }  // namespace
 

@@ -30,13 +30,6 @@ std::string_view judged_locality_part(std::string_view trimmed) {
   return trimmed;
 }
 
-// The number of leading ASCII digits of the text.
-std::size_t leading_digits(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
-  return n;
-}
-
 bool all_ascii_digits(std::string_view text) { return !text.empty() && leading_digits(text) == text.size(); }
 
 // The flat or floor number after a floor word: one digit or capital (Stock 3, app B), or 1 to 3

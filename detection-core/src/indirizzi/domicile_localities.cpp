@@ -30,17 +30,6 @@ constexpr std::size_t MAX_CLAUSE = 4;
 // A locality followed by a parenthesis takes it along, up to this many tokens (Bern (BE)).
 constexpr std::size_t MAX_PARENTHESIS_TOKENS = 3;
 
-std::vector<std::string_view> phrase_words(std::string_view phrase) {
-  std::vector<std::string_view> words;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t plus = phrase.find('+', start);
-    words.push_back(phrase.substr(start, plus == std::string_view::npos ? std::string_view::npos : plus - start));
-    if (plus == std::string_view::npos) return words;
-    start = plus + 1;
-  }
-}
-
 struct PhraseMatch {
   bool matched = false;
   // The token after the phrase's last word.
@@ -52,7 +41,7 @@ struct PhraseMatch {
 // The first indication phrase that matches at token g; fillers may stand between its words.
 PhraseMatch match_phrase(std::span<const std::string> keys, std::span<const LineToken> tokens, std::size_t g) {
   for (std::string_view phrase : lists::domicile_phrases) {
-    const std::vector<std::string_view> words = phrase_words(phrase);
+    const std::vector<std::string_view> words = split_at(phrase, '+');
     if (keys[g] != words.front()) continue;
     std::size_t at = g + 1, fillers = 0, next_word = 1;
     while (next_word < words.size() && at < keys.size()) {

@@ -31,14 +31,6 @@ constexpr std::size_t MAX_CARE_OF_DISTANCE = 4;
 
 bool is_year_like(std::uint32_t n) { return n >= 1900 && n <= 2100; }
 
-std::size_t leading_digits(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
-  return n;
-}
-
-PageIndex page_of(const PageLine& line) { return line.words.empty() ? PageIndex{0} : line.words.front()->page; }
-
 double smallest_x0(const PageLine& line) {
   double x = std::numeric_limits<double>::quiet_NaN();
   for (const PageWord* w : line.words) x = std::fmin(x, w->rect.x0);
@@ -141,9 +133,9 @@ bool street_of_column(AddressPass& pass, const AddressLine& line) {
   const double column = smallest_x0(left);
 
   std::size_t rows = 0, rows_with_street = 0;
-  const PageIndex page = page_of(line.line);
+  const PageIndex page = page_of_line(line.line);
   for (std::size_t l = 0; l < pass.lines.size(); ++l) {
-    if (page_of(pass.lines[l]) != page) continue;
+    if (page_of_line(pass.lines[l]) != page) continue;
     const std::vector<LineToken> row = line_tokens(pass.lines[l].words);
     if (row.size() < 2 || !parse_postcode(trim_edge_punctuation(row[0].text))) continue;
     const std::optional<std::size_t> row_cell = cell_to_the_left(pass.lines, l);

@@ -34,23 +34,10 @@ struct RepeatCandidate {
   std::vector<std::string> key;
 };
 
-PageIndex page_of(const PageLine& line) { return line.words.empty() ? PageIndex{0} : line.words.front()->page; }
-
-std::vector<std::string_view> split(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t at = text.find(separator, start);
-    parts.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
-    if (at == std::string_view::npos) return parts;
-    start = at + 1;
-  }
-}
-
 // Zürich-Oerlikon for zürich; not Bern-Land or Sport-Club-Bern for bern.
 bool compound_names(std::string_view folded, std::string_view key) {
   if (folded.find('-') == std::string_view::npos) return false;
-  const std::vector<std::string_view> parts = split(folded, '-');
+  const std::vector<std::string_view> parts = split_at(folded, '-');
   if (parts.size() < 2) return false;
   bool found = false;
   for (std::string_view part : parts) {
@@ -78,9 +65,9 @@ bool web_address_names(std::string_view folded, std::string_view key) {
   }
   host = host.substr(0, host.find_first_of("#/?"));
   host = host.substr(0, host.find(':'));
-  for (std::string_view label : split(host, '.')) {
+  for (std::string_view label : split_at(host, '.')) {
     if (label == key) return true;
-    for (std::string_view piece : split(label, '-'))
+    for (std::string_view piece : split_at(label, '-'))
       if (piece == key) return true;
   }
   return false;
@@ -116,7 +103,7 @@ class CandidateCollector {
 
   void collect_line(std::span<const PageLine> lines, std::size_t index) {
     const PageLine& line = lines[index];
-    const PageIndex page = page_of(line);
+    const PageIndex page = page_of_line(line);
     const std::vector<LineToken> tokens = line_tokens(line.words);
     const std::vector<std::string> keys = token_keys(tokens);
     for (std::size_t k = 0; k < tokens.size();) {
