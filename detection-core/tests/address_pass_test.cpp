@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -306,6 +308,90 @@ TEST(AddressPass, PostOfficeBoxes) {
   }
   // Nowhere near a postcode: no box.
   EXPECT_EQ(findings_of_line("Postfach 123"), Findings{});
+}
+
+TEST(AddressPass, OddPagesKeepTheFindingsWellFormed) {
+  // Pages made of address-like pieces in every order, with broken boxes and broken text: each finding
+  // is still an address with its reason, a text and boxes.
+  const std::string_view pieces[] = {
+      "8001",
+      "Zürich",
+      "CH-8001",
+      "9000",
+      "St.",
+      "Gallen",
+      "Bahnhofstrasse",
+      "12,",
+      "12",
+      "Rue",
+      "du",
+      "Lac",
+      "5bis",
+      "c/o",
+      "Postfach",
+      "Case",
+      "postale",
+      "CP",
+      "in",
+      "à",
+      ",",
+      "von",
+      "Bern,",
+      "nato",
+      "a",
+      "Lugano",
+      "Heimatort:",
+      "Stock",
+      "3",
+      "2.",
+      "OG",
+      "wohnhaft",
+      "Rosenberg",
+      "1950",
+      "März",
+      "2019",
+      "(BE)",
+      "/",
+      "-",
+      "\xff\xfe",
+      "",
+      "ZH",
+      "www.zurich.ch",
+      "Wohnort:",
+      "|",
+  };
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int page_no = 0; page_no < 200; ++page_no) {
+    AddressPage page;
+    const std::uint32_t rows = 1 + next(8);
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      std::string text;
+      const std::uint32_t n = 1 + next(9);
+      for (std::uint32_t i = 0; i < n; ++i) text += std::string(pieces[next(std::size(pieces))]) + " ";
+      page.row(text, 50 + 4.0 * next(3), 100 + 14.0 * r);
+    }
+    if (next(4) == 0) page.word(PageWord{.text = "8001 Zürich", .rect = {NaN, 120, NaN, 130}});
+    if (next(4) == 0) page.word(PageWord{.text = "Bahnhofstrasse 12", .rect = {50, NaN, 90, NaN}});
+    if (next(4) == 0) {
+      page.word(
+          PageWord{.text = "Seeweg 3 8001 Zürich", .token_rects = {{50, 300, 60, 310}}, .rect = {50, 300, 150, 310}});
+    }
+    std::vector<Detection> detections;
+    const auto& lines = page.lines();
+    detect_addresses(lines, next(2) ? line_pitch(lines) : std::optional<double>(NaN), detections);
+    for (const Detection& d : detections) {
+      EXPECT_EQ(d.kind, EntityKind(EntityKindValue::Indirizzo));
+      EXPECT_FALSE(d.rects.empty());
+      EXPECT_FALSE(d.text.empty());
+      EXPECT_TRUE(d.reason_code.starts_with("ch_")) << d.reason_code;
+      EXPECT_TRUE(d.confidence == 0.6f || d.confidence == 0.45f) << d.confidence;
+    }
+  }
 }
 
 }  // namespace
