@@ -111,8 +111,9 @@ class AddressesOnPdfPages : public ::testing::Test {
 TEST_F(AddressesOnPdfPages, LetterWithAddressBlock) {
   analyse(page_of({
       {72, 60, "Muster Treuhand AG, Seestrasse 4, 8820 Wädenswil"},
-      {72, 140, "Herrn"},
-      {72, 154, "Hans Keller"},
+      {72, 126, "Herrn"},
+      {72, 140, "Hans Keller"},
+      {72, 154, "c/o Keller Immobilien"},
       {72, 168, "Rosenberg 12"},
       {72, 182, "9000 St. Gallen"},
       {380, 230, "Wädenswil, 3. März 2024"},
@@ -122,8 +123,8 @@ TEST_F(AddressesOnPdfPages, LetterWithAddressBlock) {
       {290, 800, "Seite 1"},
   }));
   expect_covered({"Seestrasse", "4,", "Wädenswil", "Wädenswil,", "Rosenberg", "12", "St.", "Gallen", "Bahnhofstrasse"});
-  expect_uncovered({"Muster", "Treuhand", "Herrn", "Hans", "Keller", "2019.-", "März", "2024", "2024.", "Seite", "1",
-                    "Postfach", "8001"});
+  expect_uncovered({"Muster", "Treuhand", "Herrn", "Hans", "Keller", "c/o", "Immobilien", "2019.-", "März", "2024",
+                    "2024.", "Seite", "1", "Postfach", "8001"});
   // The street named in running text is marked for review; the address block is not.
   for (const Detection& d : detections_) {
     EXPECT_EQ(d.needs_confirmation, d.reason_code == "ch_via_citata") << d.text;
