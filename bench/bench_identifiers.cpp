@@ -73,8 +73,7 @@ std::string fifty_pages() {
   return testing::make_layout_pdf(layout);
 }
 
-// The best of a few runs, in seconds.
-double best_time(const std::function<void()>& run) { return bench::best_time(RUNS, run); }
+double best_time(const std::function<void()>& run) { return bench::best_time(run, RUNS); }
 
 }  // namespace
 

@@ -46,8 +46,7 @@ std::string fifty_pages() {
   return testing::make_layout_pdf(layout, &font);
 }
 
-// The best of a few runs, in seconds.
-double best_time(const std::function<void()>& run) { return bench::best_time(RUNS, run); }
+double best_time(const std::function<void()>& run) { return bench::best_time(run, RUNS); }
 
 std::size_t count_occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;

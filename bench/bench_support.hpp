@@ -1,32 +1,18 @@
 #pragma once
 
-// What the benchmarks share: the timing (the best of a few runs, so that a busy machine disturbs the
-// figure as little as possible) and the opening of the PDF a benchmark generates.
+// What the benchmarks that read a generated PDF share: its opening, and the timing loop.
 
-#include <algorithm>
-#include <chrono>
-#include <functional>
 #include <optional>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "bench_timing.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 
 namespace quarvelo::bench {
-
-// The shortest of `runs` runs of `run`, in seconds.
-inline double best_time(int runs, const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
 
 // Binds PDFium, writes the generated PDF into `dir` and opens it; on failure the reason is printed
 // and nothing comes back.

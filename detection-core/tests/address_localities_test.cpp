@@ -127,6 +127,40 @@ TEST(NpaLocalityAt, AnchorsOfRealLines) {
   for (const auto& c : cases) EXPECT_EQ(anchors_of(c.text), c.anchors) << c.text;
 }
 
+TEST(NpaLocalityAt, RegisterRowsAsDocumentsWriteThem) {
+  using A = std::vector<NpaAnchor>;
+  const struct {
+    std::string_view text;
+    A anchors;
+  } cases[] = {
+      {"1000 Lausanne", {{0, 1, false}}},
+      {"1008 Prilly", {{0, 1, false}}},
+      {"1008 Jouxtens-Mézery", {{0, 1, false}}},
+      {"1022 Chavannes-près-Renens", {{0, 1, false}}},
+      {"1025 St-Sulpice", {{0, 1, false}}},
+      {"1025 St-Sulpice VD", {{0, 2, false}}},
+      {"1148 L'Isle", {{0, 1, false}}},
+      {"1148 Mont-la-Ville", {{0, 1, false}}},
+      {"1148 Mont la Ville", {{0, 3, false}}},
+      {"1945 Liddes", {{0, 1, false}}},
+      {"1945 Fontaine Dessous (Liddes)", {{0, 3, false}}},  // the official name holds (Liddes)
+      {"2502 Biel/Bienne", {{0, 1, false}}},
+      {"6900 Massagno", {{0, 1, false}}},
+      {"7500 St. Moritz", {{0, 2, false}}},
+      {"8001 Zürich", {{0, 1, false}}},
+      {"9000 St. Gallen", {{0, 2, false}}},
+      {"9658 Wildhaus", {{0, 1, false}}},
+      // Homonyms carry their canton; exonyms name the same town in another language.
+      {"5033 Buchs AG", {{0, 2, false}}},
+      {"6211 Buchs LU", {{0, 2, false}}},
+      {"1204 Genève", {{0, 1, false}}},
+      {"1204 Ginevra", {{0, 1, false}}},
+      {"3011 Berne", {{0, 1, false}}},
+      {"3011 Berna", {{0, 1, false}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(anchors_of(c.text), c.anchors) << c.text;
+}
+
 TEST(NpaLocalityAt, IbanDigitsAreNoPostcode) {
   // The groups of an IBAN are four digits each; none is followed by a locality.
   EXPECT_TRUE(anchors_of("CH93 0076 2011 6238 5295 7").empty());

@@ -5,6 +5,7 @@
 #include "generated/word_lists.hpp"
 #include "indirizzi/token_text.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
+#include "quarvelo/detection-core/names_in_text.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/word_tests.hpp"
@@ -29,13 +30,6 @@ std::string_view judged_locality_part(std::string_view trimmed) {
   return trimmed;
 }
 
-// The number of leading ASCII digits of the text.
-std::size_t leading_digits(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
-  return n;
-}
-
 bool all_ascii_digits(std::string_view text) { return !text.empty() && leading_digits(text) == text.size(); }
 
 // The flat or floor number after a floor word: one digit or capital (Stock 3, app B), or 1 to 3
@@ -55,6 +49,12 @@ bool is_floor_word_after_ordinal(std::string_view text) {
   const std::string key = trim_brackets(text);
   const std::string_view k = trim_end_ascii(key, ".,");
   return k == "og" || k == "étage" || k == "stock" || k == "etage" || k == "piano";
+}
+
+// Stand-in until the name rules' title and citation names are merged.
+std::vector<NameCandidate> PENDING_title_and_citation_names(std::span<const PageWord* const>,
+                                                            std::span<const LineToken>) {
+  return {};
 }
 
 }  // namespace
@@ -170,6 +170,16 @@ bool is_close_house_number(std::span<const PageWord* const> words, std::span<con
                            std::string_view text) {
   if (!is_bare_house_number(text) && !is_number_slash_year(text)) return false;
   return index == 0 || !wide_gap_between(words, tokens, index - 1, index);
+}
+
+bool line_names_person(std::span<const PageWord* const> words) {
+  const std::vector<LineToken> tokens = line_tokens(std::vector<const PageWord*>(words.begin(), words.end()));
+  if (tokens.size() < 2 &&
+      std::ranges::none_of(tokens, [](const LineToken& t) { return is_first_name_any_case(t.text); })) {
+    return false;
+  }
+  const std::vector<NameCandidate> names = PENDING_title_and_citation_names(words, tokens);
+  return std::ranges::any_of(names, [&](const NameCandidate& c) { return !is_legal_form_at(tokens, c.start, c.end); });
 }
 
 }  // namespace quarvelo

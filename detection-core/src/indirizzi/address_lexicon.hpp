@@ -64,4 +64,8 @@ bool single_letter_follows(std::span<const PageWord* const> words, std::span<con
 bool is_close_house_number(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t index,
                            std::string_view text);
 
+// The line names a person: a first name on a one-word line, or a name found after a title or in a
+// citation that no company legal form stands beside.
+bool line_names_person(std::span<const PageWord* const> words);
+
 }  // namespace quarvelo

@@ -62,12 +62,6 @@ LineBox box_of(const PageLine& line) {
   return box;
 }
 
-std::size_t leading_ascii_digits(std::string_view text) {
-  std::size_t n = 0;
-  while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
-  return n;
-}
-
 }  // namespace
 
 std::optional<std::size_t> street_before_npa(std::span<const PageWord* const> words, std::span<const LineToken> tokens,
@@ -104,7 +98,7 @@ StreetCell street_line_at(std::span<const PageLine> lines, std::size_t index) {
   const std::vector<LineToken> tokens = line_tokens(line.words);
   const std::optional<std::size_t> first = street_before_npa(line.words, tokens, tokens.size());
   if (!first) return {};
-  if (leading_ascii_digits(trim_edge_punctuation(tokens.back().text)) > 3) return {};
+  if (leading_digits(trim_edge_punctuation(tokens.back().text)) > 3) return {};
   const std::string_view opening = tokens[*first].text;
   const bool accepted = starts_with_upper(opening) || is_bare_house_number(opening) ||
                         street_token_in_range(tokens, *first, tokens.size());
