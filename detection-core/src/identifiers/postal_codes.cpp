@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "identifiers/pass_one.hpp"
+#include "indirizzi/token_text.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/address_localities.hpp"
 #include "quarvelo/detection-core/address_streets.hpp"
@@ -53,10 +54,6 @@ std::optional<std::uint16_t> candidate_number(std::string_view candidate) {
   return static_cast<std::uint16_t>(*value);
 }
 
-bool is_plain_house_number(std::string_view token) {
-  return is_house_number(token) && token.find_first_of("()") == std::string_view::npos;
-}
-
 // The address rules read the postcode at token t with a locality of their own (a variant anchor).
 bool address_anchor_at(const PageLine& line, std::span<const LineToken> tokens, std::size_t t) {
   const std::vector<NpaAnchor> anchors = npa_locality_at(line, tokens);
@@ -77,7 +74,7 @@ bool accepted_before_year_test(std::span<const PageLine> lines, std::size_t l, s
   const std::vector<LineToken> tokens = line_tokens(line.words);
   if (t > 0 && t - 1 < tokens.size()) {
     const std::string_view previous = tokens[t - 1].text;
-    if ((is_plain_house_number(previous) || in_list(POSTCODE_PREPOSITIONS, trim_brackets(previous))) &&
+    if ((is_bare_house_number(previous) || in_list(POSTCODE_PREPOSITIONS, trim_brackets(previous))) &&
         address_anchor_at(line, tokens, t)) {
       return true;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "indirizzi/token_text.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 
 namespace quarvelo {
@@ -22,28 +23,9 @@ bool upper_letters(std::string_view text, std::size_t min, std::size_t max) {
   return all_are(text, min, max, is_upper_ascii);
 }
 
-std::vector<std::string_view> split_at(std::string_view text, char separator) {
-  std::vector<std::string_view> parts;
-  std::size_t start = 0;
-  for (std::size_t i = 0; i <= text.size(); ++i) {
-    if (i < text.size() && text[i] != separator) continue;
-    parts.push_back(text.substr(start, i - start));
-    start = i + 1;
-  }
-  return parts;
-}
-
-// The length of the run of characters at `pos` that satisfy `pred`.
-template <class Pred>
-std::size_t run_length(std::string_view text, std::size_t pos, Pred pred) {
-  std::size_t end = pos;
-  while (end < text.size() && pred(text[end])) ++end;
-  return end - pos;
-}
-
 // 5A_123/2021, 1C.12/2020: the numbers of the Federal Supreme Court.
 bool is_federal_court_number(std::string_view c) {
-  const std::size_t lead = run_length(c, 0, is_digit);
+  const std::size_t lead = leading_digits(c);
   if (lead < 1 || lead > 2 || lead + 2 > c.size()) return false;
   if (!is_upper_ascii(c[lead]) || (c[lead + 1] != '_' && c[lead + 1] != '.')) return false;
   const std::vector<std::string_view> parts = split_at(c.substr(lead + 2), '/');
@@ -57,7 +39,7 @@ bool is_canton_or_country(std::string_view two) {
 // LB190023, LB190023-O/U: the two-letter numbers of the Zurich courts.
 bool is_two_letter_number(std::string_view c) {
   if (c.size() < 3 || !upper_letters(c.substr(0, 2), 2, 2) || is_canton_or_country(c.substr(0, 2))) return false;
-  const std::size_t n = run_length(c, 2, is_digit);
+  const std::size_t n = leading_digits(c.substr(2));
   if (n != 5 && n != 6) return false;
   const std::string_view rest = c.substr(2 + n);
   if (rest.empty()) return c.size() == 8;
@@ -117,7 +99,7 @@ CaseForm case_number_form(std::string_view text) {
 }
 
 bool is_letter_dot_case(std::string_view text) {
-  const std::size_t n = run_length(text, 0, is_digit);
+  const std::size_t n = leading_digits(text);
   if (n < 1 || n > 6 || n + 2 > text.size() || !is_upper_ascii(text[n]) || text[n + 1] != '.') return false;
   const std::string_view rest = text.substr(n + 2);
   return rest == "UEB" || digits(rest, 4, 4);

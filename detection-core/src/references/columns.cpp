@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "indirizzi/token_text.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/token_spans.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
@@ -21,8 +22,6 @@ constexpr std::size_t MAX_LINES_VISITED = 160;
 constexpr std::size_t MAX_COLUMN_VALUES = 40;
 // Rows without a value (a sub-header, a blank row) passed over below the header before the column ends.
 constexpr std::size_t MAX_EMPTY_ROWS = 2;
-
-PageIndex page_of(const PageLine& line) { return line.words.empty() ? 0 : line.words.front()->page; }
 
 double height_of(const PageLine& line) {
   if (line.words.empty()) return 0;
@@ -75,7 +74,7 @@ std::vector<std::size_t> lines_below(std::span<const PageLine> lines, std::size_
   const double limit = lines[l].y + height_of(lines[l]) / 2;
   std::vector<std::size_t> below;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (page_of(lines[i]) == page_of(lines[l]) && lines[i].y > limit) below.push_back(i);
+    if (page_of_line(lines[i]) == page_of_line(lines[l]) && lines[i].y > limit) below.push_back(i);
   }
   // No NaN reaches the comparator: a NaN position is never greater than the limit.
   std::ranges::stable_sort(below, [&](std::size_t a, std::size_t b) { return lines[a].y < lines[b].y; });
@@ -132,7 +131,7 @@ std::vector<std::size_t> lines_on_row(std::span<const PageLine> lines, std::size
   if (r >= lines.size()) return row;
   const PageLine& given = lines[r];
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (page_of(lines[i]) != page_of(given)) continue;
+    if (page_of_line(lines[i]) != page_of_line(given)) continue;
     const bool same_row =
         given.words.empty() ? lines[i].y == given.y : std::abs(lines[i].y - given.y) <= height_of(given) / 2;
     if (same_row) row.push_back(i);
