@@ -18,7 +18,6 @@ bool all_are(std::string_view text, std::size_t min, std::size_t max, Pred pred)
   return text.size() >= min && text.size() <= max && std::ranges::all_of(text, pred);
 }
 
-bool digits(std::string_view text, std::size_t min, std::size_t max) { return all_are(text, min, max, is_digit); }
 bool upper_letters(std::string_view text, std::size_t min, std::size_t max) {
   return all_are(text, min, max, is_upper_ascii);
 }
@@ -29,7 +28,7 @@ bool is_federal_court_number(std::string_view c) {
   if (lead < 1 || lead > 2 || lead + 2 > c.size()) return false;
   if (!is_upper_ascii(c[lead]) || (c[lead + 1] != '_' && c[lead + 1] != '.')) return false;
   const std::vector<std::string_view> parts = split_at(c.substr(lead + 2), '/');
-  return parts.size() == 2 && digits(parts[0], 1, 4) && digits(parts[1], 4, 4);
+  return parts.size() == 2 && is_digit_run_between(parts[0], 1, 4) && is_digit_run_between(parts[1], 4, 4);
 }
 
 bool is_canton_or_country(std::string_view two) {
@@ -52,16 +51,16 @@ bool is_two_letter_number(std::string_view c) {
 // 12.2021.123: the dotted numbers of Ticino.
 bool is_ticino_number(std::string_view c) {
   const std::vector<std::string_view> parts = split_at(c, '.');
-  return parts.size() == 3 && digits(parts[0], 2, 2) && digits(parts[1], 4, 4) &&
-         (parts[1].starts_with("19") || parts[1].starts_with("20")) && digits(parts[2], 1, 4);
+  return parts.size() == 3 && is_digit_run_between(parts[0], 2, 2) && is_digit_run_between(parts[1], 4, 4) &&
+         (parts[1].starts_with("19") || parts[1].starts_with("20")) && is_digit_run_between(parts[2], 1, 4);
 }
 
 // ACJC/123/2021, C/12345/2019-ABC: the slash numbers of Geneva.
 bool is_geneva_number(std::string_view c) {
   const std::vector<std::string_view> parts = split_at(c, '/');
-  if (parts.size() != 3 || !upper_letters(parts[0], 1, 5) || !digits(parts[1], 1, 5)) return false;
+  if (parts.size() != 3 || !upper_letters(parts[0], 1, 5) || !is_digit_run_between(parts[1], 1, 5)) return false;
   const std::string_view year = parts[2].substr(0, 4);
-  if (!digits(year, 4, 4) || !(year.starts_with("19") || year.starts_with("20"))) return false;
+  if (!is_digit_run_between(year, 4, 4) || !(year.starts_with("19") || year.starts_with("20"))) return false;
   const std::string_view suffix = parts[2].substr(4);
   return suffix.empty() || (suffix[0] == '-' && upper_letters(suffix.substr(1), 1, 4));
 }
@@ -79,9 +78,12 @@ bool is_identifier_number(std::string_view c) {
 // 123.456.78.9a.
 bool is_four_part_dotted(std::string_view c) {
   const std::vector<std::string_view> parts = split_at(c, '.');
-  if (parts.size() != 4 || !digits(parts[0], 3, 3) || !digits(parts[1], 3, 3) || !digits(parts[2], 2, 2)) return false;
+  if (parts.size() != 4 || !is_digit_run_between(parts[0], 3, 3) || !is_digit_run_between(parts[1], 3, 3) ||
+      !is_digit_run_between(parts[2], 2, 2))
+    return false;
   const std::string_view last = parts[3];
-  return last.size() >= 2 && last.back() >= 'a' && last.back() <= 'z' && digits(last.substr(0, last.size() - 1), 1, 2);
+  return last.size() >= 2 && last.back() >= 'a' && last.back() <= 'z' &&
+         is_digit_run_between(last.substr(0, last.size() - 1), 1, 2);
 }
 
 }  // namespace
@@ -102,7 +104,7 @@ bool is_letter_dot_case(std::string_view text) {
   const std::size_t n = leading_digits(text);
   if (n < 1 || n > 6 || n + 2 > text.size() || !is_upper_ascii(text[n]) || text[n + 1] != '.') return false;
   const std::string_view rest = text.substr(n + 2);
-  return rest == "UEB" || digits(rest, 4, 4);
+  return rest == "UEB" || is_digit_run_between(rest, 4, 4);
 }
 
 }  // namespace quarvelo

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/validators.hpp"
 
 namespace quarvelo {
@@ -13,10 +14,6 @@ constexpr std::size_t QR_REFERENCE_DIGITS = 27;
 constexpr std::size_t QR_REFERENCE_MAX_TOKENS = 8;
 constexpr std::size_t RF_REFERENCE_MAX = 25;
 
-bool is_digits(std::string_view text) {
-  return !text.empty() && std::ranges::all_of(text, [](char ch) { return ch >= '0' && ch <= '9'; });
-}
-
 bool is_letters_and_digits(std::string_view text) {
   return std::ranges::all_of(
       text, [](char ch) { return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); });
@@ -26,7 +23,7 @@ bool is_letters_and_digits(std::string_view text) {
 std::optional<std::string_view> qr_group(std::span<const RefToken> tokens, std::size_t k) {
   if (k >= tokens.size()) return std::nullopt;
   const std::optional<std::string_view> core = reference_core(tokens[k].text);
-  if (!core || core->size() > QR_REFERENCE_DIGITS || !is_digits(*core)) return std::nullopt;
+  if (!core || core->size() > QR_REFERENCE_DIGITS || !is_digit_run_between(*core, 1)) return std::nullopt;
   return core;
 }
 
@@ -53,10 +50,10 @@ std::optional<CheckDigitMatch> rf_reference(std::span<const RefToken> tokens, st
   if (u == "RF") {
     const std::optional<std::string_view> check =
         i + 1 < tokens.size() ? reference_core(tokens[i + 1].text) : std::nullopt;
-    if (!check || check->size() != 2 || !is_digits(*check)) return std::nullopt;
+    if (!check || !is_digit_run_between(*check, 2, 2)) return std::nullopt;
     s = "RF" + std::string(*check);
     d = 2;
-  } else if (u.size() >= 4 && u.starts_with("RF") && is_digits(std::string_view(u).substr(2, 2)) &&
+  } else if (u.size() >= 4 && u.starts_with("RF") && is_digit_run_between(std::string_view(u).substr(2, 2), 2) &&
              is_letters_and_digits(std::string_view(u).substr(4))) {
     s = u;
     d = 1;
@@ -96,13 +93,13 @@ std::optional<CheckDigitMatch> check_digit_reference(std::span<const RefToken> t
   if (i >= tokens.size()) return std::nullopt;
   const std::optional<std::string_view> core = reference_core(tokens[i].text);
   if (!core) return std::nullopt;
-  if (is_digits(*core)) return qr_reference(tokens, i, strict);
+  if (is_digit_run_between(*core, 1)) return qr_reference(tokens, i, strict);
   return rf_reference(tokens, i, strict);
 }
 
 bool mod10_recursive_ok(std::string_view digits) {
   static constexpr std::array<int, 10> TABLE{0, 9, 4, 6, 8, 2, 7, 1, 3, 5};
-  if (digits.size() < 2 || !is_digits(digits)) return false;
+  if (!is_digit_run_between(digits, 2)) return false;
   int carry = 0;
   for (char ch : digits.substr(0, digits.size() - 1)) carry = TABLE[(carry + (ch - '0')) % 10];
   return (10 - carry) % 10 == digits.back() - '0';
@@ -111,7 +108,8 @@ bool mod10_recursive_ok(std::string_view digits) {
 bool iso11649_ok(std::string_view text) {
   const std::string s = ascii_upper(text);
   if (s.size() < 5 || s.size() > RF_REFERENCE_MAX || !s.starts_with("RF")) return false;
-  if (!is_digits(std::string_view(s).substr(2, 2)) || !is_letters_and_digits(std::string_view(s).substr(4))) {
+  if (!is_digit_run_between(std::string_view(s).substr(2, 2), 2) ||
+      !is_letters_and_digits(std::string_view(s).substr(4))) {
     return false;
   }
   // The same rearrangement and letter values as the IBAN check.
@@ -126,8 +124,7 @@ bool is_postal_account_form(std::string_view text) {
   const std::string_view head = text.substr(0, first);
   const std::string_view middle = text.substr(first + 1, second - first - 1);
   const std::string_view check = text.substr(second + 1);
-  return head.size() == 2 && is_digits(head) && middle.size() <= 6 && is_digits(middle) && check.size() == 1 &&
-         is_digits(check);
+  return is_digit_run_between(head, 2, 2) && is_digit_run_between(middle, 1, 6) && is_digit_run_between(check, 1, 1);
 }
 
 }  // namespace quarvelo

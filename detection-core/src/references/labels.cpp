@@ -4,6 +4,7 @@
 #include <array>
 #include <unordered_map>
 
+#include "indirizzi/token_text.hpp"
 #include "lexicon/built_once.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
@@ -208,15 +209,11 @@ constexpr std::array<std::string_view, 12> LIST_SEPARATORS{"und", "–", "—", 
 constexpr std::size_t MAX_LIST_ITEMS = 8;
 
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
-bool has_digit(std::string_view text) { return std::ranges::any_of(text, is_digit); }
 bool has_ascii_letter(std::string_view text) {
   return std::ranges::any_of(text, [](char ch) { return (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z'); });
 }
 std::size_t digit_count(std::string_view text) {
   return static_cast<std::size_t>(std::ranges::count_if(text, is_digit));
-}
-bool is_digits(std::string_view text, std::size_t min, std::size_t max) {
-  return text.size() >= min && text.size() <= max && std::ranges::all_of(text, is_digit);
 }
 bool has_lower_letter(std::string_view text) {
   return any_char(text, [](char32_t c) { return (c >= U'a' && c <= U'z') || is_lower(c); });
@@ -266,7 +263,7 @@ LabelMatch land_register_label(std::span<const RefToken> tokens, std::size_t s) 
 }
 
 bool is_year(std::string_view text) {
-  if (!is_digits(text, 4, 4)) return false;
+  if (!is_digit_run_between(text, 4, 4)) return false;
   return text.starts_with("19") || text.starts_with("20");
 }
 
@@ -283,16 +280,18 @@ std::optional<std::size_t> value_extent(std::span<const RefToken> v, std::uint16
   if (a == 0 || !c0 || is_numeric_date(*c0)) return std::nullopt;
   const std::optional<std::string_view> c1 = core_at(v, 1);
   const std::optional<std::string_view> c2 = core_at(v, 2);
-  const auto short_number = [](const std::optional<std::string_view>& c) { return c && is_digits(*c, 1, 4); };
-  if (!has_digit(*c0)) {
+  const auto short_number = [](const std::optional<std::string_view>& c) {
+    return c && is_digit_run_between(*c, 1, 4);
+  };
+  if (!has_ascii_digit(*c0)) {
     // A code before the number: LB 19 0023, ACJC 123.
     if (!is_code_prefix(*c0) || a < 2) return std::nullopt;
     if (!c1 || digit_count(*c1) < 2 || is_numeric_date(*c1)) return std::nullopt;
-    return a >= 3 && is_digits(*c1, 1, 4) && short_number(c2) ? 3 : 2;
+    return a >= 3 && is_digit_run_between(*c1, 1, 4) && short_number(c2) ? 3 : 2;
   }
   if (a == 1) return 1;
   if (a >= 3 && (flags & NUMBER_LIST) == 0 && is_dash_token(v[1].text)) {
-    return c2 && has_digit(*c2) && !is_numeric_date(*c2) ? 3 : 1;
+    return c2 && has_ascii_digit(*c2) && !is_numeric_date(*c2) ? 3 : 1;
   }
   if (is_code_prefix(*c0) && a >= 3) return short_number(c1) && short_number(c2) ? 3 : 1;
   return 1;
@@ -331,7 +330,7 @@ bool value_rules_hold(std::span<const RefToken> v, std::size_t m, std::uint16_t 
 // In Parz. 1234, 8001 Zürich the list has ended: 8001 is the postcode of an address. The words after
 // it are read as written, since a locality with accents has no reference core.
 bool ends_list_at_postcode(std::span<const RefToken> tokens, std::size_t q, std::string_view c) {
-  if (!is_digits(c, 4, 4)) return false;
+  if (!is_digit_run_between(c, 4, 4)) return false;
   const auto code = static_cast<std::uint16_t>(*parse_ascii_digits(c, 9999));
   if (!npa_in_register(code)) return false;
   std::vector<std::string_view> after;
@@ -389,7 +388,7 @@ void continue_label_list(ReferencePage& page, std::span<const RefToken> tokens, 
     const bool sep = in_list(LIST_SEPARATORS, tokens[e].key);
     const std::optional<std::string_view> at_e = reference_core(tokens[e].text);
     std::size_t q = 0;
-    if (kind == FONDO && at_e && is_digits(*at_e, 1, 5)) {
+    if (kind == FONDO && at_e && is_digit_run_between(*at_e, 1, 5)) {
       // A year without a separator before it ends a list of parcels (Parz. 1234 2019 verkauft).
       if (is_year(*at_e) && !glued) return;
       q = e;
@@ -404,7 +403,7 @@ void continue_label_list(ReferencePage& page, std::span<const RefToken> tokens, 
     if (!c) return;
     if ((flags & NOT_ENUMERATION) != 0 && is_short_ordinal(tokens[q].text)) return;
     ++items;
-    if (!has_digit(*c) || is_numeric_date(*c) || (has_ascii_letter(*c) && c->size() > 8)) return;
+    if (!has_ascii_digit(*c) || is_numeric_date(*c) || (has_ascii_letter(*c) && c->size() > 8)) return;
     if (kind == FONDO && ends_list_at_postcode(tokens, q, *c)) return;
     push_reference(page, tokens, q, q + 1, ReferenceFinding{REFERENCE_LABEL_REASON, 0.85f, kind, false});
     e = q + 1;

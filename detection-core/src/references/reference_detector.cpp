@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "indirizzi/token_text.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
@@ -25,8 +26,6 @@ constexpr std::array<std::string_view, 4> ACCOUNT_WORDS{"compte", "postfinance",
 
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 bool is_separator(char ch) { return ch == '-' || ch == '.' || ch == '/'; }
-bool all_digits(std::string_view t) { return !t.empty() && std::ranges::all_of(t, is_digit); }
-bool has_digit(std::string_view t) { return std::ranges::any_of(t, is_digit); }
 bool is_numeric_piece(std::string_view t) {
   return !t.empty() && std::ranges::all_of(t, [](char ch) { return is_digit(ch) || is_separator(ch); });
 }
@@ -81,17 +80,18 @@ std::vector<RefToken> glued_tokens(const LineView& view, std::size_t line) {
 std::optional<std::string> letter_dot_lookahead(const std::vector<RefToken>& in, std::size_t c_index,
                                                 const RefToken& p) {
   const RefToken& c = in[c_index];
-  const bool p_digits = all_digits(p.text), c_digits = all_digits(c.text);
+  const bool p_digits = is_digit_run_between(p.text, 1), c_digits = is_digit_run_between(c.text, 1);
   if (c_digits && !p_digits) return p.text + c.text;
   if (p_digits && !c_digits) {
-    if (c_index + 1 < in.size() && all_digits(in[c_index + 1].text)) return p.text + c.text + in[c_index + 1].text;
+    if (c_index + 1 < in.size() && is_digit_run_between(in[c_index + 1].text, 1))
+      return p.text + c.text + in[c_index + 1].text;
     return std::nullopt;
   }
   if (p_digits && c_digits) {
     std::string joined = p.text + c.text;
     for (std::size_t k = c_index + 1; k < in.size(); ++k) {
       joined += in[k].text;
-      if (!all_digits(in[k].text)) return joined;
+      if (!is_digit_run_between(in[k].text, 1)) return joined;
     }
   }
   return std::nullopt;
@@ -106,7 +106,7 @@ bool joins_number(const std::vector<RefToken>& in, std::size_t c_index, const Re
         !std::ranges::all_of(p.text, [](char ch) { return is_digit(ch) || is_separator(ch); });
     const bool separated = (!p.text.empty() && is_separator(p.text.back())) ||
                            (!c.text.empty() && is_separator(c.text.front())) || both_numeric;
-    if ((p_not_only_number || has_digit(c.text)) && separated) return true;
+    if ((p_not_only_number || has_ascii_digit(c.text)) && separated) return true;
   }
   if (both_numeric) return true;
   const std::optional<std::string> shape = letter_dot_lookahead(in, c_index, p);
@@ -207,11 +207,12 @@ bool is_amount(std::string_view core) {
     if (!is_apostrophe_char(next_char(core, pos))) c.append(core.substr(start, pos - start));
   }
   for (std::string_view tail : {std::string_view(".-"), std::string_view(".\u2013")}) {
-    if (c.ends_with(tail) && all_digits(std::string_view(c).substr(0, c.size() - tail.size()))) return true;
+    if (c.ends_with(tail) && is_digit_run_between(std::string_view(c).substr(0, c.size() - tail.size()), 1))
+      return true;
   }
   const std::size_t mark = c.find_last_of(",.");
-  return mark != std::string::npos && c.size() - mark - 1 == 2 && all_digits(std::string_view(c).substr(mark + 1)) &&
-         std::ranges::all_of(std::string_view(c).substr(0, mark), is_digit);
+  return mark != std::string::npos && is_digit_run_between(std::string_view(c).substr(mark + 1), 2, 2) &&
+         is_digit_run_between(std::string_view(c).substr(0, mark), 0);
 }
 
 class ReferenceDetector {
@@ -245,7 +246,7 @@ class ReferenceDetector {
     // Inside a longer run of digits the groups are not a reference of their own.
     if (i > 0) {
       const std::optional<std::string_view> before = core_of(r, i - 1);
-      if (before && all_digits(*before) && before->size() <= 27) return false;
+      if (before && is_digit_run_between(*before, 1, 27)) return false;
     }
     const std::optional<CheckDigitMatch> m = check_digit_reference(r, i, true);
     if (!m) return false;
@@ -290,7 +291,7 @@ class ReferenceDetector {
     const std::string& key = e[i + 1].key;
     if (!key.ends_with("konto") && !in_list(ACCOUNT_WORDS, key)) return false;
     const std::optional<std::string_view> core = core_of(r, i);
-    if (!core || core->size() < 6 || !has_digit(*core) || core->find_first_of("-.") == std::string_view::npos) {
+    if (!core || core->size() < 6 || !has_ascii_digit(*core) || core->find_first_of("-.") == std::string_view::npos) {
       return false;
     }
     const bool plain = std::ranges::all_of(*core, [](char ch) {
@@ -306,10 +307,10 @@ class ReferenceDetector {
     if (i != 0 || r.size() != 3) return false;
     const std::string_view t0 = r[0].text, t1 = r[1].text, t2 = r[2].text;
     const auto upper = [](char ch) { return ch >= 'A' && ch <= 'Z'; };
-    const bool short_tail = !t2.empty() && t2.size() <= 3 && all_digits(t2);
+    const bool short_tail = is_digit_run_between(t2, 1, 3);
     const bool year_form =
-        t0.size() == 2 && upper(t0[0]) && is_digit(t0[1]) && t1.size() == 4 && all_digits(t1) && t1.starts_with("20");
-    const bool letter_form = t0.size() == 1 && upper(t0[0]) && t1.size() == 2 && all_digits(t1);
+        t0.size() == 2 && upper(t0[0]) && is_digit(t0[1]) && is_digit_run_between(t1, 4, 4) && t1.starts_with("20");
+    const bool letter_form = t0.size() == 1 && upper(t0[0]) && is_digit_run_between(t1, 2, 2);
     if (!short_tail || !(year_form || letter_form)) return false;
     emit(r, 0, 3, REFERENCE_CASE_REASON, 0.85f, ReferenceKind::NumeroPratica, true);
     return true;

@@ -26,12 +26,6 @@ constexpr std::array<IbanLength, 83> IBAN_LENGTH_ROWS{{
 bool is_ascii_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 bool is_digit_byte(char ch) { return ch >= '0' && ch <= '9'; }
 
-bool all_digit_bytes(std::string_view text) {
-  for (char ch : text)
-    if (!is_digit_byte(ch)) return false;
-  return true;
-}
-
 // The text without white space, in ASCII upper case: the form the IBAN tests compare.
 std::string compact_upper(std::string_view text) { return ascii_upper(remove_white_space(text)); }
 
@@ -103,7 +97,7 @@ std::optional<int> iban_mod97(std::string_view text) {
 bool is_ch_iban(std::string_view text) {
   const std::string s = compact_upper(text);
   if (s.size() != 21 || !s.starts_with("CH")) return false;
-  if (!all_digit_bytes(std::string_view(s).substr(2, 7))) return false;
+  if (!is_digit_run_between(std::string_view(s).substr(2, 7), 7)) return false;
   return iban_mod97(s) == 1;
 }
 
@@ -154,7 +148,7 @@ bool is_old_avs(std::string_view text, std::string_view separators) {
   for (std::size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != static_cast<char>(separator)) continue;
     const std::string_view group = text.substr(start, i - start);
-    if (piece == GROUPS.size() || group.size() != GROUPS[piece] || !all_digit_bytes(group)) return false;
+    if (piece == GROUPS.size() || group.size() != GROUPS[piece] || !is_digit_run_between(group, 1)) return false;
     ++piece;
     start = i + 1;
   }
@@ -165,7 +159,7 @@ bool is_egrid(std::string_view text) {
   const std::string s = remove_white_space(text);
   if (s.size() != 14 || !s.starts_with("CH")) return false;
   const std::string_view digits = std::string_view(s).substr(2);
-  if (!all_digit_bytes(digits)) return false;
+  if (!is_digit_run_between(digits, 1)) return false;
   std::uint64_t n = 0;
   for (char ch : digits.substr(0, 10)) n = n * 10 + static_cast<std::uint64_t>(ch - '0');
   const std::uint64_t c = static_cast<std::uint64_t>((digits[10] - '0') * 10 + (digits[11] - '0'));
