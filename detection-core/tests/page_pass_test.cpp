@@ -154,9 +154,10 @@ TEST(AddressBlocks, ImpersonalPartOfTheStreetLineIsCut) {
 }
 
 TEST(AddressBlocks, OneTopLineGivesOneBlock) {
-  // Two postcode lines that climb to the same top line: the second is not examined.
+  // The street line ends with a postcode and climbs to the name; the postcode line below climbs over
+  // the street line to the same name, which is taken already.
   AddressPage page;
-  page.block({"Hans Muster", "Bahnhofstrasse 5, 8001 Zürich", "Seeweg 3, 8002 Zürich"}, 72, 100);
+  page.block({"Hans Muster", "Bahnhofstrasse 5, 8001 Zürich", "8001 Zürich"}, 72, 100);
   const std::vector<Detection> found = blocks_of(page);
   EXPECT_EQ(codes_and_texts(found),
             (std::vector<std::string>{"ch_nome_blocco_indirizzo: Hans Muster",
