@@ -64,9 +64,7 @@ void write_invoice(Templates& t) {
                                              "Materiale secondo rapporto",
                                              "Ore di lavoro",
                                              "Consulenza (ore)"};
-  const auto items = lang == Language::De   ? std::span<const char* const>(DE_ITEMS)
-                     : lang == Language::Fr ? std::span<const char* const>(FR_ITEMS)
-                                            : std::span<const char* const>(IT_ITEMS);
+  const auto items = by_language(lang, DE_ITEMS, FR_ITEMS, IT_ITEMS);
   const int count = rng.between(2, 5);
   for (int i = 1; i <= count; ++i) {
     w.row({{columns[0], {txt(std::to_string(i))}},

@@ -163,9 +163,7 @@ void Templates::closing(const Company& c, const Person& signer, const std::strin
 }
 
 Pieces Templates::filler(std::size_t sentences) {
-  const auto pool = lang == Language::De   ? std::span<const char* const>(DE_FILLER)
-                    : lang == Language::Fr ? std::span<const char* const>(FR_FILLER)
-                                           : std::span<const char* const>(IT_FILLER);
+  const auto pool = by_language(lang, DE_FILLER, FR_FILLER, IT_FILLER);
   std::string text;
   for (std::size_t i = 0; i < sentences; ++i) text += (i ? " " : "") + std::string(rng.pick(pool));
   return {txt(text)};

@@ -10,8 +10,6 @@
 namespace quarvelo::testing::corpus {
 namespace {
 
-using Words = std::span<const char* const>;
-
 constexpr const char* DE_MEN[] = {"Hans",   "Peter",  "Thomas",   "Daniel",    "Martin",  "Andreas", "Markus",
                                   "Stefan", "Urs",    "Beat",     "Reto",      "Lukas",   "Jonas",   "Simon",
                                   "Roland", "Walter", "Bruno",    "Marcel",    "Patrick", "Adrian",  "Fabian",
@@ -120,29 +118,6 @@ constexpr const char* IT_CANTONS[] = {"TI"};
 template <class T, std::size_t N>
 std::span<const T> all(const T (&items)[N]) {
   return std::span<const T>(items, N);
-}
-
-Words men(Language l) { return l == Language::De ? all(DE_MEN) : l == Language::Fr ? all(FR_MEN) : all(IT_MEN); }
-Words women(Language l) {
-  return l == Language::De ? all(DE_WOMEN) : l == Language::Fr ? all(FR_WOMEN) : all(IT_WOMEN);
-}
-Words surnames(Language l) {
-  return l == Language::De ? all(DE_SURNAMES) : l == Language::Fr ? all(FR_SURNAMES) : all(IT_SURNAMES);
-}
-Words streets(Language l) {
-  return l == Language::De ? all(DE_STREETS) : l == Language::Fr ? all(FR_STREETS) : all(IT_STREETS);
-}
-std::span<const NamedStreet> named_streets(Language l) {
-  return l == Language::De ? all(DE_NAMED_STREETS) : l == Language::Fr ? all(FR_NAMED_STREETS) : all(IT_NAMED_STREETS);
-}
-Words towns(Language l) {
-  return l == Language::De ? all(DE_TOWNS) : l == Language::Fr ? all(FR_TOWNS) : all(IT_TOWNS);
-}
-Words areas(Language l) {
-  return l == Language::De ? all(DE_AREAS) : l == Language::Fr ? all(FR_AREAS) : all(IT_AREAS);
-}
-Words cantons(Language l) {
-  return l == Language::De ? all(DE_CANTONS) : l == Language::Fr ? all(FR_CANTONS) : all(IT_CANTONS);
 }
 
 // The language region of a postcode, roughly as the postal areas fall.
@@ -275,7 +250,8 @@ Date random_date(Rng& rng, int first_year, int last_year) {
 Locality random_locality(Rng& rng, Language language) {
   const std::vector<Locality>& rows = localities();
   const bool town = rng.chance(50);
-  const std::string_view wanted = town ? rng.pick(towns(language)) : std::string_view{};
+  const std::string_view wanted =
+      town ? rng.pick(by_language(language, DE_TOWNS, FR_TOWNS, IT_TOWNS)) : std::string_view{};
   std::vector<const Locality*> choice;
   for (const Locality& row : rows) {
     if (in_region(row.postcode, language) && (!town || row.name == wanted)) choice.push_back(&row);
@@ -290,12 +266,12 @@ std::string random_place(Rng& rng, Language language) { return random_locality(r
 Address random_address(Rng& rng, Language language, int person_named_percent) {
   Address a;
   if (rng.chance(person_named_percent)) {
-    const NamedStreet& s = rng.pick(named_streets(language));
+    const NamedStreet& s = rng.pick(by_language(language, DE_NAMED_STREETS, FR_NAMED_STREETS, IT_NAMED_STREETS));
     a.street = s.street;
     a.person_in_name = s.person;
     a.named_after_person = true;
   } else {
-    a.street = rng.pick(streets(language));
+    a.street = rng.pick(by_language(language, DE_STREETS, FR_STREETS, IT_STREETS));
   }
   a.number = std::to_string(rng.between(1, 120));
   if (rng.chance(12)) a.number += language == Language::Fr && rng.chance(50) ? "bis" : "a";
@@ -303,10 +279,13 @@ Address random_address(Rng& rng, Language language, int person_named_percent) {
   return a;
 }
 
-std::string random_surname(Rng& rng, Language language) { return rng.pick(surnames(language)); }
+std::string random_surname(Rng& rng, Language language) {
+  return rng.pick(by_language(language, DE_SURNAMES, FR_SURNAMES, IT_SURNAMES));
+}
 
 std::string random_first_name(Rng& rng, Language language, bool female) {
-  return female ? rng.pick(women(language)) : rng.pick(men(language));
+  return female ? rng.pick(by_language(language, DE_WOMEN, FR_WOMEN, IT_WOMEN))
+                : rng.pick(by_language(language, DE_MEN, FR_MEN, IT_MEN));
 }
 
 std::string Person::initial_and_last() const {
@@ -472,11 +451,13 @@ std::string card_number(Rng& rng) {
 }
 
 std::string plate(Rng& rng, Language language) {
-  return fmt::format("{} {}", rng.pick(cantons(language)), rng.between(1000, 999999));
+  return fmt::format("{} {}", rng.pick(by_language(language, DE_CANTONS, FR_CANTONS, IT_CANTONS)),
+                     rng.between(1000, 999999));
 }
 
 std::string phone_number(Rng& rng, Language language, bool mobile) {
-  const std::string prefix = mobile ? rng.pick(all(MOBILE_PREFIXES)) : rng.pick(areas(language));
+  const std::string prefix =
+      mobile ? rng.pick(all(MOBILE_PREFIXES)) : rng.pick(by_language(language, DE_AREAS, FR_AREAS, IT_AREAS));
   const std::string a = rng.digits(3), b = rng.digits(2), c = rng.digits(2);
   switch (rng.below(4)) {
     case 0: return fmt::format("+41 {} {} {} {}", prefix.substr(1), a, b, c);

@@ -32,6 +32,17 @@ class Rng {
   std::uint64_t state_;
 };
 
+// The list of the language among three, as one view.
+template <class T, std::size_t A, std::size_t B, std::size_t C>
+std::span<const T> by_language(Language language, const T (&de)[A], const T (&fr)[B], const T (&it)[C]) {
+  switch (language) {
+    case Language::De: return de;
+    case Language::Fr: return fr;
+    case Language::It: return it;
+  }
+  return de;
+}
+
 struct Date {
   int day = 1, month = 1, year = 2000;
 };
