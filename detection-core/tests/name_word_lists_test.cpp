@@ -42,12 +42,28 @@ TEST(NameWordLists, InstitutionAndPartyRoleWordsAreLookedUpFolded) {
 
 TEST(NameWordLists, StreetSuffixes) {
   const WordCase cases[] = {
-      {"Bahnhofstrasse", true}, {"Seestraße", true},   {"Hauptstr.", true},  {"Rosenweg", true},
-      {"Kirchgasse", true},     {"Marktplatz", true},  {"Lindenallee", true}, {"Sonnenrain", true},
-      {"Rebhalde", true},       {"Breitematt", true},  {"Weg", true},        {"Ring", true},
-      {"Hof", true},            {"Hering", true},      {"Überweg", true},    {"Rosenweg,", true},
-      {"bahnhofstrasse", false}, {"(Rosenweg)", false}, {"St", false},       {"", false},
-      {"Müller", false},        {"Rousseau", false},
+      {"Bahnhofstrasse", true},
+      {"Seestraße", true},
+      {"Hauptstr.", true},
+      {"Rosenweg", true},
+      {"Kirchgasse", true},
+      {"Marktplatz", true},
+      {"Lindenallee", true},
+      {"Sonnenrain", true},
+      {"Rebhalde", true},
+      {"Breitematt", true},
+      {"Weg", true},
+      {"Ring", true},
+      {"Hof", true},
+      {"Hering", true},
+      {"Überweg", true},
+      {"Rosenweg,", true},
+      {"bahnhofstrasse", false},
+      {"(Rosenweg)", false},
+      {"St", false},
+      {"", false},
+      {"Müller", false},
+      {"Rousseau", false},
   };
   for (const auto& c : cases) EXPECT_EQ(has_street_suffix(c.word), c.expected) << c.word;
 }
@@ -58,10 +74,10 @@ TEST(NameWordLists, LegalFormBesideACandidate) {
     std::size_t start, end;
     bool expected;
   } cases[] = {
-      {"Muster AG", 0, 1, true},           {"Muster Sàrl", 0, 1, true},   {"Muster GmbH, Zürich", 0, 1, true},
-      {"Stiftung Muster", 1, 2, true},     {"Muster Hans AG", 0, 1, false},  // two tokens away
-      {"Hans Muster", 0, 2, false},        {"Muster", 0, 1, false},
-      {"Muster AG", 0, 9, false},          {"Muster AG", 5, 6, false},  // out of range
+      {"Muster AG", 0, 1, true},       {"Muster Sàrl", 0, 1, true},     {"Muster GmbH, Zürich", 0, 1, true},
+      {"Stiftung Muster", 1, 2, true}, {"Muster Hans AG", 0, 1, false},  // two tokens away
+      {"Hans Muster", 0, 2, false},    {"Muster", 0, 1, false},         {"Muster AG", 0, 9, false},
+      {"Muster AG", 5, 6, false},  // out of range
   };
   for (const auto& c : cases) {
     const auto tokens = tokens_of(c.line);
@@ -71,9 +87,9 @@ TEST(NameWordLists, LegalFormBesideACandidate) {
 
 TEST(NameWordLists, FirstNameInAnyCase) {
   const WordCase cases[] = {
-      {"Anna", true},          {"ANNA", true},       {"anna", true},          {"ANNE-MARIE", true},
-      {"Hans-Peter", true},    {"Xyzzy-Anna", true}, {"d'Anna", true},        {"l\u2019Étienne", true},
-      {"Anna,", true},         {"Jo-Xyzzy", false},  {"Müller", false},       {"Al-Xyzzy", false},
+      {"Anna", true},       {"ANNA", true},       {"anna", true},    {"ANNE-MARIE", true},
+      {"Hans-Peter", true}, {"Xyzzy-Anna", true}, {"d'Anna", true},  {"l\u2019Étienne", true},
+      {"Anna,", true},      {"Jo-Xyzzy", false},  {"Müller", false}, {"Al-Xyzzy", false},
       {"", false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_first_name_any_case(c.word), c.expected) << c.word;

@@ -10,8 +10,8 @@ namespace quarvelo {
 namespace {
 
 // In the order they are tried.
-constexpr std::array<std::string_view, 12> STREET_SUFFIXES{"strasse", "straße", "str.",  "weg",   "gasse", "platz",
-                                                           "allee",   "ring",   "rain",  "halde", "matt",  "hof"};
+constexpr std::array<std::string_view, 12> STREET_SUFFIXES{"strasse", "straße", "str.", "weg",   "gasse", "platz",
+                                                           "allee",   "ring",   "rain", "halde", "matt",  "hof"};
 
 bool is_capital(char32_t c) { return (c >= U'A' && c <= U'Z') || (c >= 0xC0 && is_upper(c)); }
 

@@ -18,15 +18,15 @@ namespace quarvelo {
 
 // The rule that found a name; each has its reason code, text, confidence and doubt flag.
 enum class NameReason : std::uint8_t {
-  AfterTitle = 0,           // ch_nome_dopo_titolo
-  AfterLabel = 1,           // ch_nome_dopo_etichetta
-  AfterLabelLowerCase = 2,  // ch_nome_dopo_etichetta_minuscolo
+  AfterTitle = 0,             // ch_nome_dopo_titolo
+  AfterLabel = 1,             // ch_nome_dopo_etichetta
+  AfterLabelLowerCase = 2,    // ch_nome_dopo_etichetta_minuscolo
   SurnameCommaFirstName = 3,  // ch_nome_cognome_virgola_nome
-  FirstNameInRun = 4,       // ch_nome_di_battesimo
-  WithInitial = 5,          // ch_nome_con_iniziale
-  AuthorWithInitial = 6,    // ch_nome_autore_iniziale
-  CitedAuthor = 7,          // ch_nome_autore_citato
-  AfterRole = 8,            // ch_nome_dopo_ruolo
+  FirstNameInRun = 4,         // ch_nome_di_battesimo
+  WithInitial = 5,            // ch_nome_con_iniziale
+  AuthorWithInitial = 6,      // ch_nome_autore_iniziale
+  CitedAuthor = 7,            // ch_nome_autore_citato
+  AfterRole = 8,              // ch_nome_dopo_ruolo
 };
 
 // A proposed name on one line: tokens start to end - 1 of the line's tokens.
