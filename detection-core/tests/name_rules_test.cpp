@@ -81,7 +81,12 @@ TEST(NameRuns, LowerCaseWordsAndCompoundParticles) {
 
 TEST(NameTests, WordTests) {
   expect_words(is_upper_case_word,
-               {{"TERVALM", true}, {"AB12", true}, {"A", false}, {"A.", false}, {"Tervalm", false}, {"MÜLLER", true},
+               {{"TERVALM", true},
+                {"AB12", true},
+                {"A", false},
+                {"A.", false},
+                {"Tervalm", false},
+                {"MÜLLER", true},
                 {"l'ÉCOLE", true}},
                "is_upper_case_word");
   expect_words(is_mixed_case_first_name, {{"Anna", true}, {"ANNA", false}, {"Muster", false}},
@@ -89,7 +94,12 @@ TEST(NameTests, WordTests) {
   expect_words(is_initial_token, {{"H.", true}, {"Chr.", true}, {"Ch.,", true}, {"Th.;", true}, {"Chr", false}},
                "is_initial_token");
   expect_words(is_year_token,
-               {{"(2019)", true}, {"1998,", true}, {"2004;", true}, {"2104", false}, {"19a8", false}, {"12345", false},
+               {{"(2019)", true},
+                {"1998,", true},
+                {"2004;", true},
+                {"2104", false},
+                {"19a8", false},
+                {"12345", false},
                 {"1849", false}},
                "is_year_token");
   EXPECT_EQ(alnum_key("a.a.O."), "a.a.o");
@@ -98,8 +108,7 @@ TEST(NameTests, WordTests) {
 }
 
 TEST(NameTests, UpperCaseSurnameLists) {
-  EXPECT_EQ(upper_surname_pairs(tokens_of("TERVALM Olvisse, PRADIN Jean, KOLMER Anna")),
-            (std::vector<std::size_t>{0}));
+  EXPECT_EQ(upper_surname_pairs(tokens_of("TERVALM Olvisse, PRADIN Jean, KOLMER Anna")), (std::vector<std::size_t>{0}));
   EXPECT_TRUE(upper_surname_pairs(tokens_of("PRADIN Jean, KOLMER Anna")).empty());
   EXPECT_TRUE(upper_surname_pairs(tokens_of("TERVALM Olvisse, PRADIN Kolmer, KOLMER Tervin")).empty());
 }
@@ -154,12 +163,8 @@ TEST(NameTests, NameAfterRole) {
     const char* line;
     std::optional<std::string> name;
   } cases[] = {
-      {"Tervalm Olvisse", "Tervalm Olvisse"},
-      {"Tervalm", std::nullopt},
-      {"Comune Lugano", std::nullopt},
-      {"Gütergemeinschaft Tervalm", std::nullopt},
-      {"Tervalm Lugano", std::nullopt},
-      {"Anna Lugano", "Anna Lugano"},
+      {"Tervalm Olvisse", "Tervalm Olvisse"},      {"Tervalm", std::nullopt},        {"Comune Lugano", std::nullopt},
+      {"Gütergemeinschaft Tervalm", std::nullopt}, {"Tervalm Lugano", std::nullopt}, {"Anna Lugano", "Anna Lugano"},
       {"Tervalm Olvisse AG", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -214,10 +219,22 @@ TEST(LabelNames, DottedLineBeforeAFieldValue) {
 
 TEST(LabelNames, LowerCaseSurnameWords) {
   expect_words(is_lowercase_surname_word,
-               {{"tervalm", true}, {"d'olvisse", true}, {"dell'acqua", true}, {"tervalm-kolmer", true},
-                {"Tervalm", false}, {"tervalm:", false}, {"x'olvisse", false}, {"-tervalm", false}, {"t", false},
-                {"der", false}, {"vermieter", false}, {"rue", false}, {"verwaltungen", false}, {"strasse", false},
-                {"tervalm2", false}, {"qu'olvisse", false}},
+               {{"tervalm", true},
+                {"d'olvisse", true},
+                {"dell'acqua", true},
+                {"tervalm-kolmer", true},
+                {"Tervalm", false},
+                {"tervalm:", false},
+                {"x'olvisse", false},
+                {"-tervalm", false},
+                {"t", false},
+                {"der", false},
+                {"vermieter", false},
+                {"rue", false},
+                {"verwaltungen", false},
+                {"strasse", false},
+                {"tervalm2", false},
+                {"qu'olvisse", false}},
                "is_lowercase_surname_word");
   expect_words(is_bare_name_word, {{"Nom", true}, {"nome:", true}, {"NAME", true}, {"Namen", false}},
                "is_bare_name_word");
@@ -282,7 +299,9 @@ TEST(TitleAndCitationNames, RulesOfOneLine) {
       {"Hans Peter Tervalm", false, false, {"Hans Peter Tervalm #4"}},
       {"Tervalm Olvisse Kolmer", false, false, {}},
       {"Hans Tervalm Peter Kolmer Anna", false, false, {"Hans Tervalm Peter #4", "Kolmer Anna #4"}},
-      {"TERVALM Olvisse, PRADIN Jean, KOLMER Anna", false, false,
+      {"TERVALM Olvisse, PRADIN Jean, KOLMER Anna",
+       false,
+       false,
        {"PRADIN Jean, #4", "KOLMER Anna #4", "TERVALM Olvisse, #4"}},
       {"Pradin G., Kolmer C.", true, false, {"Pradin G., #6", "Kolmer C. #6"}},
       {"Pradin G., Kolmer C.", false, false, {"G., Kolmer #5", "Kolmer C. #5"}},

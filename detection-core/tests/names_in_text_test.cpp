@@ -34,7 +34,8 @@ void expect_pages(const std::vector<PageCase>& cases) {
 
 TEST(NamesInText, TitlesAndHonorifics) {
   expect_pages({
-      {"German titles and a double name", {"Herr Dr. iur. Hans-Peter Müller-Lüthi"},
+      {"German titles and a double name",
+       {"Herr Dr. iur. Hans-Peter Müller-Lüthi"},
        {"Hans-Peter Müller-Lüthi [ch_nome_dopo_titolo]"}},
       {"Maître with a particle", {"Me Anne-Marie de Montmollin"}, {"Anne-Marie de Montmollin [ch_nome_dopo_titolo]"}},
       {"Italian lawyer", {"avv. Giovanni Rossi"}, {"Giovanni Rossi [ch_nome_dopo_titolo]"}},
@@ -44,7 +45,8 @@ TEST(NamesInText, TitlesAndHonorifics) {
       {"title continued by a title", {"Herr Frau"}, {}},
       {"comma after the title", {"Herr, Tervalm"}, {}},
       // The run with the first name covers the initial and its surname too.
-      {"M. after a surname is an initial", {"Anna Kolmer M. Tervalm"},
+      {"M. after a surname is an initial",
+       {"Anna Kolmer M. Tervalm"},
        {"Anna Kolmer M. Tervalm [ch_nome_di_battesimo]"}},
   });
 }
@@ -72,16 +74,19 @@ TEST(NamesInText, NamesAfterLabels) {
       {"Nome:", {"Nome: Giovanni"}, {"Giovanni [ch_nome_dopo_etichetta]"}},
       {"leading particle is covered", {"Name: von Tervalm"}, {"von Tervalm [ch_nome_dopo_etichetta]"}},
       {"compound particle", {"Name: van der Kolmer"}, {"van der Kolmer [ch_nome_dopo_etichetta]"}},
-      {"common noun ends the label's name", {"Name: Olvisse Tervalm Verwaltung"},
+      {"common noun ends the label's name",
+       {"Name: Olvisse Tervalm Verwaltung"},
        {"Olvisse Tervalm [ch_nome_dopo_etichetta]"}},
       // The label reads nothing; the first name still makes the run a name.
       {"lower-case word before the next label", {"Name: Tervalm Olvisse geboren am: 3.4.1970"}, {}},
-      {"first name before the next label", {"Name: Tervalm Hans geboren am: 3.4.1970"},
+      {"first name before the next label",
+       {"Name: Tervalm Hans geboren am: 3.4.1970"},
        {"Tervalm Hans [ch_nome_di_battesimo]"}},
       {"lower-case surname", {"name: tervalm"}, {"tervalm [ch_nome_dopo_etichetta_minuscolo]"}},
       {"role noun after a label", {"Name: der vermieter"}, {}},
       {"label in a form row, value in the next cell", {"Name | Muster"}, {"Muster [ch_nome_dopo_etichetta]"}},
-      {"label on one line, value below", {"Cognome e nome:", "Tervalm Olvisse"},
+      {"label on one line, value below",
+       {"Cognome e nome:", "Tervalm Olvisse"},
        {"Tervalm Olvisse [ch_nome_dopo_etichetta]"}},
       // A first name finds the name first; the label then finds it covered.
       {"first name below a label", {"Cognome e nome:", "Rossi Giovanni"}, {"Rossi Giovanni [ch_nome_di_battesimo]"}},
@@ -119,11 +124,14 @@ TEST(NamesInText, WordsThatAreNoNames) {
 
 TEST(NamesInText, NamesAcrossLineBreaks) {
   expect_pages({
-      {"title at the end of a line", {"Sehr geehrte Frau Anna", "Tervalm, wir danken Ihnen"},
+      {"title at the end of a line",
+       {"Sehr geehrte Frau Anna", "Tervalm, wir danken Ihnen"},
        {"Anna Tervalm, [ch_nome_dopo_titolo]"}},
-      {"upper-case surname, first name below", {"eingereicht durch TERVALM", "Anna, wohnhaft in Bern"},
+      {"upper-case surname, first name below",
+       {"eingereicht durch TERVALM", "Anna, wohnhaft in Bern"},
        {"TERVALM Anna, [ch_nome_di_battesimo]"}},
-      {"a complete name is not joined", {"unterzeichnet von Anna Tervalm", "Kolmer und weitere"},
+      {"a complete name is not joined",
+       {"unterzeichnet von Anna Tervalm", "Kolmer und weitere"},
        {"Anna Tervalm [ch_nome_di_battesimo]"}},
       {"a surname at the end without a first name below", {"eingereicht durch TERVALM", "Olvisse, wohnhaft"}, {}},
   });
@@ -139,7 +147,8 @@ TEST(NamesInText, NamesAcrossLineBreaks) {
 
 TEST(NamesInText, PublicationListsAndCitations) {
   expect_pages({
-      {"authors with a year", {"Pradin G., Kolmer C., 2019: Titel"},
+      {"authors with a year",
+       {"Pradin G., Kolmer C., 2019: Titel"},
        {"Pradin G., [ch_nome_autore_iniziale]", "Kolmer C., [ch_nome_autore_iniziale]"}},
       {"three list lines make the others list lines",
        {"Pradin G., Tervalm H., 2019", "Kolmer C., Olvisse D., 2020", "Morvelin A., Fennrich B., 2021",
@@ -153,7 +162,8 @@ TEST(NamesInText, PublicationListsAndCitations) {
        {"Pradin G., [ch_nome_autore_iniziale]", "Tervalm H., [ch_nome_autore_iniziale]",
         "Kolmer C., [ch_nome_autore_iniziale]", "Olvisse D., [ch_nome_autore_iniziale]",
         "Tervin K. [ch_nome_con_iniziale]"}},
-      {"a citation page", {"vgl. BGE 140 III 115", "BSK ZGB -Morvelin, Art. 5", "vgl. Fennrich, a.a.O."},
+      {"a citation page",
+       {"vgl. BGE 140 III 115", "BSK ZGB -Morvelin, Art. 5", "vgl. Fennrich, a.a.O."},
        {"-Morvelin, [ch_nome_autore_citato]", "Fennrich, [ch_nome_autore_citato]"}},
       {"three citation words are not enough", {"BGE 140 III 115", "vgl. Fennrich, a.a.O."}, {}},
   });
@@ -163,9 +173,11 @@ TEST(NamesInText, LabelsRowsAndCells) {
   expect_pages({
       {"underscores, value in the next cell", {"Name: ____ | Tervalm"}, {"Tervalm [ch_nome_dopo_etichetta]"}},
       {"underscores, value below", {"Name: ________", "Tervalm Olvisse"}, {"Tervalm Olvisse [ch_nome_dopo_etichetta]"}},
-      {"role label ending its line, cell to the right", {"Istante: | Tervalm Olvisse"},
+      {"role label ending its line, cell to the right",
+       {"Istante: | Tervalm Olvisse"},
        {"Tervalm Olvisse [ch_nome_dopo_ruolo]"}},
-      {"role label ending its line, the line below first", {"Istante: | Tervalm Olvisse", "Kolmer Pradin"},
+      {"role label ending its line, the line below first",
+       {"Istante: | Tervalm Olvisse", "Kolmer Pradin"},
        {"Kolmer Pradin [ch_nome_dopo_ruolo]"}},
       {"a one-word line without a first name", {"Tervalm"}, {}},
       {"a one-word line with a first name", {"Anna"}, {}},
@@ -257,7 +269,8 @@ TEST(NameDetections, HiddenTextKeepsItsFindingWithASuffix) {
   detect_names_in_text(lines_from_words(words), detections);
   ASSERT_EQ(detections.size(), 1u);
   EXPECT_FALSE(detections[0].visible);
-  EXPECT_EQ(detections[0].reason, std::string(name_reason_row(NameReason::AfterTitle).text) + std::string(REASON_INVISIBLE));
+  EXPECT_EQ(detections[0].reason,
+            std::string(name_reason_row(NameReason::AfterTitle).text) + std::string(REASON_INVISIBLE));
   EXPECT_EQ(detections[0].confidence, 0.75f);
 
   words[2].visible = 1;

@@ -17,7 +17,7 @@ namespace {
 
 // Particles that may open a name after a label (Name: von Tervalm), and those that may stand inside a
 // name written in lower case (de tervalm).
-constexpr std::array<std::string_view, 14> LEADING_PARTICLES{"de", "di",  "da",  "du",  "le",    "la",  "zu",
+constexpr std::array<std::string_view, 14> LEADING_PARTICLES{"de", "di",    "da",  "du",  "le",  "la",  "zu",
                                                              "af", "della", "von", "van", "del", "dei", "des"};
 constexpr std::array<std::string_view, 11> INNER_PARTICLES{"de",  "di",  "du",  "zu",  "af", "della",
                                                            "von", "van", "del", "dei", "des"};

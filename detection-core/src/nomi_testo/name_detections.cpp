@@ -11,8 +11,7 @@ namespace {
 
 // One row per reason, in the order of NameReason.
 constexpr std::array<NameReasonRow, 9> NAME_REASONS{{
-    {"ch_nome_dopo_titolo", 0.75f, false,
-     "parole con l'iniziale maiuscola dopo un titolo (Herr, M., sig.ra ...)"},
+    {"ch_nome_dopo_titolo", 0.75f, false, "parole con l'iniziale maiuscola dopo un titolo (Herr, M., sig.ra ...)"},
     {"ch_nome_dopo_etichetta", 0.75f, false, FORM_FIELD_PERSON_REASON},
     {"ch_nome_dopo_etichetta_minuscolo", 0.5f, true, FORM_FIELD_PERSON_REASON},
     {"ch_nome_cognome_virgola_nome", 0.6f, false,
@@ -20,8 +19,7 @@ constexpr std::array<NameReasonRow, 9> NAME_REASONS{{
     {"ch_nome_di_battesimo", 0.5f, true, "2-3 parole maiuscole di cui una e' un nome di battesimo dell'elenco"},
     {"ch_nome_con_iniziale", 0.45f, true,
      "una iniziale puntata accanto a una parola maiuscola (S. Tervalm, Olvisse D.)"},
-    {"ch_nome_autore_iniziale", 0.4f, true,
-     "cognome + iniziale in un elenco di pubblicazioni (Pradin G., Kolmer C.)"},
+    {"ch_nome_autore_iniziale", 0.4f, true, "cognome + iniziale in un elenco di pubblicazioni (Pradin G., Kolmer C.)"},
     {"ch_nome_autore_citato", 0.4f, true,
      "autore citato in una nota di dottrina (vgl. Fennrich, a.a.O.; BSK ZGB -Morvelin, Art. ...)"},
     {"ch_nome_dopo_ruolo", 0.6f, true,
@@ -50,9 +48,9 @@ void push_name_detection(LineWords words, LineTokens tokens, const NameCandidate
   std::string reason(row.text);
   if (!span->visible) reason += REASON_INVISIBLE;
   std::string value = span->text;
-  Detection d = new_detection(EntityKindValue::NomePersona, page, std::move(span->rects), std::move(span->text),
-                              std::move(value), row.confidence, std::string(row.code), std::move(reason),
-                              span->visible);
+  Detection d =
+      new_detection(EntityKindValue::NomePersona, page, std::move(span->rects), std::move(span->text), std::move(value),
+                    row.confidence, std::string(row.code), std::move(reason), span->visible);
   d.needs_confirmation = row.doubt;
   detections.push_back(std::move(d));
 }

@@ -18,12 +18,13 @@ namespace quarvelo {
 namespace {
 
 // Words of a bibliography line (pp., Hrsg., vol.).
-constexpr std::array<std::string_view, 8> BIBLIOGRAPHY_WORDS{"s.",  "in:",   "pp.",   "ed.",
+constexpr std::array<std::string_view, 8> BIBLIOGRAPHY_WORDS{"s.",  "in:",  "pp.",   "ed.",
                                                              "éd.", "vol.", "hrsg.", "[hrsg.]"};
 // Words of legal citations; a page with four of them cites doctrine and case law.
-constexpr std::array<std::string_view, 11> CITATION_WORDS{"bge",  "dtf",   "vgl",   "cfr",    "bsk",      "bger",
+constexpr std::array<std::string_view, 11> CITATION_WORDS{"bge",  "dtf",  "vgl",   "cfr",    "bsk",      "bger",
                                                           "komm", "dike", "a.a.o", "consid", "kommentar"};
-constexpr std::array<std::string_view, 10> LEADING_ARTICLES{"i", "l", "il", "la", "lo", "le", "der", "die", "das", "les"};
+constexpr std::array<std::string_view, 10> LEADING_ARTICLES{"i",  "l",   "il",  "la",  "lo",
+                                                            "le", "der", "die", "das", "les"};
 constexpr std::array<std::string_view, 3> DASHES{"\u2013", "\u2014", "-"};
 constexpr std::size_t CITATION_PAGE_WORDS = 4;
 constexpr std::size_t PUBLICATION_LIST_LINES = 3;
@@ -98,12 +99,11 @@ bool NamesOnPage::straddle_accepted(LineTokens joined, std::size_t n_a, std::siz
   const std::string_view first_b = joined[n_a].text;
   bool ok = std::all_of(on_a.begin(), on_a.end(),
                         [](const LineToken& t) {
-                          return is_mixed_case_first_name(t.text) || is_title_word(t.text) ||
-                                 is_name_initial(t.text) || is_name_particle(t.text);
+                          return is_mixed_case_first_name(t.text) || is_title_word(t.text) || is_name_initial(t.text) ||
+                                 is_name_particle(t.text);
                         }) &&
-            std::any_of(on_a.begin(), on_a.end(), [](const LineToken& t) {
-              return is_mixed_case_first_name(t.text) || is_title_word(t.text);
-            });
+            std::any_of(on_a.begin(), on_a.end(),
+                        [](const LineToken& t) { return is_mixed_case_first_name(t.text) || is_title_word(t.text); });
   ok = ok || (std::all_of(on_a.begin(), on_a.end(), [](const LineToken& t) { return is_upper_case_word(t.text); }) &&
               is_mixed_case_first_name(first_b));
   if (n_a - s != 1 || ok) return ok;
@@ -112,8 +112,8 @@ bool NamesOnPage::straddle_accepted(LineTokens joined, std::size_t n_a, std::siz
   // A list of names separated by dashes: Anna Tervalm – Hans Kolmer – Peter / Pradin.
   if (s < 2 || !in_list(DASHES, joined[s - 1].text)) return false;
   const auto a_tokens = joined.first(n_a);
-  const auto dashes = std::count_if(a_tokens.begin(), a_tokens.end(),
-                                    [](const LineToken& t) { return in_list(DASHES, t.text); });
+  const auto dashes =
+      std::count_if(a_tokens.begin(), a_tokens.end(), [](const LineToken& t) { return in_list(DASHES, t.text); });
   if (dashes < 2) return false;
   bool name_pair = false;
   for (std::size_t q = 0; q + 1 < s && !name_pair; ++q) {
@@ -138,9 +138,8 @@ void NamesOnPage::names_across_line_breaks() {
     for (const NameCandidate& c : title_and_citation_names(lines_[a].words, tokens(a), false, false)) {
       if (c.start >= c.end || c.end != n_a) continue;
       const auto run = tokens(a).subspan(c.start, c.end - c.start);
-      complete = complete || std::count_if(run.begin(), run.end(), [](const LineToken& t) {
-                               return is_capitalized_name_word(t.text);
-                             }) >= 2;
+      complete = complete || std::count_if(run.begin(), run.end(),
+                                           [](const LineToken& t) { return is_capitalized_name_word(t.text); }) >= 2;
     }
     if (complete) continue;
     std::vector<const PageWord*> joined_words = lines_[a].words;

@@ -16,12 +16,13 @@ namespace {
 constexpr std::array<std::string_view, 5> TITLE_CONTINUATIONS{"phil", "iur", "med", "oec", "h.c"};
 constexpr std::array<std::string_view, 3> FRENCH_HONORIFICS{"M.", "Mme", "Mlle"};
 // Words that announce a cited author.
-constexpr std::array<std::string_view, 8> CITATION_LEADS{"in:", "siehe", "ders.", "dies.", "vgl.", "cfr.", "voir", "auch"};
+constexpr std::array<std::string_view, 8> CITATION_LEADS{"in:",  "siehe", "ders.", "dies.",
+                                                         "vgl.", "cfr.",  "voir",  "auch"};
 // Commentaries and codes written before a hyphenated author (BSK ZGB -Morvelin).
 constexpr std::array<std::string_view, 15> COMMENTARY_ABBREVIATIONS{
     "bk", "zk", "or", "sk", "cr", "cc", "bsk", "zgb", "zpo", "bgg", "dike", "komm", "stgb", "schkg", "kommentar"};
 // What follows a list of authors in a citation (N 12, S. 4, Rz. 3, a.a.O.).
-constexpr std::array<std::string_view, 11> CITATION_TAILS{"n",      "s.",      "rz.",      "art.",    "komm",     "dike",
+constexpr std::array<std::string_view, 11> CITATION_TAILS{"n",     "s.",     "rz.",     "art.",    "komm",     "dike",
                                                           "hrsg.", "a.a.o.", "a.a.o.,", "[hrsg.]", "kommentar"};
 
 class LineRules {
@@ -117,9 +118,9 @@ void LineRules::names_after_titles() {
       i = j;
       continue;
     }
-    const bool honorific_only = std::all_of(tokens_.begin() + static_cast<std::ptrdiff_t>(i),
-                                            tokens_.begin() + static_cast<std::ptrdiff_t>(j),
-                                            [](const LineToken& t) { return in_list(FRENCH_HONORIFICS, t.text); });
+    const bool honorific_only =
+        std::all_of(tokens_.begin() + static_cast<std::ptrdiff_t>(i), tokens_.begin() + static_cast<std::ptrdiff_t>(j),
+                    [](const LineToken& t) { return in_list(FRENCH_HONORIFICS, t.text); });
     add(honorific_only ? i : j, run.end, NameReason::AfterTitle);
     i = run.end;
   }
@@ -160,8 +161,8 @@ void LineRules::initial_groups(std::size_t p, const NameRun& run) {
       if (before) add(a - 1, m, NameReason::WithInitial);  // Tervalm H.
     } else {
       const std::string_view after = text(m);
-      const bool name = !looks_like_common_noun(after) &&
-                        (!is_upper_case_word(after) || count_letters(strip_elision(after)) >= 4);
+      const bool name =
+          !looks_like_common_noun(after) && (!is_upper_case_word(after) || count_letters(strip_elision(after)) >= 4);
       if (name || !before || looks_like_common_noun(text(a - 1))) {
         add(a, b + 2, NameReason::WithInitial);  // H. Tervalm
       } else {
