@@ -171,7 +171,9 @@ TEST(NameTests, NameAfterRole) {
     const Line line(c.line);
     const auto found = name_after_role(line.refs, line.tokens, 0);
     EXPECT_EQ(found ? std::optional(line.text_of(found->start, found->end)) : std::nullopt, c.name) << c.line;
-    if (found) EXPECT_EQ(found->reason, NameReason::AfterRole);
+    if (found) {
+      EXPECT_EQ(found->reason, NameReason::AfterRole);
+    }
   }
 }
 
@@ -202,7 +204,9 @@ TEST(LabelNames, NameAfterLabel) {
     const Line line(c.line);
     const auto found = name_after_label(line.refs, line.tokens, 1);
     EXPECT_EQ(found ? std::optional(line.text_of(found->start, found->end)) : std::nullopt, c.name) << c.line;
-    if (found) EXPECT_EQ(found->reason, c.reason) << c.line;
+    if (found) {
+      EXPECT_EQ(found->reason, c.reason) << c.line;
+    }
   }
 }
 

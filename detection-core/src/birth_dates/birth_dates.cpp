@@ -53,8 +53,8 @@ bool glued(const PageLine& line, const std::vector<LineToken>& tokens, std::size
   const double gap = b.rect.x0 - a.rect.x1;
   const double h = std::max(height(a), height(b));
   if (!(gap >= GLUE_NEGATIVE_GAP) || !(h > 0)) return false;
-  const bool digits = !a.text.empty() && is_ascii_digit_byte(a.text.back()) && !b.text.empty() &&
-                      is_ascii_digit_byte(b.text.front());
+  const bool digits =
+      !a.text.empty() && is_ascii_digit_byte(a.text.back()) && !b.text.empty() && is_ascii_digit_byte(b.text.front());
   return gap <= h * (digits ? GLUE_FACTOR_DIGITS : GLUE_FACTOR);
 }
 

@@ -14,7 +14,7 @@ namespace {
 constexpr std::array<std::string_view, 3> DAY_PLACEHOLDERS{"tt", "dd", "jj"};
 constexpr std::array<std::string_view, 1> MONTH_PLACEHOLDERS{"mm"};
 constexpr std::array<std::string_view, 7> MASKED_YEARS{"jj", "yy", "aa", "jjjj", "yyyy", "aaaa", "xxxx"};
-constexpr std::array<std::string_view, 8> ONE_WORD_TRIGGERS{"geb.",    "born",     "geb",      "dob",
+constexpr std::array<std::string_view, 8> ONE_WORD_TRIGGERS{"geb.",   "born",    "geb",      "dob",
                                                             "d.o.b.", "geboren", "jahrgang", "birthdate"};
 // Written as né(e): the cleaning takes its closing parenthesis away.
 constexpr std::string_view NE_E = "n\u00E9(e";
