@@ -2,13 +2,12 @@
 // text PDF, each beside poppler (pdftotext -bbox, pdftoppm -r N) on the same file in the same run.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "bench_support.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
@@ -19,7 +18,6 @@
 namespace {
 
 using namespace quarvelo;
-using Clock = std::chrono::steady_clock;
 
 constexpr int PAGES = 50;
 constexpr int RUNS = 3;
@@ -47,17 +45,6 @@ std::string fifty_pages() {
   return testing::make_layout_pdf(layout, &font);
 }
 
-// The best of a few runs, in seconds.
-double best_time(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < RUNS; ++i) {
-    const auto start = Clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
-
 std::size_t count_occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -72,21 +59,14 @@ void report(const char* what, double ours, const std::string& tool, double their
 }  // namespace
 
 int main() {
-  if (auto ready = pdfium_ready(); !ready) {
-    fmt::print(stderr, "{}\n", ready.error().message());
-    return 1;
-  }
   testing::TempDir dir;
-  const auto pdf = dir.write("fifty.pdf", fifty_pages());
-  auto document = open_pdf_locked(pdf.string());
-  if (!document) {
-    fmt::print(stderr, "{}\n", document.error().message());
-    return 1;
-  }
+  auto document = bench::open_generated_pdf(dir, "fifty.pdf", fifty_pages());
+  if (!document) return 1;
+  const auto pdf = dir.path() / "fifty.pdf";
   const PageIndex pages = pdf_page_count(*document);
 
   std::size_t our_words = 0;
-  const double extract = best_time([&] {
+  const double extract = bench::best_time(RUNS, [&] {
     our_words = 0;
     for (PageIndex p = 0; p < pages; ++p) {
       const auto words = extract_page_text(*document, p).value();
@@ -96,18 +76,18 @@ int main() {
   std::size_t poppler_words = 0;
   const std::string bbox_command = fmt::format("pdftotext -bbox '{}' -", pdf.string());
   const double pdftotext =
-      best_time([&] { poppler_words = count_occurrences(testing::run_command(bbox_command), "<word "); });
+      bench::best_time(RUNS, [&] { poppler_words = count_occurrences(testing::run_command(bbox_command), "<word "); });
 
   fmt::print("bench_page_text: {} pages; words: quarvelo {}, pdftotext {}\n", pages, our_words, poppler_words);
   report("words extracted per second", static_cast<double>(our_words) / extract, "pdftotext -bbox",
          static_cast<double>(poppler_words) / pdftotext);
 
   for (std::uint32_t dpi : {150u, 300u}) {
-    const double render = best_time([&] {
+    const double render = bench::best_time(RUNS, [&] {
       for (PageIndex p = 0; p < pages; ++p) render_pdf_page(*document, p, dpi, true).value();
     });
     const std::string ppm_command = fmt::format("pdftoppm -r {} '{}' > /dev/null", dpi, pdf.string());
-    const double pdftoppm = best_time([&] { testing::run_command(ppm_command); });
+    const double pdftoppm = bench::best_time(RUNS, [&] { testing::run_command(ppm_command); });
     report(fmt::format("pages rendered per second at {} dpi", dpi).c_str(), pages / render,
            fmt::format("pdftoppm -r {}", dpi), pages / pdftoppm);
   }

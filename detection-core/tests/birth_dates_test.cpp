@@ -6,24 +6,16 @@
 #include <vector>
 
 #include "birth_dates/date_forms.hpp"
+#include "detector_tables.hpp"
 #include "generated/word_lists.hpp"
 #include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
 namespace {
 
+using testing::expect_words;
 using testing::page_words;
 using testing::word_at;
-
-struct WordCase {
-  std::string_view word;
-  bool expected;
-};
-
-template <class Test>
-void expect_words(Test test, std::initializer_list<WordCase> cases, const char* name) {
-  for (const auto& c : cases) EXPECT_EQ(test(c.word), c.expected) << name << "(" << c.word << ")";
-}
 
 std::vector<std::string> cleaned(std::initializer_list<std::string_view> raw) {
   std::vector<std::string> out;
@@ -192,15 +184,7 @@ std::vector<std::string> dates_found(const std::vector<PageWord>& words) {
   return found;
 }
 
-struct PageCase {
-  const char* name;
-  std::vector<std::string> lines;
-  std::vector<std::string> found;
-};
-
-void expect_pages(const std::vector<PageCase>& cases) {
-  for (const PageCase& c : cases) EXPECT_EQ(dates_found(page_words(c.lines)), c.found) << c.name;
-}
+void expect_pages(const std::vector<testing::PageCase>& cases) { testing::expect_pages(dates_found, cases); }
 
 TEST(BirthDates, DatesAfterTriggersOnTheSameLine) {
   expect_pages({

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -68,6 +69,12 @@ TEST(ModelNameCandidates, ScoresAndConfidence) {
   EXPECT_EQ(d.reason, MODEL_NAME_REASON);
   EXPECT_FALSE(d.needs_confirmation);
   EXPECT_EQ(d.normalized_value, d.text);
+
+  // A score that is not a number is no score: the span is ignored, never a finding without confidence.
+  OnePage unscored({"Anna Muster"});
+  unscored.span("Anna Muster", std::numeric_limits<float>::quiet_NaN());
+  EXPECT_TRUE(unscored.run().detections.empty());
+  EXPECT_EQ(unscored.run().stats.spans_considered, 0u);
 }
 
 TEST(ModelNameCandidates, TrimmingToTheNameWords) {
@@ -240,8 +247,8 @@ TEST(SpanWords, TitleRoleAndNameTests) {
 }
 
 TEST(SurnameSets, NeighboursOfKnownFirstNames) {
-  const std::vector<std::string_view> texts{"Anna Muster und Hans-Peter Tervalm", "Dr. Peter",
-                                            "Peter Gemeinderat", "Peter AB", "d'Anna Olvisse"};
+  const std::vector<std::string_view> texts{"Anna Muster und Hans-Peter Tervalm", "Dr. Peter", "Peter Gemeinderat",
+                                            "Peter AB", "d'Anna Olvisse"};
   const SurnameSet set = build_surname_set(texts);
   EXPECT_TRUE(set.contains("muster"));
   EXPECT_TRUE(set.contains("tervalm"));  // Hans-Peter is one letter word, and a listed name
@@ -327,13 +334,14 @@ TEST(ConfirmModelNames, NamesOnShapeInRunningHeadersAreWithdrawn) {
   EXPECT_TRUE(run.detections.empty());
   EXPECT_EQ(run.stats.running_repeats_removed, 1u);
   EXPECT_EQ(run.stats.created, 0u);
-  EXPECT_EQ(doc_with_header({50, 60}, 2).confirm().detections.size(), 1u);      // two pages: it stays
+  EXPECT_EQ(doc_with_header({50, 60}, 2).confirm().detections.size(), 1u);        // two pages: it stays
   EXPECT_EQ(doc_with_header({50, 200, 400}, 3).confirm().detections.size(), 1u);  // other heights: it stays
   // A name confirmed by a first name is never withdrawn.
   Document confirmed = doc_with_header({50, 60, 64}, 3);
   confirmed.results[0].spans.clear();
   for (std::size_t p = 0; p < 3; ++p) confirmed.pages[p][0].text = "Anna";
-  for (std::size_t p = 0; p < 3; ++p) confirmed.results[static_cast<PageIndex>(p)].text = document_text(confirmed.pages[p]);
+  for (std::size_t p = 0; p < 3; ++p)
+    confirmed.results[static_cast<PageIndex>(p)].text = document_text(confirmed.pages[p]);
   confirmed.span(0, "Anna Olvisse", 0.97f);
   EXPECT_EQ(confirmed.confirm().detections.size(), 1u);
 }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "detector_tables.hpp"
 #include "nomi_testo/name_rules.hpp"
 #include "quarvelo/detection-core/token_spans.hpp"
 #include "quarvelo/test-support/page_words.hpp"
@@ -10,6 +11,7 @@
 namespace quarvelo {
 namespace {
 
+using testing::expect_words;
 using testing::page_words;
 using testing::tokens_of;
 using testing::word_at;
@@ -28,16 +30,6 @@ struct Line {
     return span_from_tokens(refs, tokens, start, end)->text;
   }
 };
-
-struct WordCase {
-  std::string_view word;
-  bool expected;
-};
-
-template <class Test>
-void expect_words(Test test, std::initializer_list<WordCase> cases, const char* name) {
-  for (const auto& c : cases) EXPECT_EQ(test(c.word), c.expected) << name << "(" << c.word << ")";
-}
 
 TEST(NameRuns, HowFarANameReaches) {
   struct Case {

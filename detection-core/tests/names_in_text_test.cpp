@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "detector_tables.hpp"
 #include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
@@ -22,15 +23,7 @@ std::vector<std::string> names_found(const std::vector<PageWord>& words) {
   return found;
 }
 
-struct PageCase {
-  const char* name;
-  std::vector<std::string> lines;
-  std::vector<std::string> found;
-};
-
-void expect_pages(const std::vector<PageCase>& cases) {
-  for (const PageCase& c : cases) EXPECT_EQ(names_found(page_words(c.lines)), c.found) << c.name;
-}
+void expect_pages(const std::vector<testing::PageCase>& cases) { testing::expect_pages(names_found, cases); }
 
 TEST(NamesInText, TitlesAndHonorifics) {
   expect_pages({

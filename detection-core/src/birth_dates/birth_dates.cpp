@@ -231,22 +231,9 @@ void BirthDatesOnPage::search_dates(std::size_t start, bool jahrgang) {
 }
 
 std::string birth_date_value(std::string_view text) {
-  std::string_view v = trim_chars(text, [](char32_t c) {
-    switch (c) {
-      case U'(':
-      case U')':
-      case U'[':
-      case U']':
-      case U'"':
-      case U'\'':
-      case U'\u00AB':
-      case U'\u00BB':
-      case U',':
-      case U';':
-      case U':': return true;
-      default: return is_white_space(c);
-    }
-  });
+  // Only plain punctuation goes from the value; typographic quotes stay.
+  std::string_view v = trim_chars(
+      text, [](char32_t c) { return is_white_space(c) || (is_date_edge(c) && c != U'\u201C' && c != U'\u201D'); });
   // 12.03.1970. at the end of a sentence.
   if (v.size() > 1 && v.ends_with('.') && is_ascii_digit_byte(v[v.size() - 2])) v.remove_suffix(1);
   return std::string(v);

@@ -19,25 +19,6 @@ constexpr std::array<std::string_view, 8> ONE_WORD_TRIGGERS{"geb.",   "born",   
 // Written as né(e): the cleaning takes its closing parenthesis away.
 constexpr std::string_view NE_E = "n\u00E9(e";
 
-bool is_date_edge(char32_t c) {
-  switch (c) {
-    case U'(':
-    case U')':
-    case U'[':
-    case U']':
-    case U'"':
-    case U'\'':
-    case U'\u00AB':
-    case U'\u00BB':
-    case U'\u201C':
-    case U'\u201D':
-    case U',':
-    case U';':
-    case U':': return true;
-    default: return false;
-  }
-}
-
 bool is_mask_char(char32_t c) { return c == U'*' || c == U'.' || c == U'_' || c == U'x' || c == U'\u2026'; }
 
 bool all_digits(std::string_view t) { return !t.empty() && all_chars(t, is_ascii_digit); }
@@ -70,6 +51,25 @@ void for_each_piece(std::string_view word, Each each) {
 }
 
 }  // namespace
+
+bool is_date_edge(char32_t c) {
+  switch (c) {
+    case U'(':
+    case U')':
+    case U'[':
+    case U']':
+    case U'"':
+    case U'\'':
+    case U'\u00AB':
+    case U'\u00BB':
+    case U'\u201C':
+    case U'\u201D':
+    case U',':
+    case U';':
+    case U':': return true;
+    default: return false;
+  }
+}
 
 std::string trim_date_word(std::string_view text) { return to_lower_full(trim_chars(text, is_date_edge)); }
 

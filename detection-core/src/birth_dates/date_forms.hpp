@@ -15,6 +15,8 @@ namespace quarvelo {
 
 // The text without ( ) [ ] " ' « » “ ” , ; : at either end, in full lower case.
 std::string trim_date_word(std::string_view text);
+// One of the characters trim_date_word takes from the ends of a word.
+bool is_date_edge(char32_t c);
 
 struct TriggerMatch {
   bool matched = false;

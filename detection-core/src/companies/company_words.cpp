@@ -16,7 +16,7 @@
 namespace quarvelo {
 namespace {
 
-constexpr std::array<std::string_view, 8> ABBREVIATIONS_WITH_STOP{"corp", "gebr", "bros",  "prof",
+constexpr std::array<std::string_view, 8> ABBREVIATIONS_WITH_STOP{"corp",     "gebr", "bros", "prof",
                                                                   "st\u00E9", "dipl", "dent", "fr\u00E8res"};
 
 bool is_closing_mark(char32_t c) {
@@ -24,8 +24,7 @@ bool is_closing_mark(char32_t c) {
 }
 
 bool is_opening_mark(char32_t c) {
-  return c == U'"' || c == U'\'' || c == U'(' || c == U'\u00AB' || c == U'\u201C' || c == U'\u201D' ||
-         c == U'\u201E';
+  return c == U'"' || c == U'\'' || c == U'(' || c == U'\u00AB' || c == U'\u201C' || c == U'\u201D' || c == U'\u201E';
 }
 
 bool is_name_character(char32_t c) {
@@ -138,9 +137,8 @@ NameWordClass classify_name_word(std::string_view word) {
 bool is_number_like(std::string_view word) {
   const std::string_view t = trim_end_ascii(trim_quotes(word), ",.:;");
   if (ascii_digits(t) == 0) return false;
-  return all_chars(t, [](char32_t c) {
-    return is_ascii_digit(c) || c == U'\'' || c == U',' || c == U'.' || c == U'\u2019';
-  });
+  return all_chars(
+      t, [](char32_t c) { return is_ascii_digit(c) || c == U'\'' || c == U',' || c == U'.' || c == U'\u2019'; });
 }
 
 bool starts_without_capital(std::string_view word) {
@@ -205,7 +203,8 @@ BareNameLine is_bare_name_line(const PageLine& line, std::span<const LineToken> 
     }
   }
   if (j == 0) return {};
-  const bool first_name = std::any_of(tokens.begin(), tokens.end(), [](const LineToken& t) { return is_first_name(t.text); });
+  const bool first_name =
+      std::any_of(tokens.begin(), tokens.end(), [](const LineToken& t) { return is_first_name(t.text); });
   return {!first_name, j};
 }
 

@@ -81,16 +81,15 @@ std::vector<RepeatPhrase> phrases_with_reversals(const std::vector<RepeatPhrase>
   for (const RepeatPhrase& p : recorded) {
     if (p.words.size() != 2) continue;
     RepeatPhrase reversed{{p.words[1], p.words[0]}, 2 - p.name_end, 2 - p.name_start, p.score};
-    const bool known = std::any_of(phrases.begin(), phrases.end(),
-                                   [&](const RepeatPhrase& q) { return q.words == reversed.words; });
+    const bool known =
+        std::any_of(phrases.begin(), phrases.end(), [&](const RepeatPhrase& q) { return q.words == reversed.words; });
     if (!known) phrases.push_back(std::move(reversed));
   }
   return phrases;
 }
 
-void mark_repeated_name(const PageLine& line, const std::vector<LineToken>& tokens, std::size_t start,
-                        std::size_t end, const RepeatPhrase& phrase, std::span<const Detection> existing,
-                        ModelNameRun& run) {
+void mark_repeated_name(const PageLine& line, const std::vector<LineToken>& tokens, std::size_t start, std::size_t end,
+                        const RepeatPhrase& phrase, std::span<const Detection> existing, ModelNameRun& run) {
   std::optional<TokenSpan> span = span_from_tokens(line.words, tokens, start, end);
   const std::vector<TokenBox> boxes = token_boxes(line.words, tokens, start, end);
   if (!span || boxes.empty()) return;
@@ -201,8 +200,7 @@ ModelNameRun confirm_model_names(std::span<const std::vector<PageWord>> pages,
     if (!isolated_pages.contains(m.page)) main_texts.push_back(m.result->text);
   }
   const SurnameSet surnames_main = build_surname_set(main_texts);
-  const SurnameSet surnames_all =
-      main_texts.size() == all_texts.size() ? surnames_main : build_surname_set(all_texts);
+  const SurnameSet surnames_all = main_texts.size() == all_texts.size() ? surnames_main : build_surname_set(all_texts);
 
   // Step 3: the spans of each page.
   for (const Matched& m : matched) {

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::array<std::string_view, 8> ELIDED_ARTICLES{"l", "d", "un", "all", "dell", "dall", "nell", "sull"};
 constexpr std::array<std::string_view, 11> AUTHORITY_ENDINGS{
-    "vorstand",  "pflichtige", "pflichtiger", "pflichtigen", "pflichtiges", "beh\u00F6rde",
+    "vorstand",      "pflichtige", "pflichtiger", "pflichtigen", "pflichtiges", "beh\u00F6rde",
     "beh\u00F6rden", "kommission", "verwaltung",  "gericht",     "amt"};
 
 // A letter of a key: an ASCII letter, or alphabetic from U+00AA on.
@@ -154,7 +154,8 @@ bool is_abbreviation(std::string_view word) {
   if (!w.empty() && w.back() == U'.') w.pop_back();
   if (w.size() >= 1 && w.size() <= 3 && std::all_of(w.begin(), w.end(), is_abbreviation_letter)) return true;
   if (w.size() == 3 && w[1] == U'-') return is_abbreviation_letter(w[0]) && is_abbreviation_letter(w[2]);
-  if (w.size() == 4 && w[1] == U'.' && w[2] == U'-') return is_abbreviation_letter(w[0]) && is_abbreviation_letter(w[3]);
+  if (w.size() == 4 && w[1] == U'.' && w[2] == U'-')
+    return is_abbreviation_letter(w[0]) && is_abbreviation_letter(w[3]);
   return false;
 }
 
@@ -185,9 +186,8 @@ bool is_authority_text(std::string_view text) {
   const std::size_t dash = t.find('-');
   if (dash == std::string_view::npos) return false;
   const std::u32string before = decode_utf8(t.substr(0, dash));
-  if (before.size() < 2 || before.size() > 3 || !std::all_of(before.begin(), before.end(), [](char32_t c) {
-        return is_letter(c) && is_upper(c);
-      })) {
+  if (before.size() < 2 || before.size() > 3 ||
+      !std::all_of(before.begin(), before.end(), [](char32_t c) { return is_letter(c) && is_upper(c); })) {
     return false;
   }
   const std::string_view after = t.substr(dash + 1);

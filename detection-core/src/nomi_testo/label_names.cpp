@@ -40,27 +40,6 @@ std::optional<TokenBox> first_box(LineWords words, LineTokens tokens, std::size_
   return boxes.front();
 }
 
-struct LineExtent {
-  double left = std::numeric_limits<double>::infinity();
-  double right = -std::numeric_limits<double>::infinity();
-  double top = std::numeric_limits<double>::infinity();
-  double bottom = -std::numeric_limits<double>::infinity();
-  PageIndex page = 0;
-  double height() const { return std::isinf(top) ? 0 : bottom - top; }
-};
-
-LineExtent extent_of(const PageLine& line) {
-  LineExtent e;
-  for (const PageWord* w : line.words) {
-    e.left = std::fmin(e.left, w->rect.x0);
-    e.right = std::fmax(e.right, w->rect.x1);
-    e.top = std::fmin(e.top, w->rect.y0);
-    e.bottom = std::fmax(e.bottom, w->rect.y1);
-  }
-  if (!line.words.empty()) e.page = line.words.front()->page;
-  return e;
-}
-
 // A token of the line that passes `test` and whose box overlaps [x0, x1] horizontally.
 template <class Test>
 bool token_over(const PageLine& line, double x0, double x1, Test test) {
@@ -248,12 +227,12 @@ bool label_over_number_column(std::span<const PageLine> lines, std::size_t label
 std::optional<std::size_t> nearest_line_below(std::span<const PageLine> lines, std::size_t r, double x0, double x1,
                                               double factor) {
   if (r >= lines.size()) return std::nullopt;
-  const LineExtent here = extent_of(lines[r]);
+  const LineExtent here = line_extent(lines[r]);
   std::optional<std::size_t> best;
   double best_dy = 0;
   for (std::size_t m = 0; m < lines.size(); ++m) {
     if (m == r) continue;
-    const LineExtent other = extent_of(lines[m]);
+    const LineExtent other = line_extent(lines[m]);
     if (other.page != here.page || !(other.left < x1 && other.right > x0)) continue;
     const double h = std::max(here.height(), other.height());
     const double dy = lines[m].y - lines[r].y;

@@ -35,6 +35,18 @@ std::string folded_key(std::string_view token);
 // The token is made only of the characters of a dotted form line: - . _ – — … ·
 bool is_filler_token(std::string_view token);
 
+// The extent of a line: the smallest and largest x and y of its words (infinite for a line without
+// words, whose height is 0) and the page of its first word.
+struct LineExtent {
+  double left = std::numeric_limits<double>::infinity();
+  double right = -std::numeric_limits<double>::infinity();
+  double top = std::numeric_limits<double>::infinity();
+  double bottom = -std::numeric_limits<double>::infinity();
+  PageIndex page = 0;
+  double height() const { return top > bottom ? 0 : bottom - top; }
+};
+LineExtent line_extent(const PageLine& line);
+
 // ---- Name-word runs ----
 
 struct NameRun {

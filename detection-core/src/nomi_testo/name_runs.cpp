@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "lexicon/text_scan.hpp"
 #include "nomi_testo/name_rules.hpp"
 #include "quarvelo/detection-core/address_tests.hpp"
@@ -30,6 +32,18 @@ bool is_street_before_number(LineTokens tokens, std::size_t e) {
 }
 
 }  // namespace
+
+LineExtent line_extent(const PageLine& line) {
+  LineExtent e;
+  for (const PageWord* w : line.words) {
+    e.left = std::fmin(e.left, w->rect.x0);
+    e.right = std::fmax(e.right, w->rect.x1);
+    e.top = std::fmin(e.top, w->rect.y0);
+    e.bottom = std::fmax(e.bottom, w->rect.y1);
+  }
+  if (!line.words.empty()) e.page = line.words.front()->page;
+  return e;
+}
 
 bool ends_with_closing(std::string_view token) {
   if (token.empty()) return false;

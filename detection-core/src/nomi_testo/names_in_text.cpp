@@ -37,25 +37,6 @@ bool names_a_street(LineTokens tokens, const NameCandidate& c) {
 
 PageIndex page_of(const PageLine& line) { return line.words.empty() ? 0 : line.words.front()->page; }
 
-struct Extent {
-  double left = std::numeric_limits<double>::infinity();
-  double right = -std::numeric_limits<double>::infinity();
-  double top = std::numeric_limits<double>::infinity();
-  double bottom = -std::numeric_limits<double>::infinity();
-  double height() const { return bottom - top; }
-};
-
-Extent extent_of(const PageLine& line) {
-  Extent e;
-  for (const PageWord* w : line.words) {
-    e.left = std::fmin(e.left, w->rect.x0);
-    e.right = std::fmax(e.right, w->rect.x1);
-    e.top = std::fmin(e.top, w->rect.y0);
-    e.bottom = std::fmax(e.bottom, w->rect.y1);
-  }
-  return e;
-}
-
 // What the author-list reading makes of one line.
 struct PublicationLine {
   std::size_t spans = 0;
@@ -268,11 +249,11 @@ void NamesOnPage::role_labels() {
 
 // The nearest line on the row of line l that starts right of its end; `gap` receives the distance.
 std::optional<std::size_t> NamesOnPage::cell_on_row(std::size_t l, double& gap) const {
-  const Extent here = extent_of(lines_[l]);
+  const LineExtent here = line_extent(lines_[l]);
   std::optional<std::size_t> best;
   for (std::size_t o = 0; o < lines_.size(); ++o) {
     if (o == l || lines_[o].words.empty() || page_of(lines_[o]) != page_of(lines_[l])) continue;
-    const Extent other = extent_of(lines_[o]);
+    const LineExtent other = line_extent(lines_[o]);
     const double g = other.left - here.right;
     const bool on_row = std::abs(lines_[o].y - lines_[l].y) <= 0.5 * std::max(here.height(), other.height());
     if (on_row && g >= 0 && (!best || g < gap)) {
@@ -324,13 +305,13 @@ void NamesOnPage::labels_at_line_end() {
     const std::optional<std::size_t> cell = cell_on_row(l, gap);
     if (!cell) {
       if (last > 3) continue;
-      const Extent here = extent_of(lines_[l]);
+      const LineExtent here = line_extent(lines_[l]);
       const std::optional<std::size_t> below = nearest_line_below(lines_, l, here.left, here.right, 1.5);
       if (below) label_name_from(l, last, colon, *below, false);
       continue;
     }
     // A bare label beside a cell at word distance is a word of running text.
-    if (!colon && gap <= 2 * std::max(extent_of(lines_[l]).height(), extent_of(lines_[*cell]).height())) continue;
+    if (!colon && gap <= 2 * std::max(line_extent(lines_[l]).height(), line_extent(lines_[*cell]).height())) continue;
     label_name_from(l, last, colon, *cell, true);
   }
 }
@@ -339,14 +320,14 @@ void NamesOnPage::labels_at_line_end() {
 
 std::optional<std::size_t> line_below(std::span<const PageLine> lines, std::size_t index) {
   if (index + 1 >= lines.size()) return std::nullopt;
-  const Extent here = extent_of(lines[index]);
+  const LineExtent here = line_extent(lines[index]);
   const double h = here.height();
   if (!(h > 0)) return std::nullopt;
   for (std::size_t m = index + 1; m < lines.size(); ++m) {
     const double dy = lines[m].y - lines[index].y;
     if (dy > 2 * h) return std::nullopt;
     if (!(dy >= 0.6 * h)) continue;
-    const Extent other = extent_of(lines[m]);
+    const LineExtent other = line_extent(lines[m]);
     if (other.left <= here.right && other.right >= here.left) return m;
   }
   return std::nullopt;
