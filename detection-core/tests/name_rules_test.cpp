@@ -190,6 +190,7 @@ TEST(LabelNames, NameAfterLabel) {
       {"name: tervalm.", std::nullopt},
       {"name: tervalm und", std::nullopt},
       {"Name: Bahnhofstrasse 12", std::nullopt},
+      {"Name: von Bahnhofstrasse 12", std::nullopt},  // a street after a particle leaves no name, not "von"
       {"Name:", std::nullopt},
   };
   for (const auto& c : cases) {
