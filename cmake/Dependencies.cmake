@@ -22,3 +22,6 @@ find_package(fmt REQUIRED)
 
 # SHA-256 for file fingerprints and duplicate detection: OpenSSL's libcrypto (EVP digests).
 find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+
+# JSON: the saved batch selection and the views sent to the front end.
+find_package(nlohmann_json REQUIRED)
