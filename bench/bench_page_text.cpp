@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include <fmt/format.h>
@@ -45,6 +46,8 @@ std::string fifty_pages() {
   return testing::make_layout_pdf(layout, &font);
 }
 
+double best_time(const std::function<void()>& run) { return bench::best_time(run, RUNS); }
+
 std::size_t count_occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;
   for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
@@ -66,7 +69,7 @@ int main() {
   const PageIndex pages = pdf_page_count(*document);
 
   std::size_t our_words = 0;
-  const double extract = bench::best_time(RUNS, [&] {
+  const double extract = best_time([&] {
     our_words = 0;
     for (PageIndex p = 0; p < pages; ++p) {
       const auto words = extract_page_text(*document, p).value();
@@ -76,18 +79,18 @@ int main() {
   std::size_t poppler_words = 0;
   const std::string bbox_command = fmt::format("pdftotext -bbox '{}' -", pdf.string());
   const double pdftotext =
-      bench::best_time(RUNS, [&] { poppler_words = count_occurrences(testing::run_command(bbox_command), "<word "); });
+      best_time([&] { poppler_words = count_occurrences(testing::run_command(bbox_command), "<word "); });
 
   fmt::print("bench_page_text: {} pages; words: quarvelo {}, pdftotext {}\n", pages, our_words, poppler_words);
   report("words extracted per second", static_cast<double>(our_words) / extract, "pdftotext -bbox",
          static_cast<double>(poppler_words) / pdftotext);
 
   for (std::uint32_t dpi : {150u, 300u}) {
-    const double render = bench::best_time(RUNS, [&] {
+    const double render = best_time([&] {
       for (PageIndex p = 0; p < pages; ++p) render_pdf_page(*document, p, dpi, true).value();
     });
     const std::string ppm_command = fmt::format("pdftoppm -r {} '{}' > /dev/null", dpi, pdf.string());
-    const double pdftoppm = bench::best_time(RUNS, [&] { testing::run_command(ppm_command); });
+    const double pdftoppm = best_time([&] { testing::run_command(ppm_command); });
     report(fmt::format("pages rendered per second at {} dpi", dpi).c_str(), pages / render,
            fmt::format("pdftoppm -r {}", dpi), pages / pdftoppm);
   }

@@ -116,6 +116,27 @@ bool wide_gap_between(std::span<const PageWord* const> words, std::span<const Li
   return b.rect.x0 - a.rect.x1 > 1.2 * h;
 }
 
+std::vector<double> aligned_line_gaps(std::span<const PageLine> lines) {
+  std::vector<double> gaps;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const double left = line_left(lines[i], 0);
+    for (std::size_t j = i + 1; j < lines.size(); ++j) {
+      if (!(std::abs(line_left(lines[j], 0) - left) <= 6.0)) continue;
+      const double gap = lines[j].y - lines[i].y;
+      if (gap > 0 && std::isfinite(gap)) gaps.push_back(gap);
+      break;
+    }
+  }
+  return gaps;
+}
+
+std::optional<double> line_pitch(std::span<const PageLine> lines) {
+  std::vector<double> gaps = aligned_line_gaps(lines);
+  if (gaps.empty()) return std::nullopt;
+  std::ranges::sort(gaps);
+  return gaps[(gaps.size() - 1) / 2];
+}
+
 bool index_set_insert(IndexSet& set, std::uint64_t value) { return !set.insert(value).second; }
 
 }  // namespace quarvelo

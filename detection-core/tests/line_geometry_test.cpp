@@ -99,6 +99,31 @@ TEST(LineGeometry, WideGapBetweenCells) {
   EXPECT_FALSE(wide_gap_between(line.words, stray, 3, 4));
 }
 
+TEST(LineGeometry, LinePitchIsTheLowerMedianOfAlignedGaps) {
+  // Left edges 50, 50, 56, 50.01 + 6, 80: gaps 10, 12, 14, 30 between aligned lines.
+  const std::vector<PageWord> a{word_at("a", 50, 95, 60, 105)};      // y 100
+  const std::vector<PageWord> b{word_at("b", 50, 105, 60, 115)};     // y 110
+  const std::vector<PageWord> c{word_at("c", 56, 117, 60, 127)};     // y 122, 6 to the right
+  const std::vector<PageWord> d{word_at("d", 56, 131, 60, 141)};     // y 136
+  const std::vector<PageWord> e{word_at("e", 62.01, 161, 70, 171)};  // y 166, 6.01 right of d
+  const std::vector<PageWord> f{word_at("f", 56, 161, 60, 171)};     // y 166
+  const std::vector<PageLine> lines{line_of(a), line_of(b), line_of(c), line_of(d), line_of(e), line_of(f)};
+  EXPECT_EQ(aligned_line_gaps(lines), (std::vector<double>{10, 12, 14, 30}));
+  EXPECT_EQ(line_pitch(lines), 12.0);
+
+  // One line, or lines that never align, give no pitch; a level line gives no gap and ends the search.
+  EXPECT_EQ(line_pitch(std::span<const PageLine>(lines).first(1)), std::nullopt);
+  const std::vector<PageWord> level{word_at("g", 50, 95, 60, 105)};
+  const std::vector<PageLine> same_height{line_of(a), line_of(level), line_of(b)};
+  EXPECT_EQ(aligned_line_gaps(same_height), (std::vector<double>{10}));
+  // A line with NaN or infinite boxes gives no gap that could reach the median.
+  const std::vector<PageWord> nan_line{word_at("h", 50, NaN, 60, 105)};
+  const std::vector<PageWord> inf_line{word_at("i", 50, 95, 60, std::numeric_limits<double>::infinity())};
+  const std::vector<PageLine> broken{line_of(a), line_of(nan_line), line_of(inf_line)};
+  EXPECT_TRUE(aligned_line_gaps(broken).empty());
+  EXPECT_EQ(line_pitch(broken), std::nullopt);
+}
+
 TEST(LineGeometry, IndexSetInsert) {
   IndexSet used;
   EXPECT_FALSE(index_set_insert(used, 7));

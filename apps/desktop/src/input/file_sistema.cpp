@@ -61,18 +61,6 @@ std::expected<void, int> scrivi_tutto(int fd, std::span<const std::uint8_t> dati
   return {};
 }
 
-void rimuovi_percorso(const std::filesystem::path& percorso) {
-  std::error_code ec;
-  const auto stato = std::filesystem::symlink_status(percorso, ec);
-  if (ec) return;
-  // remove_all does not follow links inside the folder either.
-  if (std::filesystem::is_directory(stato)) {
-    std::filesystem::remove_all(percorso, ec);
-  } else {
-    std::filesystem::remove(percorso, ec);
-  }
-}
-
 std::string testo_errore_io(int errore) {
   switch (errore) {
     case ENOENT: return "entity not found";

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "quarvelo/pdf-engine/unique_fd.hpp"
+// rimuovi_percorso: one removal without following links for the whole application.
+#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo::ingresso {
 
@@ -43,10 +45,6 @@ std::expected<std::size_t, int> leggi_fino_a(int fd, std::span<std::uint8_t> buf
 std::expected<UniqueFd, int> crea_file_nuovo(const std::filesystem::path& percorso);
 // Writes all bytes; errno on failure.
 std::expected<void, int> scrivi_tutto(int fd, std::span<const std::uint8_t> dati);
-
-// Removes a path: a real folder with everything in it, anything else (a file, a link) as one entry, so a
-// link is never followed. Every failure, a missing path included, is ignored.
-void rimuovi_percorso(const std::filesystem::path& percorso);
 
 // The short description of an I/O error's kind ("permission denied", "entity not found", ...), the
 // text an I/O failure of the job carries.

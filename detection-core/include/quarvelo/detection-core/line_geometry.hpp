@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <unordered_set>
+#include <vector>
 
 #include "quarvelo/detection-core/page_line.hpp"
 
@@ -28,6 +29,13 @@ std::optional<std::size_t> cell_to_the_right(std::span<const PageLine> lines, st
 // height (table cells). False for an index out of range or tokens of one word.
 bool wide_gap_between(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t i,
                       std::size_t j);
+
+// For each line, the vertical distance to the first later line whose left edge lies within 6 points
+// of its own, when that line lies below it; in line order. Distances that are not finite numbers
+// are left out.
+std::vector<double> aligned_line_gaps(std::span<const PageLine> lines);
+// The page's line pitch: the lower median of its aligned line gaps; none when there is no gap.
+std::optional<double> line_pitch(std::span<const PageLine> lines);
 
 // A set of line indices that a rule has used already.
 using IndexSet = std::unordered_set<std::uint64_t>;
