@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_support.hpp"
 #include "quarvelo/detection-core/birth_dates.hpp"
 #include "quarvelo/detection-core/companies.hpp"
 #include "quarvelo/detection-core/names_in_text.hpp"
@@ -15,7 +16,6 @@
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
 #include "quarvelo/test-support/pdf_layout.hpp"
-#include "bench_support.hpp"
 
 namespace {
 
@@ -52,10 +52,8 @@ std::string fifty_pages() {
     testing::PageLayout page;
     page.texts.push_back({.text = fmt::format("Seite {} von {}", p + 1, PAGES), .y = 800, .font = "Helvetica-Bold"});
     for (int line = 0; line < LINES_PER_PAGE; ++line) {
-      page.texts.push_back({.text = LINES[(p * 7 + line) % std::size(LINES)],
-                            .x = 56,
-                            .y = 770.0 - line * 16.0,
-                            .size = 9.5});
+      page.texts.push_back(
+          {.text = LINES[(p * 7 + line) % std::size(LINES)], .x = 56, .y = 770.0 - line * 16.0, .size = 9.5});
     }
     layout.pages.push_back(std::move(page));
   }
@@ -71,9 +69,11 @@ int main() {
   const PageIndex pages = pdf_page_count(*document);
 
   std::vector<std::vector<PageWord>> words(pages);
-  const double extract = bench::best_time([&] {
-    for (PageIndex p = 0; p < pages; ++p) words[p] = extract_page_text(*document, p).value();
-  }, RUNS);
+  const double extract = bench::best_time(
+      [&] {
+        for (PageIndex p = 0; p < pages; ++p) words[p] = extract_page_text(*document, p).value();
+      },
+      RUNS);
 
   // The lines are built once, as the page pass builds them before it calls the detectors.
   std::vector<std::vector<PageWord>> repaired(pages);
@@ -85,26 +85,30 @@ int main() {
 
   std::size_t names = 0, dates = 0, companies = 0;
   const auto run_detector = [&](auto detect, std::size_t& found) {
-    return bench::best_time([&] {
-      found = 0;
-      for (PageIndex p = 0; p < pages; ++p) {
-        std::vector<Detection> detections;
-        detect(lines[p], detections);
-        found += detections.size();
-      }
-    }, RUNS);
+    return bench::best_time(
+        [&] {
+          found = 0;
+          for (PageIndex p = 0; p < pages; ++p) {
+            std::vector<Detection> detections;
+            detect(lines[p], detections);
+            found += detections.size();
+          }
+        },
+        RUNS);
   };
   const double t_names = run_detector(detect_names_in_text, names);
   const double t_dates = run_detector(detect_birth_dates, dates);
   const double t_companies = run_detector(detect_companies, companies);
-  const double t_all = bench::best_time([&] {
-    for (PageIndex p = 0; p < pages; ++p) {
-      std::vector<Detection> detections;
-      detect_names_in_text(lines[p], detections);
-      detect_birth_dates(lines[p], detections);
-      detect_companies(lines[p], detections);
-    }
-  }, RUNS);
+  const double t_all = bench::best_time(
+      [&] {
+        for (PageIndex p = 0; p < pages; ++p) {
+          std::vector<Detection> detections;
+          detect_names_in_text(lines[p], detections);
+          detect_birth_dates(lines[p], detections);
+          detect_companies(lines[p], detections);
+        }
+      },
+      RUNS);
 
   fmt::print("bench_names: {} pages of {} lines; findings: names {}, birth dates {}, companies {}\n", pages,
              LINES_PER_PAGE, names, dates, companies);

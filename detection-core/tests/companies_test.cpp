@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "companies/company_words.hpp"
-#include "generated/word_lists.hpp"
 #include "detector_tables.hpp"
+#include "generated/word_lists.hpp"
 #include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
@@ -35,10 +35,18 @@ TEST(CompanyWords, LegalFormsAndTrimming) {
     const char* text;
     LegalFormMatch match;
   } cases[] = {
-      {"S.A.", {true, 1}},          {"S.A,", {true, 1}},           {"s.a.", {}},
-      {"(AG)", {}},                 {"AG»", {true, 1}},            {"Société, anonyme", {}},
-      {"Société anonyme,", {true, 2}}, {"S.à r.l.", {true, 2}},   {"Sàrl", {true, 1}},
-      {"Società cooperativa", {true, 2}}, {"Genossenschaft", {true, 1}}, {"Ag", {}},
+      {"S.A.", {true, 1}},
+      {"S.A,", {true, 1}},
+      {"s.a.", {}},
+      {"(AG)", {}},
+      {"AG»", {true, 1}},
+      {"Société, anonyme", {}},
+      {"Société anonyme,", {true, 2}},
+      {"S.à r.l.", {true, 2}},
+      {"Sàrl", {true, 1}},
+      {"Società cooperativa", {true, 2}},
+      {"Genossenschaft", {true, 1}},
+      {"Ag", {}},
   };
   for (const auto& c : cases) EXPECT_EQ(legal_form_at(tokens_of(c.text), 0), c.match) << c.text;
   EXPECT_EQ(trim_quotes("«„Muster AG“»"), "Muster AG");
@@ -54,28 +62,38 @@ TEST(CompanyWords, ClassifyNameWords) {
     const char* word;
     NameWordClass cls;
   } cases[] = {
-      {"&", NameWordClass::Connector},        {"et", NameWordClass::Connector},
-      {"von", NameWordClass::Connector},      {"für", NameWordClass::Connector},
-      {"della", NameWordClass::Connector},    {"Der", NameWordClass::Stop},
-      {"la", NameWordClass::Stop},            {"chez", NameWordClass::Stop},
-      {"Firma", NameWordClass::Stop},         {"muster", NameWordClass::Stop},
-      {"12345", NameWordClass::Stop},         {"3M", NameWordClass::NameWord},
-      {"12", NameWordClass::NameWord},        {"Müller-Lüthi", NameWordClass::NameWord},
-      {"1'000", NameWordClass::Stop},         {"1.5", NameWordClass::Stop},
-      {"Bau/Holz", NameWordClass::Stop},      {"«Muster»", NameWordClass::NameWord},
+      {"&", NameWordClass::Connector},     {"et", NameWordClass::Connector},
+      {"von", NameWordClass::Connector},   {"für", NameWordClass::Connector},
+      {"della", NameWordClass::Connector}, {"Der", NameWordClass::Stop},
+      {"la", NameWordClass::Stop},         {"chez", NameWordClass::Stop},
+      {"Firma", NameWordClass::Stop},      {"muster", NameWordClass::Stop},
+      {"12345", NameWordClass::Stop},      {"3M", NameWordClass::NameWord},
+      {"12", NameWordClass::NameWord},     {"Müller-Lüthi", NameWordClass::NameWord},
+      {"1'000", NameWordClass::Stop},      {"1.5", NameWordClass::Stop},
+      {"Bau/Holz", NameWordClass::Stop},   {"«Muster»", NameWordClass::NameWord},
   };
   for (const auto& c : cases) EXPECT_EQ(classify_name_word(c.word), c.cls) << c.word;
 }
 
 TEST(CompanyWords, BoundariesAndNumbers) {
   expect_words(ends_sentence,
-               {{"Tervalm.", true}, {"Gebr.", false}, {"Ltd.", false}, {"Muster.)", false}, {"Muster", false},
-                {"S.A.", false}, {"Prof.", false}},
+               {{"Tervalm.", true},
+                {"Gebr.", false},
+                {"Ltd.", false},
+                {"Muster.)", false},
+                {"Muster", false},
+                {"S.A.", false},
+                {"Prof.", false}},
                "ends_sentence");
   expect_words(is_number_like, {{"12", true}, {"1'000.", true}, {"12a", false}, {"--", false}}, "is_number_like");
   expect_words(is_name_boundary,
-               {{"Muster,", true}, {"Tervalm.", true}, {"123456", true}, {"1'000", true}, {"Bau/Holz", true},
-                {"Muster", false}, {"12", false}},
+               {{"Muster,", true},
+                {"Tervalm.", true},
+                {"123456", true},
+                {"1'000", true},
+                {"Bau/Holz", true},
+                {"Muster", false},
+                {"12", false}},
                "is_name_boundary");
   expect_words(starts_without_capital, {{"muster", true}, {"Muster", false}, {"3M", false}, {"", false}},
                "starts_without_capital");
@@ -89,13 +107,13 @@ TEST(CompanyWords, AgIsNotAlwaysACompany) {
     std::size_t start, form, name_words;
     bool not_a_company;
   } cases[] = {
-      {"Muster AG 12345", 0, 1, 1, true},         // a plate of Aargau
-      {"Muster AG 5000 Aarau", 0, 1, 1, false},   // a postcode and its locality
-      {"l' AG ordinaire", 0, 1, 0, true},         // une assemblée générale
+      {"Muster AG 12345", 0, 1, 1, true},        // a plate of Aargau
+      {"Muster AG 5000 Aarau", 0, 1, 1, false},  // a postcode and its locality
+      {"l' AG ordinaire", 0, 1, 0, true},        // une assemblée générale
       {"notre AG", 0, 1, 0, true},
       {"Muster Bau AG ordinaire", 0, 2, 2, false},
       {"Muster AG du 12 mai", 0, 1, 1, true},
-      {"Baden AG", 0, 1, 1, true},                // a locality and its canton
+      {"Baden AG", 0, 1, 1, true},  // a locality and its canton
       {"5400 Baden AG", 1, 2, 1, true},
       {"Muster Baden AG", 0, 2, 2, false},
       {"Muster Holding AG", 0, 2, 2, false},
@@ -109,8 +127,8 @@ TEST(CompanyWords, BareNameLines) {
     const char* line;
     BareNameLine result;
   } cases[] = {
-      {"Muster & Partner", {true, 2}}, {"& Partner", {}},   {"Muster &", {false, 1}}, {"Muster Bau Holz Partner", {}},
-      {"Anna Muster", {false, 2}},     {"Muster,", {}},     {"Muster AG", {false, 1}},
+      {"Muster & Partner", {true, 2}}, {"& Partner", {}}, {"Muster &", {false, 1}},  {"Muster Bau Holz Partner", {}},
+      {"Anna Muster", {false, 2}},     {"Muster,", {}},   {"Muster AG", {false, 1}},
   };
   for (const auto& c : cases) {
     const std::vector<PageWord> words = page_words({c.line});
@@ -125,8 +143,7 @@ std::vector<std::string> companies_found(const std::vector<PageWord>& words) {
   std::vector<Detection> detections;
   detect_companies(lines_from_words(words), detections);
   std::vector<std::string> found;
-  for (const Detection& d : detections)
-    found.push_back(d.text + (d.needs_confirmation ? " [doubt]" : ""));
+  for (const Detection& d : detections) found.push_back(d.text + (d.needs_confirmation ? " [doubt]" : ""));
   return found;
 }
 

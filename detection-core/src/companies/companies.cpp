@@ -92,8 +92,7 @@ class CompaniesOnPage {
 
 // The backward scan from a trailing form at token i: at most five name words, up to a comma, a column,
 // a sentence end, another form or a stop word.
-std::optional<CompanyCandidate> CompaniesOnPage::name_before_form(std::size_t l, std::size_t i,
-                                                                  std::size_t end) const {
+std::optional<CompanyCandidate> CompaniesOnPage::name_before_form(std::size_t l, std::size_t i, std::size_t end) const {
   if (i == 0) return std::nullopt;
   const auto t = tokens(l);
   std::size_t c = 0;
@@ -101,8 +100,8 @@ std::optional<CompanyCandidate> CompaniesOnPage::name_before_form(std::size_t l,
   std::size_t start = 0;
   while (true) {
     const std::string_view tok = t[j].text;
-    bool boundary = ends_with_separator(tok) || column_gap(l, j, j + 1) || ends_sentence(tok) ||
-                    is_single_word_legal_form(tok);
+    bool boundary =
+        ends_with_separator(tok) || column_gap(l, j, j + 1) || ends_sentence(tok) || is_single_word_legal_form(tok);
     const NameWordClass cls = classify_name_word(tok);
     if (!boundary && cls == NameWordClass::Stop) {
       // Banque de la Muster: a determiner after a preposition stays inside the name.
@@ -276,9 +275,8 @@ void CompaniesOnPage::leading_forms_inside_words(std::size_t l) {
     found.push_back({ws, we + 1, we - ws, true});
   }
   for (const CompanyCandidate& c : found) {
-    const bool contained = std::any_of(candidates_[l].begin(), candidates_[l].end(), [&](const CompanyCandidate& o) {
-      return o.start <= c.start && c.end <= o.end;
-    });
+    const bool contained = std::any_of(candidates_[l].begin(), candidates_[l].end(),
+                                       [&](const CompanyCandidate& o) { return o.start <= c.start && c.end <= o.end; });
     if (!contained) candidates_[l].push_back(c);
   }
 }
@@ -291,8 +289,8 @@ void CompaniesOnPage::two_line_names(std::size_t l) {
   const LegalFormMatch form = legal_form_at(t, 0);
   if (form.found && above) {
     const std::size_t k = form.words;
-    const bool form_only = t.size() == k || (t.size() == k + 2 && (to_lower_full(t[k].text) == "in" ||
-                                                                   to_lower_full(t[k].text) == "en"));
+    const bool form_only =
+        t.size() == k || (t.size() == k + 2 && (to_lower_full(t[k].text) == "in" || to_lower_full(t[k].text) == "en"));
     const BareNameLine bare = is_bare_name_line(lines_[*above], tokens(*above));
     if (form_only && has_lower_case(lines_[*above].text) && bare.bare &&
         !(is_two_letter_ag(t[0].text) && ag_is_not_a_company(t, 0, 0, 0))) {
@@ -408,9 +406,9 @@ void CompaniesOnPage::build(std::size_t l) {
     if (!visible) reason += REASON_INVISIBLE;
     const PageIndex page = line.words.empty() ? 0 : line.words.front()->page;
     std::string value = text;
-    Detection d = new_detection(EntityKindValue::NomeAzienda, page, std::move(rects), std::move(text),
-                                std::move(value), doubt ? COMPANY_DOUBT_CONFIDENCE : COMPANY_CONFIDENCE,
-                                std::string(COMPANY_REASON_CODE), std::move(reason), visible);
+    Detection d = new_detection(EntityKindValue::NomeAzienda, page, std::move(rects), std::move(text), std::move(value),
+                                doubt ? COMPANY_DOUBT_CONFIDENCE : COMPANY_CONFIDENCE, std::string(COMPANY_REASON_CODE),
+                                std::move(reason), visible);
     d.needs_confirmation = doubt;
     detections_.push_back(std::move(d));
   }

@@ -33,7 +33,8 @@ PageLayout letter_page(const std::vector<std::string>& lines) {
     const std::size_t tab = lines[k].find('\t');
     const std::string left = lines[k].substr(0, tab);
     if (!left.empty()) page.texts.push_back({.text = left, .x = 72, .y = y, .size = 11});
-    if (tab != std::string::npos) page.texts.push_back({.text = lines[k].substr(tab + 1), .x = 300, .y = y, .size = 11});
+    if (tab != std::string::npos)
+      page.texts.push_back({.text = lines[k].substr(tab + 1), .x = 300, .y = y, .size = 11});
   }
   return page;
 }
@@ -113,37 +114,32 @@ class NamesOnPdfPages : public ::testing::Test {
 };
 
 TEST_F(NamesOnPdfPages, GermanLetter) {
-  expect_covered(letter_page({"Muster Treuhand AG", "Bahnhofstrasse 12", "8001 Zürich", "",
-                              "\tFrau", "\tAnna Tervalm-Keller", "\tSeestrasse 4", "\t8820 Wädenswil", "",
-                              "Zürich, 12. März 2024", "",
-                              "Sehr geehrte Frau Tervalm-Keller", "",
+  expect_covered(letter_page({"Muster Treuhand AG", "Bahnhofstrasse 12", "8001 Zürich", "", "\tFrau",
+                              "\tAnna Tervalm-Keller", "\tSeestrasse 4", "\t8820 Wädenswil", "",
+                              "Zürich, 12. März 2024", "", "Sehr geehrte Frau Tervalm-Keller", "",
                               "Herr Dr. iur. Hans-Peter Müller-Lüthi, geboren am 12. März 1975, hat uns",
                               "beauftragt. Die Rechnung vom 3. Februar 2024 ist bis 30. April 2024 zahlbar.",
-                              "Kopie an: Keller, Anna und WEBER Thomas", "",
-                              "Freundliche Grüsse", "Peter Kolmer"}),
-                 {.names = {"Anna", "Tervalm-Keller", "Hans-Peter", "Müller-Lüthi,", "Keller,", "WEBER",
-                            "Thomas", "Peter", "Kolmer"},
+                              "Kopie an: Keller, Anna und WEBER Thomas", "", "Freundliche Grüsse", "Peter Kolmer"}),
+                 {.names = {"Anna", "Tervalm-Keller", "Hans-Peter", "Müller-Lüthi,", "Keller,", "WEBER", "Thomas",
+                            "Peter", "Kolmer"},
                   .birth_dates = {"12.", "März", "1975,"},
                   .companies = {"Muster", "Treuhand", "AG"}});
 }
 
 TEST_F(NamesOnPdfPages, GermanForm) {
-  expect_covered(form_page("Personalien", {{"Name:", "Brunner"},
-                                           {"Vorname:", "Lukas"},
-                                           {"Geburtsdatum:", "12.03.1975"},
-                                           {"Arbeitgeber:", "Muster Immobilien AG"},
-                                           {"Rechnungsdatum:", "30.04.2024"}}),
-                 {.names = {"Brunner", "Lukas"},
-                  .birth_dates = {"12.03.1975"},
-                  .companies = {"Muster", "Immobilien", "AG"}});
+  expect_covered(
+      form_page("Personalien", {{"Name:", "Brunner"},
+                                {"Vorname:", "Lukas"},
+                                {"Geburtsdatum:", "12.03.1975"},
+                                {"Arbeitgeber:", "Muster Immobilien AG"},
+                                {"Rechnungsdatum:", "30.04.2024"}}),
+      {.names = {"Brunner", "Lukas"}, .birth_dates = {"12.03.1975"}, .companies = {"Muster", "Immobilien", "AG"}});
 }
 
 TEST_F(NamesOnPdfPages, FrenchLetter) {
-  expect_covered(letter_page({"Dupont Frères SA", "Rue Jean-Jacques Rousseau 5", "2000 Neuchâtel", "",
-                              "\tMadame", "\tMe Anne-Marie de Montmollin", "\tAvenue de la Gare 10",
-                              "\t1003 Lausanne", "",
-                              "Neuchâtel, le 3 avril 2024", "",
-                              "Maître,",
+  expect_covered(letter_page({"Dupont Frères SA", "Rue Jean-Jacques Rousseau 5", "2000 Neuchâtel", "", "\tMadame",
+                              "\tMe Anne-Marie de Montmollin", "\tAvenue de la Gare 10", "\t1003 Lausanne", "",
+                              "Neuchâtel, le 3 avril 2024", "", "Maître,",
                               "Votre cliente, née le 3 avril 1968 à Sion, nous a écrit. Le délai",
                               "échoit le 30 avril 2024. Copie: Rochat, Sylvie", "",
                               "Veuillez agréer, Maître, nos salutations distinguées.", "Jean Dupont"}),
@@ -153,26 +149,24 @@ TEST_F(NamesOnPdfPages, FrenchLetter) {
 }
 
 TEST_F(NamesOnPdfPages, FrenchForm) {
-  expect_covered(form_page("Demande de permis", {{"Nom :", "Rochat"},
-                                                 {"Prénom :", "Sylvie"},
-                                                 {"Date de naissance :", "3 avril 1968"},
-                                                 {"Employeur :", "Dupont Frères SA"},
-                                                 {"Date :", "3 avril 2024"}}),
-                 {.names = {"Rochat", "Sylvie"},
-                  .birth_dates = {"3", "avril", "1968"},
-                  .companies = {"Dupont", "Frères", "SA"}});
+  expect_covered(
+      form_page("Demande de permis", {{"Nom :", "Rochat"},
+                                      {"Prénom :", "Sylvie"},
+                                      {"Date de naissance :", "3 avril 1968"},
+                                      {"Employeur :", "Dupont Frères SA"},
+                                      {"Date :", "3 avril 2024"}}),
+      {.names = {"Rochat", "Sylvie"}, .birth_dates = {"3", "avril", "1968"}, .companies = {"Dupont", "Frères", "SA"}});
 }
 
 TEST_F(NamesOnPdfPages, ItalianLetter) {
-  expect_covered(letter_page({"Bernasconi Costruzioni SA", "Via Giuseppe Motta 12", "6900 Lugano", "",
-                              "\tEgregio avv. Giovanni Rossi", "\tPiazza Grande 3", "\t6600 Locarno", "",
-                              "Lugano, 5 giugno 2024", "",
-                              "La signora Maria Bernasconi, nata il 5 giugno 1980, ha firmato.",
-                              "Termine di pagamento: 30 giugno 2024.", "",
-                              "Distinti saluti", "Luca Ferrari"}),
-                 {.names = {"Giovanni", "Rossi", "Maria", "Bernasconi,", "Luca", "Ferrari"},
-                  .birth_dates = {"5", "giugno", "1980,"},
-                  .companies = {"Bernasconi", "Costruzioni", "SA"}});
+  expect_covered(
+      letter_page({"Bernasconi Costruzioni SA", "Via Giuseppe Motta 12", "6900 Lugano", "",
+                   "\tEgregio avv. Giovanni Rossi", "\tPiazza Grande 3", "\t6600 Locarno", "", "Lugano, 5 giugno 2024",
+                   "", "La signora Maria Bernasconi, nata il 5 giugno 1980, ha firmato.",
+                   "Termine di pagamento: 30 giugno 2024.", "", "Distinti saluti", "Luca Ferrari"}),
+      {.names = {"Giovanni", "Rossi", "Maria", "Bernasconi,", "Luca", "Ferrari"},
+       .birth_dates = {"5", "giugno", "1980,"},
+       .companies = {"Bernasconi", "Costruzioni", "SA"}});
 }
 
 TEST_F(NamesOnPdfPages, ItalianForm) {
