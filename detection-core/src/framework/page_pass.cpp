@@ -1,7 +1,10 @@
 #include "quarvelo/detection-core/page_pass.hpp"
 
 #include "quarvelo/detection-core/address_pass.hpp"
+#include "quarvelo/detection-core/birth_dates.hpp"
+#include "quarvelo/detection-core/companies.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
+#include "quarvelo/detection-core/names_in_text.hpp"
 #include "quarvelo/detection-core/references.hpp"
 
 namespace quarvelo {
@@ -17,7 +20,10 @@ std::vector<Detection> detect_page_text(const std::vector<PageWord>& words) {
   // Each detector reads what the ones before it found: the name rules skip names already covered,
   // the references skip numbers lying on a birth date.
   detect_addresses(lines, pitch, detections);
+  detect_names_in_text(lines, detections);
+  detect_birth_dates(lines, detections);
   detect_references(lines, detections);
+  detect_companies(lines, detections);
   extend_to_adjacent_fragments(repaired, detections);
   return detections;
 }
