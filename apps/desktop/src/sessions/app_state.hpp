@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "analysis/drawn_findings.hpp"
+#include "analysis/name_model_pass.hpp"
 #include "analysis/name_model_results.hpp"
 #include "quarvelo/detection-core/detection.hpp"
 #include "quarvelo/detection-core/redaction.hpp"
@@ -73,6 +74,8 @@ struct DocumentSession {
   std::map<PageIndex, std::vector<ExtraNameResult>> extra_name_results;
   std::map<PageIndex, NameModelResult> page_name_results;
   NameConfirmationSummary name_confirmation_summary{};
+  // The model this session's analyses use: the application's shared holder.
+  std::shared_ptr<NerModelSlot> ner_model;
 
   // Raised by every analysis that starts; a run that finds it changed stops writing.
   std::uint64_t analysis_generation = 0;
@@ -111,8 +114,7 @@ class SessionsLock {
 
    private:
     friend class SessionsLock;
-    Locked(std::optional<LockDemand::Announcement> announcement, std::unique_lock<std::mutex> lock,
-           SessionsData& data)
+    Locked(std::optional<LockDemand::Announcement> announcement, std::unique_lock<std::mutex> lock, SessionsData& data)
         : announcement_(std::move(announcement)), lock_(std::move(lock)), data_(&data) {}
     std::optional<LockDemand::Announcement> announcement_;
     std::unique_lock<std::mutex> lock_;
@@ -154,6 +156,9 @@ class ProgressSlot {
 };
 
 struct AppState {
+  // Replaced by the application's holder at start-up, before any session exists; this one is
+  // switched off.
+  std::shared_ptr<NerModelSlot> ner_model = std::make_shared<NerModelSlot>(1, false);
   SessionsLock sessions;
   LockDemand lock_demand;
   ProgressSlot detection_progress;

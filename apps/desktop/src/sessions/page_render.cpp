@@ -16,11 +16,11 @@ EngineResult<PageRaster> render_page_bounded(const EngineDocument& document, Pag
   if (!geometry) return std::unexpected(geometry.error());
   const std::uint64_t pixels = render_pixel_count(*geometry, dpi);
   if (pixels > MAX_RENDER_PIXELS) {
-    return std::unexpected(EngineError::with_text(
-        EngineErrorKind::RenderFailed,
-        fmt::format("pagina troppo grande: {}x{} pixel a {} dpi (massimo {} pixel)",
-                    pixels_for(geometry->displayed_width(), dpi), pixels_for(geometry->displayed_height(), dpi),
-                    dpi, MAX_RENDER_PIXELS)));
+    return std::unexpected(
+        EngineError::with_text(EngineErrorKind::RenderFailed,
+                               fmt::format("pagina troppo grande: {}x{} pixel a {} dpi (massimo {} pixel)",
+                                           pixels_for(geometry->displayed_width(), dpi),
+                                           pixels_for(geometry->displayed_height(), dpi), dpi, MAX_RENDER_PIXELS)));
   }
   return render_pdf_page(document, page, dpi, with_annotations);
 }
@@ -33,8 +33,8 @@ void put_u32_le(std::uint8_t* out, std::uint32_t value) {
 
 }  // namespace
 
-std::expected<std::vector<std::uint8_t>, RenderPageError> render_page(AppState& app, const Uuid& id,
-                                                                      PageIndex page, std::uint32_t dpi) {
+std::expected<std::vector<std::uint8_t>, RenderPageError> render_page(AppState& app, const Uuid& id, PageIndex page,
+                                                                      std::uint32_t dpi) {
   if (auto invalid = check_dpi(dpi)) return std::unexpected(*invalid);
   EngineResult<PageRaster> raster;
   {

@@ -26,7 +26,7 @@ EngineResult<PageRaster> render_page_bounded(const EngineDocument& document, Pag
 
 // The viewer's page image: width and height (32-bit little-endian) and the RGB rows, 8 + w x h x 3
 // bytes. The resolution is checked first (72..1200), then the session; no annotations are drawn.
-std::expected<std::vector<std::uint8_t>, RenderPageError> render_page(AppState& app, const Uuid& id,
-                                                                      PageIndex page, std::uint32_t dpi);
+std::expected<std::vector<std::uint8_t>, RenderPageError> render_page(AppState& app, const Uuid& id, PageIndex page,
+                                                                      std::uint32_t dpi);
 
 }  // namespace quarvelo

@@ -63,12 +63,10 @@ PreflightMeasure measure_preflight(AppState& app, const Uuid& id, std::uint32_t 
 std::expected<PreflightDto, UnknownDocument> preflight_document(AppState& app, const Uuid& id) {
   const PreflightMeasure measure = measure_preflight(app, id, PREFLIGHT_DPI);
   if (!measure.zones) return std::unexpected(UnknownDocument{});
-  PreflightDto dto{.misura_valida = measure.failed_pages == 0,
-                   .pagine = measure.pages,
-                   .pagine_fallite = measure.failed_pages};
+  PreflightDto dto{
+      .misura_valida = measure.failed_pages == 0, .pagine = measure.pages, .pagine_fallite = measure.failed_pages};
   for (const PreflightZone* zone : select_preflight_zones(*measure.zones)) {
-    const std::uint32_t page =
-        zone->page == std::numeric_limits<std::uint32_t>::max() ? zone->page : zone->page + 1;
+    const std::uint32_t page = zone->page == std::numeric_limits<std::uint32_t>::max() ? zone->page : zone->page + 1;
     dto.zone.push_back({page, zone->rect});
   }
   dto.zone_segnalate = dto.zone.size();

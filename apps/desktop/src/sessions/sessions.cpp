@@ -14,6 +14,7 @@ EngineResult<Uuid> insert_session(AppState& app, EngineDocument document, std::f
     return std::unexpected(EngineError::bare(EngineErrorKind::NoPages));
   }
   DocumentSession session{.document = std::move(document), .path = std::move(path)};
+  session.ner_model = app.ner_model;
   std::optional<DocumentSession> replaced;
   Uuid id;
   {

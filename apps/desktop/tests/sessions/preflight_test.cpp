@@ -47,11 +47,11 @@ TEST_F(PreflightTest, GreyAndRedCoversOfOneWord) {
 }
 
 TEST_F(PreflightTest, HiddenTextFormValuesAndPlainTextAreNotFlagged) {
-  PageLayout page{.texts = {{.text = "Sichtbar", .x = 72, .y = 760},
-                            {.text = "Unsichtbar unter Schwarz", .x = 72, .y = 700, .render_mode = 3}},
-                  .fields = {{.kind = FieldKind::Text, .name = "Name", .rect = {300, 600, 500, 620},
-                              .value = "Anna Rossi"}},
-                  .raw_content = filled(66, 690, 200, 26) + filled(295, 595, 210, 30)};
+  PageLayout page{
+      .texts = {{.text = "Sichtbar", .x = 72, .y = 760},
+                {.text = "Unsichtbar unter Schwarz", .x = 72, .y = 700, .render_mode = 3}},
+      .fields = {{.kind = FieldKind::Text, .name = "Name", .rect = {300, 600, 500, 620}, .value = "Anna Rossi"}},
+      .raw_content = filled(66, 690, 200, 26) + filled(295, 595, 210, 30)};
   const Uuid id = open_layout(DocumentLayout{.pages = {page}});
   auto dto = preflight_document(app_, id);
   ASSERT_TRUE(dto);
