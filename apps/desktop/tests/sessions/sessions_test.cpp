@@ -38,7 +38,6 @@ TEST_F(SessionsTest, NewSessionStartsEmptyUnderAFreshVersion4Id) {
     EXPECT_TRUE(s.entities.empty());
     EXPECT_FALSE(s.privacy_massima);
     EXPECT_EQ(document_file_name(s), "a.pdf");
-    return 0;
   });
   EXPECT_EQ(app_.lock_demand.value(), 0);
 }
@@ -101,7 +100,6 @@ TEST_F(SessionsTest, OriginSettersCompleteTheSession) {
   with_session(id, [](DocumentSession& s) {
     EXPECT_TRUE(s.from_import);
     EXPECT_FALSE(s.origin_folder);
-    return 0;
   });
   set_pending_password(app_, "/a.pdf");
   set_pending_password(app_, "/b.pdf");
