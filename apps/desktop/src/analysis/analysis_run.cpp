@@ -234,8 +234,8 @@ class AnalysisRun {
     // The detectors work on words the run owns, outside the lock.
     std::vector<Detection> detections = detect(page_words, terms, true, work);
     for (const auto& list : extra_lists) merge_detections(detections, detect(list, terms, false, work));
-    const auto form_words = static_cast<std::uint64_t>(
-        std::count_if(page_words.begin(), page_words.end(), [](const PageWord& w) { return w.field_name.has_value(); }));
+    const auto form_words = static_cast<std::uint64_t>(std::count_if(
+        page_words.begin(), page_words.end(), [](const PageWord& w) { return w.field_name.has_value(); }));
 
     const NameModelStatus main_status = main_outcome ? status_of(*main_outcome) : NameModelStatus::Nothing;
     const NameModelStatus page_status = main_status != NameModelStatus::Nothing ? main_status : extra_status;

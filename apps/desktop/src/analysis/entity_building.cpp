@@ -23,9 +23,8 @@ std::vector<RepeatedValue> values_to_repeat(const std::vector<Detection>& detect
   for (const Detection& d : detections) {
     if (d.kind.value() == EntityKindValue::RegolaUtente || !term_long_enough(d.text)) continue;
     std::string term = normalize_search_term(d.text);
-    const bool known = std::any_of(values.begin(), values.end(), [&](const RepeatedValue& v) {
-      return v.origin.kind == d.kind && v.term == term;
-    });
+    const bool known = std::any_of(values.begin(), values.end(),
+                                   [&](const RepeatedValue& v) { return v.origin.kind == d.kind && v.term == term; });
     if (!known) values.push_back({std::move(term), d});
   }
   return values;
@@ -40,8 +39,8 @@ std::vector<Detection> repeats_in_drawn_parts(const std::vector<RepeatedValue>& 
     for (const RepeatedValue& value : values) {
       const Detection& v = value.origin;
       for (const Detection& match : find_search_term(read->second, value.term, random_uuid_v4())) {
-        Detection repeat = new_detection(v.kind, match.page, match.rects, match.text, v.normalized_value,
-                                         v.confidence, v.reason_code, REPEATED_VALUE_REASON, true);
+        Detection repeat = new_detection(v.kind, match.page, match.rects, match.text, v.normalized_value, v.confidence,
+                                         v.reason_code, REPEATED_VALUE_REASON, true);
         repeat.needs_confirmation = v.needs_confirmation;
         repeats.push_back(std::move(repeat));
       }

@@ -18,7 +18,6 @@ inline EntityReview entity_review(DocumentSession& session) {
 
 // A saved batch selection applied to a session: the type boxes of its switched-off check boxes are
 // switched off, and its maximum-privacy switch is copied.
-void apply_selection(DocumentSession& session, const std::set<std::string>& caselle_disattivate,
-                     bool privacy_massima);
+void apply_selection(DocumentSession& session, const std::set<std::string>& caselle_disattivate, bool privacy_massima);
 
 }  // namespace quarvelo

@@ -50,11 +50,11 @@ inline std::string test_pdf(const std::vector<TestPage>& pages) {
     std::string xobjects;
     if (page.image) {
       const DrawnImage& im = *page.image;
-      const int image = pdf.add_flate_stream(
-          fmt::format("/Type /XObject /Subtype /Image /Width {} /Height {} /ColorSpace /DeviceRGB "
-                      "/BitsPerComponent 8",
-                      im.width, im.height),
-          std::string_view(reinterpret_cast<const char*>(im.rgb.data()), im.rgb.size()));
+      const int image =
+          pdf.add_flate_stream(fmt::format("/Type /XObject /Subtype /Image /Width {} /Height {} /ColorSpace /DeviceRGB "
+                                           "/BitsPerComponent 8",
+                                           im.width, im.height),
+                               std::string_view(reinterpret_cast<const char*>(im.rgb.data()), im.rgb.size()));
       xobjects = fmt::format(" /XObject << /Im1 {} 0 R >>", image);
       content += fmt::format("q {} 0 0 {} {} {} cm /Im1 Do Q\n", pdf_number(im.at.x1 - im.at.x0),
                              pdf_number(im.at.y1 - im.at.y0), pdf_number(im.at.x0), pdf_number(im.at.y0));
@@ -62,10 +62,10 @@ inline std::string test_pdf(const std::vector<TestPage>& pages) {
     content += page.extra_content;
     const int stream = pdf.add_stream("", content);
     const int resources = pdf.add(fmt::format("<< {}{} >>", font_resources({"Helvetica"}), xobjects));
-    const int kid = pdf.add(fmt::format("<< /Type /Page /Parent {} 0 R /MediaBox [0 0 {} {}] /Rotate {} /Resources {} 0 R "
-                                        "/Contents {} 0 R >>",
-                                        tree, pdf_number(page.width), pdf_number(page.height), page.rotate, resources,
-                                        stream));
+    const int kid =
+        pdf.add(fmt::format("<< /Type /Page /Parent {} 0 R /MediaBox [0 0 {} {}] /Rotate {} /Resources {} 0 R "
+                            "/Contents {} 0 R >>",
+                            tree, pdf_number(page.width), pdf_number(page.height), page.rotate, resources, stream));
     kids += fmt::format("{} 0 R ", kid);
   }
   pdf.set(tree, fmt::format("<< /Type /Pages /Kids [{}] /Count {} >>", kids, pages.size()));
@@ -79,12 +79,11 @@ class AnalysisTest : public SessionTest {
   DrawnImage text_image(const std::string& text, Box at, double size = 20) {
     const double w = at.x1 - at.x0;
     const double h = at.y1 - at.y0;
-    const auto path = dir_.write("immagine.pdf", make_pdf(DocumentSpec{
-                                                      .pages = {PageSpec{.media = {0, 0, w, h},
-                                                                         .runs = {{.text = text,
-                                                                                   .x = 4,
-                                                                                   .y = h / 2 - size / 3,
-                                                                                   .size = size}}}}}));
+    const auto path = dir_.write(
+        "immagine.pdf",
+        make_pdf(
+            DocumentSpec{.pages = {PageSpec{.media = {0, 0, w, h},
+                                            .runs = {{.text = text, .x = 4, .y = h / 2 - size / 3, .size = size}}}}}));
     const EngineDocument document = open_file(path);
     auto raster = render_pdf_page(document, 0, 200, false);
     if (!raster) throw std::runtime_error(raster.error().message());

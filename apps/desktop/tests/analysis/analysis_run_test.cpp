@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <future>
 #include <stdexcept>
@@ -9,6 +10,7 @@
 #include "analysis/analysis_fixture.hpp"
 #include "quarvelo/test-support/pdf_layout.hpp"
 #include "quarvelo/test-support/qr_fixture.hpp"
+#include "sessions/page_render.hpp"
 
 namespace quarvelo {
 namespace {
@@ -31,8 +33,7 @@ const TestPage TEXT_PAGE{.runs = {line("Anna Rossi wohnt in Bern", 10, 80)}};
 TEST_F(AnalysisRunTest, OneProgressReportPerPageInOrderThenConcluded) {
   const Uuid id = open_session(testing::test_pdf({TEXT_PAGE, TEXT_PAGE, TEXT_PAGE}));
   ASSERT_TRUE(analyse(id));
-  const std::vector<ProgressDto> expected = {
-      {id, "lettura", 0, 3}, {id, "lettura", 1, 3}, {id, "lettura", 2, 3}};
+  const std::vector<ProgressDto> expected = {{id, "lettura", 0, 3}, {id, "lettura", 1, 3}, {id, "lettura", 2, 3}};
   EXPECT_EQ(events_, expected);
   field(id, [](DocumentSession& s) {
     EXPECT_EQ(s.detection_status, DetectionStatus::Concluded);
@@ -51,8 +52,8 @@ TEST_F(AnalysisRunTest, OneProgressReportPerPageInOrderThenConcluded) {
 }
 
 TEST_F(AnalysisRunTest, NineLettersOrDigitsAreReadByOcrTenAreNot) {
-  const Uuid id = open_session(testing::test_pdf({TestPage{.runs = {line("Seite 1234", 10, 80, 24)}},
-                                                  TestPage{.runs = {line("Seite 12345", 10, 80, 24)}}}));
+  const Uuid id = open_session(testing::test_pdf(
+      {TestPage{.runs = {line("Seite 1234", 10, 80, 24)}}, TestPage{.runs = {line("Seite 12345", 10, 80, 24)}}}));
   ASSERT_TRUE(analyse(id));
   ASSERT_EQ(events_.size(), 2u);
   EXPECT_EQ(events_[0].fase, "ocr");
@@ -85,9 +86,7 @@ TEST_F(AnalysisRunTest, SearchTermGivesOneEntityPerOccurrenceAlsoOnPagesWithDraw
                 .runs = {line("Vertrag mit Rossi", 10, 150)},
                 .image = text_image("Rossi Bern", {10, 20, 250, 80}, 28)};
   const Uuid id = open_session(testing::test_pdf({page}));
-  with_session(id, [](DocumentSession& s) {
-    s.search_terms = {"Rossi"};
-  });
+  with_session(id, [](DocumentSession& s) { s.search_terms = {"Rossi"}; });
   ASSERT_TRUE(analyse(id));
   field(id, [](DocumentSession& s) {
     ASSERT_TRUE(s.drawn_data.contains(0));
@@ -113,13 +112,12 @@ TEST_F(AnalysisRunTest, QrCodeIsFoundAndCovered) {
 
 TEST_F(AnalysisRunTest, FormValuesBecomeAcceptedEntitiesAndManualRedactionsSurviveASecondRun) {
   testing::DocumentLayout layout{
-      .pages = {testing::PageLayout{.media = {0, 0, 400, 200},
-                                    .rotate = 90,
-                                    .texts = {{.text = "Antrag auf Baubewilligung", .x = 20, .y = 170}},
-                                    .fields = {{.kind = testing::FieldKind::Text,
-                                                .name = "Nachname",
-                                                .rect = {20, 100, 200, 120},
-                                                .value = "Rossi"}}}}};
+      .pages = {testing::PageLayout{
+          .media = {0, 0, 400, 200},
+          .rotate = 90,
+          .texts = {{.text = "Antrag auf Baubewilligung", .x = 20, .y = 170}},
+          .fields = {
+              {.kind = testing::FieldKind::Text, .name = "Nachname", .rect = {20, 100, 200, 120}, .value = "Rossi"}}}}};
   const Uuid id = open_layout(layout);
   ASSERT_TRUE(analyse(id));
   const Redaction manual{random_uuid_v4(), 0, {1, 2, 3, 4}, RedactionOrigin::ManualeArea, std::nullopt};
@@ -139,9 +137,7 @@ TEST_F(AnalysisRunTest, FormValuesBecomeAcceptedEntitiesAndManualRedactionsSurvi
     EXPECT_EQ(s.redactions.back().rect, first.back().rect);
   });
   // With the type box switched off the entity is rejected and gets no redaction.
-  with_session(id, [](DocumentSession& s) {
-    s.disabled_type_boxes = {"Nome di persona", "Indirizzo postale"};
-  });
+  with_session(id, [](DocumentSession& s) { s.disabled_type_boxes = {"Nome di persona", "Indirizzo postale"}; });
   ASSERT_TRUE(analyse(id));
   field(id, [&](DocumentSession& s) {
     EXPECT_EQ(s.entities.at(0).review, ReviewDecision::Rejected);
@@ -241,9 +237,10 @@ TEST_F(AnalysisRunTest, OneFailedPageOfThreeIsCountedAndHasNoFindings) {
 
 TEST_F(AnalysisRunTest, AReporterThatThrowsLeavesTheRunInterruptedAndTheCounterAtZero) {
   const Uuid id = open_session(testing::test_pdf({TEXT_PAGE, TEXT_PAGE}));
-  EXPECT_THROW(detect_entities(app_, id, [](const ProgressDto& p) {
-                 if (p.pagina == 1) throw std::runtime_error("guasto");
-               }),
+  EXPECT_THROW(detect_entities(app_, id,
+                               [](const ProgressDto& p) {
+                                 if (p.pagina == 1) throw std::runtime_error("guasto");
+                               }),
                std::runtime_error);
   EXPECT_EQ(field(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Interrupted);
   EXPECT_EQ(app_.lock_demand.value(), 0);
@@ -268,6 +265,86 @@ TEST_F(AnalysisRunTest, WithoutAReporterTheRunWorksTheSame) {
   const Uuid id = open_session(testing::test_pdf({TEXT_PAGE}));
   EXPECT_TRUE(run_document_analysis(app_, id, true));
   EXPECT_EQ(field(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Concluded);
+}
+
+TEST_F(AnalysisRunTest, PagesReadInParallelGiveExactlyTheSequentialResult) {
+  TestPage qr_page{.width = 300, .height = 300, .runs = {line("Einzahlungsschein fuer Anna Rossi", 10, 280, 12)}};
+  qr_page.extra_content = testing::qr_content(testing::encode_qr(testing::swiss_qr_bill_payload()), 40, 40, 3);
+  const std::string pdf = testing::test_pdf({
+      TestPage{.runs = {line("Seite 1234", 10, 80, 24)}},
+      TEXT_PAGE,
+      TestPage{},
+      TestPage{.width = 14400, .height = 14400},
+      qr_page,
+      TestPage{.width = 400,
+               .height = 200,
+               .runs = {line("Vertrag mit Rossi", 10, 150)},
+               .image = text_image("Rossi Bern", {10, 20, 250, 80}, 28)},
+      TEXT_PAGE,
+  });
+  struct Outcome {
+    std::vector<std::tuple<std::string, std::uint32_t, std::uint32_t>> events;
+    std::vector<std::tuple<std::string, std::string, PageIndex, std::vector<PageRect>>> entities;
+    std::vector<std::vector<std::uint32_t>> lists;
+    OcrWordsByPage ocr_words;
+    std::vector<std::uint8_t> drawn_states;
+    std::uint32_t failed = 0;
+    bool operator==(const Outcome&) const = default;
+  };
+  const auto analyse_with = [&](unsigned workers) {
+    app_.analysis_workers = workers;
+    const Uuid id = open_session(pdf, "parallelo-" + std::to_string(workers) + ".pdf");
+    with_session(id, [](DocumentSession& s) { s.search_terms = {"Rossi"}; });
+    Outcome out;
+    EXPECT_TRUE(
+        detect_entities(app_, id, [&](const ProgressDto& p) { out.events.emplace_back(p.fase, p.pagina, p.pagine); }));
+    field(id, [&](DocumentSession& s) {
+      for (const Detection& d : s.entities)
+        out.entities.emplace_back(std::string(d.kind.code()), d.text, d.page, d.rects);
+      out.lists = {s.pages_without_text, s.pages_ocr,          s.pages_ocr_incomplete,
+                   s.pages_drawn_data,   s.pages_drawn_unread, s.pages_drawn_incomplete};
+      out.ocr_words = s.ocr_words;
+      for (const auto& [page, record] : s.drawn_data) out.drawn_states.push_back(record.state);
+      out.failed = s.pages_not_analyzed;
+    });
+    return out;
+  };
+  const Outcome sequential = analyse_with(1);
+  const Outcome parallel = analyse_with(4);
+  EXPECT_EQ(sequential.failed, 1u);
+  EXPECT_EQ(sequential.events.size(), 7u);
+  EXPECT_FALSE(sequential.entities.empty());
+  EXPECT_TRUE(sequential == parallel);
+}
+
+TEST_F(AnalysisRunTest, RemovingTheSessionWhileItIsAnalysedAndRenderedStopsBoth) {
+  const Uuid id = open_session(testing::test_pdf({TEXT_PAGE, TEXT_PAGE, TEXT_PAGE, TEXT_PAGE}));
+  std::promise<void> started;
+  bool once = true;
+  auto analysis = std::async(std::launch::async, [&] {
+    return detect_entities(app_, id, [&](const ProgressDto&) {
+      if (std::exchange(once, false)) started.set_value();
+    });
+  });
+  std::atomic<bool> removed{false};
+  auto renders = std::async(std::launch::async, [&] {
+    int after_removal = 0;
+    while (after_removal < 3) {
+      auto image = render_page(app_, id, 1, 150);
+      if (removed) {
+        ++after_removal;
+        EXPECT_FALSE(image);
+      }
+    }
+  });
+  started.get_future().wait();
+  EXPECT_TRUE(remove_session(app_, id));
+  removed = true;
+  renders.get();
+  auto result = analysis.get();
+  ASSERT_FALSE(result);
+  EXPECT_TRUE(std::holds_alternative<UnknownDocument>(result.error()));
+  EXPECT_EQ(app_.lock_demand.value(), 0);
 }
 
 }  // namespace

@@ -58,7 +58,8 @@ TEST_F(EntityBuildingTest, ValuesFoundElsewhereAreRepeatedInDrawnParts) {
   RunCollections run;
   run.page_count = 2;
   const Uuid rule = random_uuid_v4();
-  run.detections = {name("Anna Rossi", {{0, 0, 50, 10}}), finding(EntityKind::user_rule(rule), "Rossi", {{20, 0, 50, 10}}),
+  run.detections = {name("Anna Rossi", {{0, 0, 50, 10}}),
+                    finding(EntityKind::user_rule(rule), "Rossi", {{20, 0, 50, 10}}),
                     finding(EntityKindValue::Email, "a b", {{0, 60, 10, 70}})};
   // Page 1 was read from its text layer; its drawn part says the name again.
   run.drawn_data[1] = DrawnData{.word_boxes = {{100, 100, 160, 112}}, .state = DrawnData::DrawnFound};
@@ -85,13 +86,9 @@ TEST_F(EntityBuildingTest, ComputedAndStoredOrBuiltUnderTheLockGiveTheSameSessio
   run.text_layers[0] = {word_at("Vertrag", 0, 40, 40, 50)};
   const Uuid a = session_id();
   const Uuid b = session_id();
-  with_session(a, [&](DocumentSession& s) {
-    build_entities(s, run);
-  });
+  with_session(a, [&](DocumentSession& s) { build_entities(s, run); });
   const auto build = compute_entities(run);
-  with_session(b, [&](DocumentSession& s) {
-    store_entities(s, build);
-  });
+  with_session(b, [&](DocumentSession& s) { store_entities(s, build); });
   const auto facts = [&](const Uuid& id) {
     return field(id, [](DocumentSession& s) {
       std::vector<std::pair<std::vector<PageRect>, std::string>> entities;
