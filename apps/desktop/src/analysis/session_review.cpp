@@ -2,9 +2,11 @@
 
 namespace quarvelo {
 
-void apply_selection(DocumentSession& session, const std::set<std::string>& caselle_disattivate, bool privacy_massima) {
-  apply_disabled_check_boxes(entity_review(session), caselle_disattivate);
-  session.privacy_massima = privacy_massima;
+void apply_selection(DocumentSession& session, const Selezione& selezione) {
+  for (const std::string& label : etichette_disattivate(selezione.caselle_disattivate)) {
+    set_type_box_enabled(entity_review(session), label, false);
+  }
+  session.privacy_massima = selezione.privacy_massima;
 }
 
 }  // namespace quarvelo

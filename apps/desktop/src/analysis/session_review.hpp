@@ -3,11 +3,8 @@
 // The review operations on a session's entities, for the review commands, the batch preparation and
 // the password retry. The caller holds the sessions lock.
 
-#include <set>
-#include <string>
-#include <string_view>
-
 #include "analysis/kinds.hpp"
+#include "batch/selezione.hpp"
 #include "sessions/app_state.hpp"
 
 namespace quarvelo {
@@ -18,6 +15,6 @@ inline EntityReview entity_review(DocumentSession& session) {
 
 // A saved batch selection applied to a session: the type boxes of its switched-off check boxes are
 // switched off, and its maximum-privacy switch is copied.
-void apply_selection(DocumentSession& session, const std::set<std::string>& caselle_disattivate, bool privacy_massima);
+void apply_selection(DocumentSession& session, const Selezione& selezione);
 
 }  // namespace quarvelo

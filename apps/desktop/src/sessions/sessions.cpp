@@ -100,6 +100,12 @@ std::optional<std::filesystem::path> percorso_selezione() {
   return base / "quarvelo" / "blocco-selezione.json";
 }
 
+void imposta_lingua(Blocco& blocco, std::string_view lingua) {
+  if (lingua.empty()) return;
+  auto dati = blocco.blocca();
+  if (dati->lingua != lingua) dati->lingua = lingua;
+}
+
 void rimuovi_percorso(const std::filesystem::path& path) {
   std::error_code ec;
   const auto status = std::filesystem::symlink_status(path, ec);

@@ -8,8 +8,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "batch/blocco.hpp"
 #include "sessions/app_state.hpp"
 #include "sessions/command_errors.hpp"
 
@@ -58,6 +60,10 @@ void set_pending_password(AppState& app, std::filesystem::path path);
 // The saved batch selection: "quarvelo/blocco-selezione.json" in the user's data folder
 // ($XDG_DATA_HOME, else ~/.local/share); nothing when neither can be found. Creates nothing.
 std::optional<std::filesystem::path> percorso_selezione();
+
+// Stores the user-interface language the front end sent last in the batch state; an empty code
+// changes nothing.
+void imposta_lingua(Blocco& blocco, std::string_view lingua);
 
 // Removes a path of the work folder: a real directory with its content, anything else (a file, a
 // symbolic link) as a single entry, never a link's target. Every failure is ignored.

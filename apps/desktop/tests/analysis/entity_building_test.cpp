@@ -4,6 +4,7 @@
 
 #include "analysis/analysis_fixture.hpp"
 #include "analysis/finding_fixtures.hpp"
+#include "analysis/session_review.hpp"
 #include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
@@ -97,6 +98,21 @@ TEST_F(EntityBuildingTest, ComputedAndStoredOrBuiltUnderTheLockGiveTheSameSessio
     });
   };
   EXPECT_EQ(facts(a), facts(b));
+}
+
+TEST_F(EntityBuildingTest, ASavedSelectionSwitchesOffItsBoxesOnceAndCopiesMaximumPrivacy) {
+  const Uuid id = session_id();
+  with_session(id, [](DocumentSession& s) {
+    s.entities = {finding(EntityKindValue::IbanCh, "CH93 0076 2011 6238 5295 7", {{0, 0, 10, 10}}),
+                  finding(EntityKindValue::Iban, "DE89 3704 0044 0532 0130 00", {{0, 20, 10, 30}})};
+    apply_selection(s, Selezione{.caselle_disattivate = {"iban", "nomi_file"}, .privacy_massima = true});
+    EXPECT_EQ(s.disabled_type_boxes, (std::set<std::string>{"IBAN", "Nomi dei file"}));
+    EXPECT_EQ(s.entities[0].review, ReviewDecision::Rejected);
+    EXPECT_EQ(s.entities[1].review, ReviewDecision::Rejected);
+    EXPECT_TRUE(s.privacy_massima);
+    apply_selection(s, Selezione{});
+    EXPECT_FALSE(s.privacy_massima);
+  });
 }
 
 TEST_F(EntityBuildingTest, SearchableWordsLeaveOutTheReplacedWords) {

@@ -28,19 +28,6 @@ TEST(KindTable, TypeBoxesCheckBoxesAndCategories) {
   EXPECT_EQ(type_box_label(EntityKindValue::Uid), "Numero UID d'impresa");
   EXPECT_EQ(check_box_code(EntityKindValue::IbanCh), "iban");
   EXPECT_EQ(check_box_code(EntityKindValue::RegolaUtente), std::nullopt);
-  EXPECT_EQ(file_name_category(EntityKindValue::NomePersona), 0);
-  EXPECT_EQ(file_name_category(EntityKindValue::ContoBancario), 2);
-  EXPECT_EQ(file_name_category(EntityKindValue::NpaCh), std::nullopt);
-  EXPECT_EQ(file_name_category(EntityKindValue::CodiceQr), std::nullopt);
-}
-
-TEST(CheckBoxCatalogue, TwentyTwoBoxesIbanThirdFileNamesLast) {
-  const auto& boxes = catalogo_caselle();
-  ASSERT_EQ(boxes.size(), 22u);
-  EXPECT_EQ(boxes[2], (CheckBox{"iban", "IBAN"}));
-  EXPECT_EQ(boxes.back(), (CheckBox{"nomi_file", "Nomi dei file"}));
-  EXPECT_EQ(etichette_disattivate({"iban", "iban_ch", "nomi_file", "cercato_da_te"}),
-            (std::set<std::string>{"IBAN", "Nomi dei file"}));
 }
 
 TEST(ReviewEntity, AcceptingReplacesItsRedactionsAtTheEnd) {
@@ -91,14 +78,6 @@ TEST(SetTypeBoxEnabled, IbanBoxCoversBothIbanKinds) {
   EXPECT_EQ(s.redactions.size(), 3u);
 }
 
-TEST(ApplyDisabledCheckBoxes, SwitchesOffTheBoxesOnce) {
-  Session s;
-  s.entities = {finding(EntityKindValue::IbanCh, "CH93 0076 2011 6238 5295 7", {{0, 0, 10, 10}})};
-  apply_disabled_check_boxes(s.review(), {"iban", "nomi_file"});
-  EXPECT_EQ(s.disabled, (std::set<std::string>{"IBAN", "Nomi dei file"}));
-  EXPECT_EQ(s.entities[0].review, ReviewDecision::Rejected);
-}
-
 TEST(DatiNomiFile, SortedPairsWithoutRepeatsAndSwitchedOffKindsLeftOut) {
   const Uuid rule = random_uuid_v4();
   const std::vector<Detection> entities = {
@@ -111,9 +90,12 @@ TEST(DatiNomiFile, SortedPairsWithoutRepeatsAndSwitchedOffKindsLeftOut) {
       finding(EntityKind::user_rule(rule), "Progetto Alba", {}),
       name("   ", {}),
   };
-  const FileNameData all = {{0, "rossi"}, {2, "CH93 0076 2011 6238 5295 7"}, {5, "rossi"}, {10, "Progetto Alba"}};
+  using C = CategoriaEtichetta;
+  // A term the user asked to redact is a datum like any other.
+  const std::vector<DatoPersonale> all = {
+      {C::Nome, "rossi"}, {C::Iban, "CH93 0076 2011 6238 5295 7"}, {C::Email, "rossi"}, {C::Dato, "Progetto Alba"}};
   EXPECT_EQ(dati_nomi_file(entities, {}), all);
-  const FileNameData without_iban = {{0, "rossi"}, {5, "rossi"}, {10, "Progetto Alba"}};
+  const std::vector<DatoPersonale> without_iban = {{C::Nome, "rossi"}, {C::Email, "rossi"}, {C::Dato, "Progetto Alba"}};
   EXPECT_EQ(dati_nomi_file(entities, {"iban"}), without_iban);
 }
 

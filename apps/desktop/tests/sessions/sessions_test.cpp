@@ -130,6 +130,15 @@ TEST_F(SessionsTest, TakingTheSessionsLockUnderTheEngineLockIsStoppedAtOnce) {
       "ordine dei lock violato");
 }
 
+TEST(ImpostaLingua, AnEmptyCodeKeepsTheEarlierLanguage) {
+  Blocco blocco;
+  imposta_lingua(blocco, "fr");
+  imposta_lingua(blocco, "");
+  EXPECT_EQ(blocco.blocca()->lingua, "fr");
+  imposta_lingua(blocco, "de");
+  EXPECT_EQ(blocco.blocca()->lingua, "de");
+}
+
 TEST(SelectionPath, UserDataFolder) {
   const char* old_data = std::getenv("XDG_DATA_HOME");
   const std::string saved = old_data ? old_data : "";
