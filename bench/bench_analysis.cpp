@@ -74,10 +74,10 @@ std::string scanned_document(const testing::TempDir& dir, int pages) {
                     image.width, image.height),
         std::string_view(reinterpret_cast<const char*>(image.pgm.data() + image.pgm.size() - pixels), pixels));
     const int content = pdf.add_stream("", "q 595 0 0 842 0 0 cm /Im1 Do Q\n");
-    const int page = pdf.add(fmt::format(
-        "<< /Type /Page /Parent {} 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 {} 0 R >> >> "
-        "/Contents {} 0 R >>",
-        tree, xobject, content));
+    const int page = pdf.add(
+        fmt::format("<< /Type /Page /Parent {} 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 {} 0 R >> >> "
+                    "/Contents {} 0 R >>",
+                    tree, xobject, content));
     kids += fmt::format("{} 0 R ", page);
   }
   pdf.set(tree, fmt::format("<< /Type /Pages /Kids [{}] /Count {} >>", kids, pages));
@@ -90,9 +90,7 @@ double plain_tesseract_seconds(const testing::TempDir& dir, const std::vector<Oc
   for (const OcrImage& image : images) {
     const auto file = dir.write(fmt::format("pagina-{}.pgm", image.page),
                                 std::string_view(reinterpret_cast<const char*>(image.pgm.data()), image.pgm.size()));
-    const std::string command =
-        fmt::format("OMP_THREAD_LIMIT=1 {} '{}' stdout -l {} --oem 1 --psm 3 --dpi {} tsv >/dev/null 2>&1",
-                    SYSTEM_TESSERACT, file.string(), TESSERACT_LANGUAGES, DPI);
+    const std::string command = bench::plain_tesseract_command(SYSTEM_TESSERACT, file.string(), DPI);
     const auto start = Clock::now();
     if (std::system(command.c_str()) != 0) throw std::runtime_error("plain tesseract failed");
     total += seconds_since(start);

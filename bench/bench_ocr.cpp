@@ -89,9 +89,7 @@ int main(int argc, char** argv) {
   for (const OcrImage& image : images) {
     const auto file = dir.write(fmt::format("page-{}.pgm", image.page),
                                 std::string_view(reinterpret_cast<const char*>(image.pgm.data()), image.pgm.size()));
-    const std::string plain_command =
-        fmt::format("OMP_THREAD_LIMIT=1 {} '{}' stdout -l {} --oem 1 --psm 3 --dpi {} tsv >/dev/null 2>&1",
-                    SYSTEM_TESSERACT, file.string(), TESSERACT_LANGUAGES, DPI);
+    const std::string plain_command = bench::plain_tesseract_command(SYSTEM_TESSERACT, file.string(), DPI);
     auto start = Clock::now();
     if (std::system(plain_command.c_str()) != 0) {
       fmt::print(stderr, "plain tesseract failed on page {}\n", image.page + 1);

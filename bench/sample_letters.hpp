@@ -15,13 +15,14 @@
 
 namespace quarvelo::bench {
 
-inline const char* const NAMES[] = {"Anna Müller", "Luca Rossi",     "Sophie Dubois", "Peter Keller",  "Giulia Bernasconi",
-                             "Marc Favre",  "Ursula Brunner", "Marco Bianchi", "Claire Rochat", "Thomas Huber"};
-inline const char* const STREETS[] = {"Bahnhofstrasse 12",    "Via Nassa 5",         "Rue du Rhône 48", "Seestrasse 101",
-                               "Corso San Gottardo 9", "Avenue de la Gare 3", "Dorfgasse 7",     "Via Cantonale 22",
-                               "Chemin des Vignes 14", "Hauptstrasse 66"};
+inline const char* const NAMES[] = {"Anna Müller",       "Luca Rossi",  "Sophie Dubois",  "Peter Keller",
+                                    "Giulia Bernasconi", "Marc Favre",  "Ursula Brunner", "Marco Bianchi",
+                                    "Claire Rochat",     "Thomas Huber"};
+inline const char* const STREETS[] = {
+    "Bahnhofstrasse 12",   "Via Nassa 5", "Rue du Rhône 48",  "Seestrasse 101",       "Corso San Gottardo 9",
+    "Avenue de la Gare 3", "Dorfgasse 7", "Via Cantonale 22", "Chemin des Vignes 14", "Hauptstrasse 66"};
 inline const char* const TOWNS[] = {"8001 Zürich",   "6900 Lugano", "1204 Genève",     "8008 Zürich",    "6830 Chiasso",
-                             "1003 Lausanne", "3011 Bern",   "6500 Bellinzona", "2000 Neuchâtel", "4051 Basel"};
+                                    "1003 Lausanne", "3011 Bern",   "6500 Bellinzona", "2000 Neuchâtel", "4051 Basel"};
 
 // The content of letter `i`: its text runs go into `runs`; the returned operators add a faint line,
 // a stamp and small print as a scanned letter has them.
@@ -80,6 +81,13 @@ inline void degrade_like_a_scan(OcrImage& image, std::uint32_t seed) {
     const auto ink = static_cast<std::uint8_t>(40 + random() % 80);
     grey[at] = grey[at + 1] = grey[at + image.width] = grey[at + image.width + 1] = ink;
   }
+}
+
+// The command line of a plain Tesseract run on a page image, as the reference of the benchmarks: one
+// thread, the application's languages, TSV output thrown away.
+inline std::string plain_tesseract_command(const std::string& program, const std::string& image, std::uint32_t dpi) {
+  return fmt::format("OMP_THREAD_LIMIT=1 {} '{}' stdout -l {} --oem 1 --psm 3 --dpi {} tsv >/dev/null 2>&1", program,
+                     image, TESSERACT_LANGUAGES, dpi);
 }
 
 }  // namespace quarvelo::bench

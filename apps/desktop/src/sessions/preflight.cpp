@@ -15,7 +15,7 @@ struct PageRead {
 };
 
 std::vector<PreflightZone> measure_page(const PageRead& page, double scale, PageIndex index) {
-  const RgbView image{page.raster.rgb, page.raster.width, page.raster.height};
+  const RasterRgb image{page.raster.rgb, page.raster.width, page.raster.height};
   std::vector<UniformBox> uniform;
   for (const PageRect& box : measured_boxes(page.words)) {
     if (auto measured = measure_box(image, scale, box)) uniform.push_back(*measured);

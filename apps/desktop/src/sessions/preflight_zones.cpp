@@ -152,7 +152,7 @@ class ZoneJoiner {
 
 }  // namespace
 
-std::optional<UniformBox> measure_box(const RgbView& image, double scale, const PageRect& box) {
+std::optional<UniformBox> measure_box(const RasterRgb& image, double scale, const PageRect& box) {
   const std::uint64_t px0 = pixel_low(scale * box.x0);
   const std::uint64_t py0 = pixel_low(scale * box.y0);
   const std::uint64_t px1 = pixel_high(scale * box.x1, image.width);

@@ -6,19 +6,12 @@
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "quarvelo/detection-core/page_word.hpp"
+#include "quarvelo/export/raster_rgb.hpp"
 
 namespace quarvelo {
-
-// A page rendered to RGB (3 bytes a pixel, rows top to bottom), as the measurement reads it.
-struct RgbView {
-  std::span<const std::uint8_t> rgb;
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-};
 
 // A word box whose pixels all have one colour (each channel varies by at most 8).
 struct UniformBox {
@@ -29,7 +22,7 @@ struct UniformBox {
 };
 
 // Nothing when the box covers 3 pixels or fewer or its pixels are not of one colour.
-std::optional<UniformBox> measure_box(const RgbView& image, double scale, const PageRect& box);
+std::optional<UniformBox> measure_box(const RasterRgb& image, double scale, const PageRect& box);
 
 // The boxes to measure: the part boxes (else the box) of the visible words that are not form values.
 std::vector<PageRect> measured_boxes(const std::vector<PageWord>& words);

@@ -24,7 +24,7 @@ struct Canvas {
       }
     }
   }
-  RgbView view() const { return {rgb, width, height}; }
+  RasterRgb view() const { return {rgb, width, height}; }
 };
 
 TEST(MeasureBox, FlatColourIsUniformAndDarkWhenLumaBelow128) {
