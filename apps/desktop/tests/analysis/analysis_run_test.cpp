@@ -261,6 +261,17 @@ TEST_F(AnalysisRunTest, ARunSupersededMidwayStoresNothingAndLeavesTheStatusAlone
   });
 }
 
+TEST_F(AnalysisRunTest, AModelThatCannotBeLoadedIsReportedAsTheLoadingPhase) {
+  const Uuid off = open_session(testing::test_pdf({TEXT_PAGE}), "spento.pdf");
+  ASSERT_TRUE(analyse(off));
+  EXPECT_EQ(field(off, [](DocumentSession& s) { return s.ner_error; }), std::nullopt);
+  // The application's holder, without a model folder.
+  app_.ner_model = application_model_slot();
+  const Uuid on = open_session(testing::test_pdf({TEXT_PAGE, TestPage{}}), "acceso.pdf");
+  ASSERT_TRUE(analyse(on));
+  EXPECT_EQ(field(on, [](DocumentSession& s) { return s.ner_error; }), NerPhase::Caricamento);
+}
+
 TEST_F(AnalysisRunTest, WithoutAReporterTheRunWorksTheSame) {
   const Uuid id = open_session(testing::test_pdf({TEXT_PAGE}));
   EXPECT_TRUE(run_document_analysis(app_, id, true));

@@ -28,7 +28,8 @@ class NameModelPassTest : public ::testing::Test {
     const auto vocabulary = ner_test::word_vocabulary({"Anna", "Rossi", "wohnt", "in", "Bern"});
     const auto folder = dir_.path() / "modello";
     ner_test::write_model_folder(folder,
-                                 ner_test::embedding_encoder(ner_test::marking_table(vocabulary, {"Anna", "Rossi"})),
+                                 ner_test::embedding_encoder(ner_test::marking_table(vocabulary, {"Anna", "Rossi"}),
+                                                             ner_test::EncoderForm::Int64Indices),
                                  ner_test::marking_head(), vocabulary.tokenizer.dump());
     return folder;
   }
