@@ -76,9 +76,11 @@ class AnalysisRun {
       run_.page_count = pdf_page_count(session->document);
     }
     const std::uint32_t n = run_.page_count;
+    // Declared before the workers, so that on any early return the workers are stopped (the jobs not
+    // started dropped, the running ones waited for) before the pages they work on go.
+    std::deque<std::unique_ptr<PageTask>> in_flight;
     PageWorkers workers(std::min<unsigned>(std::max(1u, app_.analysis_workers), std::max(1u, n)));
     const std::size_t max_pages = 2 * std::max(1u, app_.analysis_workers);
-    std::deque<std::shared_ptr<PageTask>> in_flight;
     std::uint64_t bytes_in_flight = 0;
 
     for (PageIndex next = 0; next < n || !in_flight.empty();) {
@@ -88,13 +90,13 @@ class AnalysisRun {
         if (!task) return std::unexpected(UnknownDocument{});
         report(**task);
         if (!(*task)->failure) {
-          (*task)->done = workers.submit([t = *task] { read_outside_the_lock(*t); });
+          (*task)->done = workers.submit([t = task->get()] { read_outside_the_lock(*t); });
         }
         bytes_in_flight += (*task)->bytes;
         in_flight.push_back(std::move(*task));
         ++next;
       }
-      const std::shared_ptr<PageTask> task = std::move(in_flight.front());
+      const std::unique_ptr<PageTask> task = std::move(in_flight.front());
       in_flight.pop_front();
       bytes_in_flight -= task->bytes;
       if (task->done.valid()) task->done.get();
@@ -112,8 +114,8 @@ class AnalysisRun {
 
   // Page steps under the lock: the text layer and the images the page needs. Nothing when the session
   // is gone.
-  std::optional<std::shared_ptr<PageTask>> read_page(PageIndex p) {
-    auto task = std::make_shared<PageTask>();
+  std::optional<std::unique_ptr<PageTask>> read_page(PageIndex p) {
+    auto task = std::make_unique<PageTask>();
     task->index = p;
     auto sessions = app_.yield_and_lock();
     const DocumentSession* session = sessions.find(id_);

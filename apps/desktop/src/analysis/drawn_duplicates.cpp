@@ -122,7 +122,7 @@ class DuplicateResolution {
     return with_rects(d, std::move(kept));
   }
 
-  bool absorbed_by(const std::vector<Detection>& cut, std::size_t c, std::size_t j) const {
+  bool is_absorbed_by(const std::vector<Detection>& cut, std::size_t c, std::size_t j) const {
     if (!comparable(c, j) || !ranks_before(j, c)) return false;
     const Detection& fc = cut[c];
     const double total = total_area(fc);
@@ -141,7 +141,7 @@ class DuplicateResolution {
   std::optional<std::size_t> best_absorber(const std::vector<Detection>& cut, std::size_t c) const {
     std::optional<std::size_t> best;
     for (std::size_t j = 0; j < cut.size(); ++j) {
-      if (absorbed_by(cut, c, j) && (!best || ranks_before(j, *best))) best = j;
+      if (is_absorbed_by(cut, c, j) && (!best || ranks_before(j, *best))) best = j;
     }
     return best;
   }

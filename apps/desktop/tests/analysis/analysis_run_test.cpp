@@ -341,8 +341,9 @@ TEST_F(AnalysisRunTest, RemovingTheSessionWhileItIsAnalysedAndRenderedStopsBoth)
   auto renders = std::async(std::launch::async, [&] {
     int after_removal = 0;
     while (after_removal < 3) {
+      const bool gone = removed;
       auto image = render_page(app_, id, 1, 150);
-      if (removed) {
+      if (gone) {
         ++after_removal;
         EXPECT_FALSE(image);
       }
