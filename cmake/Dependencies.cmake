@@ -41,5 +41,6 @@ endif()
 find_package(ONNX REQUIRED)
 find_package(Protobuf REQUIRED)
 pkg_check_modules(ONIGURUMA REQUIRED IMPORTED_TARGET oniguruma)
-# JSON: the saved batch selection and the views sent to the front end.
+
+# JSON: the saved batch selection, the views sent to the front end, tokenizer.json.
 find_package(nlohmann_json REQUIRED)

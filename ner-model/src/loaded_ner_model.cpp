@@ -8,38 +8,48 @@
 #include "model_files.hpp"
 #include "model_words.hpp"
 #include "onnx/graph_edit.hpp"
+#include "utf8.hpp"
 
 namespace quarvelo::ner {
 namespace {
 
-bool valid_utf8(std::string_view text) {
-  for (std::size_t at = 0; at < text.size();) {
-    const auto b0 = static_cast<unsigned char>(text[at]);
-    std::size_t length = b0 < 0x80 ? 1 : (b0 & 0xE0) == 0xC0 ? 2 : (b0 & 0xF0) == 0xE0 ? 3 : (b0 & 0xF8) == 0xF0 ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return false;
-    std::uint32_t cp = length == 1 ? b0 : b0 & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-      const auto b = static_cast<unsigned char>(text[at + i]);
-      if ((b & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    const std::uint32_t min = length == 1 ? 0 : length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    at += length;
-  }
-  return true;
-}
-
 std::string shape_text(const std::vector<std::int64_t>& shape) { return fmt::format("[{}]", fmt::join(shape, ", ")); }
 
 OrtInput int64_input(const std::vector<std::int64_t>& values, std::vector<std::int64_t> shape) {
-  return OrtInput{.element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64, .shape = std::move(shape),
-                  .data = values.data(), .bytes = values.size() * sizeof(std::int64_t)};
+  return OrtInput{.element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_INT64,
+                  .shape = std::move(shape),
+                  .data = values.data(),
+                  .bytes = values.size() * sizeof(std::int64_t)};
 }
 
 OrtInput float_input(const std::vector<float>& values, std::vector<std::int64_t> shape) {
-  return OrtInput{.element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT, .shape = std::move(shape),
-                  .data = values.data(), .bytes = values.size() * sizeof(float)};
+  return OrtInput{.element_type = ONNX_TENSOR_ELEMENT_DATA_TYPE_FLOAT,
+                  .shape = std::move(shape),
+                  .data = values.data(),
+                  .bytes = values.size() * sizeof(float)};
+}
+
+// The outputs of a run and the values of the first one, read as exactly `count` 32-bit floats.
+struct FirstOutput {
+  std::vector<OrtTensor> outputs;
+  std::span<const float> values;
+};
+
+// Runs `network`; a missing first output is the Model failure `missing`, a first output of the wrong
+// size the Model failure "{label}{shape}: attesi {count} valori, trovati {found}".
+std::expected<FirstOutput, NerError> run_for_floats(const OrtNetwork& network, std::span<const OrtInput> inputs,
+                                                    std::size_t count, std::string_view missing,
+                                                    std::string_view label) {
+  auto outputs = network.run(inputs);
+  if (!outputs) return std::unexpected(outputs.error());
+  if (outputs->empty()) return std::unexpected(NerError::model(std::string(missing)));
+  auto values = outputs->front().floats();
+  if (!values) return std::unexpected(values.error());
+  if (values->size() != count) {
+    return std::unexpected(NerError::model(fmt::format("{}{}: attesi {} valori, trovati {}", label,
+                                                       shape_text(outputs->front().shape), count, values->size())));
+  }
+  return FirstOutput{.outputs = std::move(*outputs), .values = *values};
 }
 
 // Reads, checks, shapes and compiles one network; its fingerprint is appended once it decoded.
@@ -90,8 +100,8 @@ std::expected<std::unique_ptr<LoadedNerModel>, NerError> load_model(const std::f
   const auto i64 = onnx::TensorProto::INT64;
   const auto f32 = onnx::TensorProto::FLOAT;
   const auto width = static_cast<std::int64_t>(EMBEDDING_WIDTH);
-  auto encoder = load_network(folder, ENCODER_FILE, {{1, "T"}, {1, "T"}}, {i64, i64}, true, *environment, threads,
-                              fingerprints);
+  auto encoder =
+      load_network(folder, ENCODER_FILE, {{1, "T"}, {1, "T"}}, {i64, i64}, true, *environment, threads, fingerprints);
   if (!encoder) return std::unexpected(encoder.error());
   auto head = load_network(folder, HEAD_FILE, {{1, "N", width}, {1, 1, width}, {1, "12*N", 2}}, {f32, f32, i64}, false,
                            *environment, threads, fingerprints);
@@ -120,14 +130,15 @@ std::expected<std::vector<NerSpan>, NerFailure> LoadedNerModel::find_spans(std::
 }
 
 std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of(std::string_view text) const {
-  if (!valid_utf8(text)) return std::unexpected(NerError::tokenizer("il testo non e' UTF-8 valido"));
+  if (!is_valid_utf8(text)) return std::unexpected(NerError::tokenizer("il testo non e' UTF-8 valido"));
   std::vector<NerSpan> result;
   for (const TextChunk& chunk : chunk_text(text)) {
     // Words the tokenizer turns into nothing (characters its normalizer drops) cannot be read back
     // from the encoder: they are left out rather than failing the whole text.
     std::vector<ModelWord> words;
     for (const WordSpan& span : split_model_words(chunk.text)) {
-      auto ids = encode_ids(tokenizer_, std::string_view(chunk.text).substr(span.byte_start, span.byte_end - span.byte_start));
+      auto ids =
+          encode_ids(tokenizer_, std::string_view(chunk.text).substr(span.byte_start, span.byte_end - span.byte_start));
       if (!ids) return std::unexpected(ids.error());
       if (ids->empty()) continue;
       if (ids->size() > WORD_IDS_CAP) ids->resize(WORD_IDS_CAP);
@@ -161,7 +172,8 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of(std::stri
   return result;
 }
 
-std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(const std::vector<ModelWord>& words) const {
+std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(
+    const std::vector<ModelWord>& words) const {
   const std::size_t n = words.size();
   std::vector<std::int64_t> ids = prompt_ids_;
   std::vector<std::int64_t> words_mask(ids.size(), 0);
@@ -179,26 +191,19 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(con
   const std::vector<std::int64_t> attention(length, 1);
 
   const OrtInput encoder_inputs[] = {int64_input(ids, {1, l}), int64_input(attention, {1, l})};
-  auto encoded = encoder_->run(encoder_inputs);
+  auto encoded =
+      run_for_floats(*encoder_, encoder_inputs, length * EMBEDDING_WIDTH, "uscita dell'encoder assente", "encoder ");
   if (!encoded) return std::unexpected(encoded.error());
-  if (encoded->empty()) return std::unexpected(NerError::model("uscita dell'encoder assente"));
-  const OrtTensor& hidden_tensor = encoded->front();
-  auto hidden = hidden_tensor.floats();
-  if (!hidden) return std::unexpected(hidden.error());
-  if (hidden->size() != length * EMBEDDING_WIDTH) {
-    return std::unexpected(NerError::model(fmt::format("encoder {}: attesi {} valori, trovati {}",
-                                                       shape_text(hidden_tensor.shape), length * EMBEDDING_WIDTH,
-                                                       hidden->size())));
-  }
-  if (hidden->size() < 2 * EMBEDDING_WIDTH) return std::unexpected(NerError::model("prompt fuori dall'encoder"));
-  const std::vector<float> entity(hidden->begin() + EMBEDDING_WIDTH, hidden->begin() + 2 * EMBEDDING_WIDTH);
+  const std::span<const float> hidden = encoded->values;
+  if (hidden.size() < 2 * EMBEDDING_WIDTH) return std::unexpected(NerError::model("prompt fuori dall'encoder"));
+  const std::vector<float> entity(hidden.begin() + EMBEDDING_WIDTH, hidden.begin() + 2 * EMBEDDING_WIDTH);
 
   std::vector<float> word_rows(n * EMBEDDING_WIDTH, 0.0F);
   std::size_t found = 0;
   for (std::size_t r = 0; r < length; ++r) {
     const std::int64_t m = words_mask[r];
-    if (m <= 0 || static_cast<std::size_t>(m) > n || (r + 1) * EMBEDDING_WIDTH > hidden->size()) continue;
-    std::copy_n(hidden->begin() + static_cast<std::ptrdiff_t>(r * EMBEDDING_WIDTH), EMBEDDING_WIDTH,
+    if (m <= 0 || static_cast<std::size_t>(m) > n || (r + 1) * EMBEDDING_WIDTH > hidden.size()) continue;
+    std::copy_n(hidden.begin() + static_cast<std::ptrdiff_t>(r * EMBEDDING_WIDTH), EMBEDDING_WIDTH,
                 word_rows.begin() + static_cast<std::ptrdiff_t>((m - 1) * EMBEDDING_WIDTH));
     ++found;
   }
@@ -217,20 +222,12 @@ std::expected<std::vector<NerSpan>, NerError> LoadedNerModel::spans_of_words(con
   const auto width = static_cast<std::int64_t>(EMBEDDING_WIDTH);
   const OrtInput head_inputs[] = {float_input(word_rows, {1, nn, width}), float_input(entity, {1, 1, width}),
                                   int64_input(span_pairs, {1, static_cast<std::int64_t>(SPAN_WIDTHS) * nn, 2})};
-  auto scored = head_->run(head_inputs);
+  auto scored = run_for_floats(*head_, head_inputs, SPAN_WIDTHS * n, "uscita `logits` assente", "");
   if (!scored) return std::unexpected(scored.error());
-  if (scored->empty()) return std::unexpected(NerError::model("uscita `logits` assente"));
-  const OrtTensor& logits_tensor = scored->front();
-  auto logits = logits_tensor.floats();
-  if (!logits) return std::unexpected(logits.error());
-  if (logits->size() != SPAN_WIDTHS * n) {
-    return std::unexpected(NerError::model(fmt::format("{}: attesi {} valori, trovati {}", shape_text(logits_tensor.shape),
-                                                       SPAN_WIDTHS * n, logits->size())));
-  }
   std::vector<WordSpan> spans;
   spans.reserve(n);
   for (const auto& word : words) spans.push_back(word.span);
-  return spans_to_chars(select_spans(decode_spans(*logits, n)), spans);
+  return spans_to_chars(select_spans(decode_spans(scored->values, n)), spans);
 }
 
 }  // namespace quarvelo::ner

@@ -79,7 +79,8 @@ std::vector<TextChunk> chunk_text(std::string_view text) {
   std::size_t line_begin = 0;
   for (;;) {
     const std::size_t feed = text.find('\n', line_begin);
-    const std::string_view line = text.substr(line_begin, feed == std::string_view::npos ? text.npos : feed - line_begin);
+    const std::string_view line =
+        text.substr(line_begin, feed == std::string_view::npos ? text.npos : feed - line_begin);
     const auto words = split_model_words(line);
     if (words.size() > CHUNK_WORDS) {
       flush(pending, chunks);

@@ -51,8 +51,8 @@ std::vector<NerSpan> spans_to_chars(std::span<const SpanCandidate> selected, std
   for (const auto& candidate : selected) {
     const std::size_t last = candidate.start + candidate.width;
     if (candidate.start >= words.size() || last >= words.size()) continue;
-    spans.push_back(NerSpan{.start = words[candidate.start].char_start, .end = words[last].char_end,
-                            .score = candidate.score});
+    spans.push_back(
+        NerSpan{.start = words[candidate.start].char_start, .end = words[last].char_end, .score = candidate.score});
   }
   return spans;
 }

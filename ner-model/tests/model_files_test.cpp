@@ -19,11 +19,13 @@ TEST(ModelFiles, FingerprintIsTheSha256OfTheBytesRead) {
   const auto abc = read_model_file(dir.path(), ENCODER_FILE);
   ASSERT_TRUE(abc) << abc.error().text();
   EXPECT_EQ(abc->bytes, "abc");
-  EXPECT_EQ(abc->fingerprint, (ModelFingerprint{"encoder.onnx", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", 3}));
+  EXPECT_EQ(abc->fingerprint,
+            (ModelFingerprint{"encoder.onnx", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad", 3}));
   const auto empty = read_model_file(dir.path(), TOKENIZER_FILE);
   ASSERT_TRUE(empty);
-  EXPECT_EQ(empty->fingerprint,
-            (ModelFingerprint{"tokenizer.json", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", 0}));
+  EXPECT_EQ(
+      empty->fingerprint,
+      (ModelFingerprint{"tokenizer.json", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855", 0}));
 }
 
 TEST(ModelFiles, LargeFilesAreDigestedWhole) {

@@ -32,7 +32,12 @@ TEST(ModelWords, SplitsCompoundsNumbersAndPunctuation) {
       {"3.14", {"3", ".", "14"}},
       {"l'avvocato", {"l", "'", "avvocato"}},
       {"Dr. Müller, Zürich", {"Dr", ".", "Müller", ",", "Zürich"}},
-      {"a\x1c" "b\x1d" "c\x1e" "d\x1f" "e", {"a", "b", "c", "d", "e"}},
+      {"a\x1c"
+       "b\x1d"
+       "c\x1e"
+       "d\x1f"
+       "e",
+       {"a", "b", "c", "d", "e"}},
       {"x\u00a0y\u3000z\tw", {"x", "y", "z", "w"}},
       {"-Anna", {"-", "Anna"}},
       {"\u200b", {"\u200b"}},

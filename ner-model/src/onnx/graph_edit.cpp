@@ -85,9 +85,8 @@ bool is_candidate(const onnx::GraphProto& graph, const onnx::NodeProto& node,
   if (graph_outputs.contains(node.output(0))) return false;
   const auto it = uses.find(node.output(0));
   if (it == uses.end() || it->second.empty()) return false;
-  return std::all_of(it->second.begin(), it->second.end(), [&](const Consumer& c) {
-    return c.slot == 1 && is_op(graph.node(c.node), "GatherElements");
-  });
+  return std::all_of(it->second.begin(), it->second.end(),
+                     [&](const Consumer& c) { return c.slot == 1 && is_op(graph.node(c.node), "GatherElements"); });
 }
 
 std::optional<int> node_with_output(const onnx::GraphProto& graph, const std::string& output) {
@@ -138,13 +137,18 @@ std::expected<void, NerError> set_input(onnx::ModelProto& model, std::size_t ind
 std::expected<ElementTypes, NerError> type_graph(onnx::ModelProto& model, std::string_view file) {
   auto* graph = model.mutable_graph();
   const auto original = graph->value_info();
+  const auto original_outputs = graph->output();
+  auto restore = [&] {
+    *graph->mutable_value_info() = original;
+    *graph->mutable_output() = original_outputs;
+  };
   try {
     onnx::ShapeInferenceOptions options;
     options.check_type = true;
     options.error_mode = 1;
     onnx::shape_inference::InferShapes(model, onnx::OpSchemaRegistry::Instance(), options);
   } catch (const std::exception& e) {
-    *graph->mutable_value_info() = original;
+    restore();
     return std::unexpected(NerError::inference(fmt::format("{}: inferenza dei tipi fallita: {}", file, e.what())));
   }
   ElementTypes types;
@@ -157,7 +161,7 @@ std::expected<ElementTypes, NerError> type_graph(onnx::ModelProto& model, std::s
   for (const auto& v : graph->value_info()) note(v);
   for (const auto& v : graph->output()) note(v);
   for (const auto& init : graph->initializer()) types.emplace_back(init.name(), init.data_type());
-  *graph->mutable_value_info() = original;
+  restore();
   return types;
 }
 
@@ -181,7 +185,8 @@ std::expected<std::size_t, NerError> adapt_gather_elements(onnx::GraphProto& gra
     const std::string base = broadcast.name().empty() ? broadcast.output(0) : broadcast.name();
 
     std::vector<int> gathers;
-    for (const auto& use : consumers_of(graph)[output]) {
+    auto uses = consumers_of(graph);
+    for (const auto& use : uses[output]) {
       const auto& consumer = graph.node(use.node);
       if (is_op(consumer, "GatherElements") && consumer.input_size() > 0) gathers.push_back(use.node);
     }

@@ -72,8 +72,8 @@ std::string status_text(const OrtApi* api, OrtStatus* status) {
 
 // Runs one API call; a failure becomes an Inference error whose message is `what` followed by the
 // runtime's text.
-#define QUARVELO_ORT_TRY(api, call, what)                                                   \
-  if (OrtStatus* status_ = (call)) {                                                        \
+#define QUARVELO_ORT_TRY(api, call, what)                                                                \
+  if (OrtStatus* status_ = (call)) {                                                                     \
     return std::unexpected(NerError::inference(fmt::format("{}: {}", what, status_text(api, status_)))); \
   }
 
@@ -123,7 +123,8 @@ std::expected<const OrtApi*, std::string> onnxruntime_api() {
 
 std::expected<std::shared_ptr<OrtEnvironment>, NerError> OrtEnvironment::acquire(std::size_t threads) {
   auto api_or = onnxruntime_api();
-  if (!api_or) return std::unexpected(NerError::inference(fmt::format("ONNX Runtime non disponibile: {}", api_or.error())));
+  if (!api_or)
+    return std::unexpected(NerError::inference(fmt::format("ONNX Runtime non disponibile: {}", api_or.error())));
   const OrtApi* api = *api_or;
   const std::lock_guard lock(g_environment_lock);
   if (auto alive = g_environment.lock()) return alive;
@@ -137,8 +138,7 @@ std::expected<std::shared_ptr<OrtEnvironment>, NerError> OrtEnvironment::acquire
     QUARVELO_ORT_TRY(api, api->SetGlobalInterOpNumThreads(options.get(), 1), "pool di thread");
     // Idle workers sleep instead of spinning: the machine is shared with the rest of the application.
     QUARVELO_ORT_TRY(api, api->SetGlobalSpinControl(options.get(), 0), "pool di thread");
-    QUARVELO_ORT_TRY(api,
-                     api->CreateEnvWithGlobalThreadPools(ORT_LOGGING_LEVEL_ERROR, "quarvelo", options.get(), &raw),
+    QUARVELO_ORT_TRY(api, api->CreateEnvWithGlobalThreadPools(ORT_LOGGING_LEVEL_ERROR, "quarvelo", options.get(), &raw),
                      "ambiente ONNX Runtime");
     pool = threads;
   } else {
@@ -189,10 +189,9 @@ std::expected<OrtNetwork, NerError> OrtNetwork::create(std::shared_ptr<OrtEnviro
   QUARVELO_ORT_TRY(api, api->GetAllocatorWithDefaultOptions(&allocator), what);
   auto read_names = [&](bool inputs) -> std::expected<std::vector<std::string>, NerError> {
     std::size_t count = 0;
-    QUARVELO_ORT_TRY(api,
-                     inputs ? api->SessionGetInputCount(raw_session, &count)
-                            : api->SessionGetOutputCount(raw_session, &count),
-                     what);
+    QUARVELO_ORT_TRY(
+        api, inputs ? api->SessionGetInputCount(raw_session, &count) : api->SessionGetOutputCount(raw_session, &count),
+        what);
     std::vector<std::string> names;
     for (std::size_t i = 0; i < count; ++i) {
       char* name = nullptr;
@@ -225,11 +224,11 @@ std::expected<std::vector<OrtTensor>, NerError> OrtNetwork::run(std::span<const 
   std::vector<const OrtValue*> value_pointers;
   for (const auto& input : inputs) {
     OrtValue* raw = nullptr;
-    QUARVELO_ORT_TRY(api,
-                     api->CreateTensorWithDataAsOrtValue(memory_.get(), const_cast<void*>(input.data), input.bytes,
-                                                         input.shape.data(), input.shape.size(), input.element_type,
-                                                         &raw),
-                     "preparazione dell'ingresso");
+    QUARVELO_ORT_TRY(
+        api,
+        api->CreateTensorWithDataAsOrtValue(memory_.get(), const_cast<void*>(input.data), input.bytes,
+                                            input.shape.data(), input.shape.size(), input.element_type, &raw),
+        "preparazione dell'ingresso");
     values.emplace_back(raw, OrtRelease<OrtValue>{api});
     value_pointers.push_back(raw);
   }
@@ -237,13 +236,16 @@ std::expected<std::vector<OrtTensor>, NerError> OrtNetwork::run(std::span<const 
   for (const auto& n : input_names_) in_names.push_back(n.c_str());
   std::vector<const char*> out_names;
   for (const auto& n : output_names_) out_names.push_back(n.c_str());
+  // A network without outputs has nothing to compute; the caller reports the missing output.
+  if (out_names.empty()) return std::vector<OrtTensor>{};
   std::vector<OrtValue*> raw_outputs(out_names.size(), nullptr);
   QUARVELO_ORT_TRY(api,
                    api->Run(session_.get(), nullptr, in_names.data(), value_pointers.data(), value_pointers.size(),
                             out_names.data(), out_names.size(), raw_outputs.data()),
                    "esecuzione della rete");
   std::vector<OrtTensor> tensors;
-  for (OrtValue* raw : raw_outputs) tensors.push_back(OrtTensor{.value = OrtOwned<OrtValue>(raw, OrtRelease<OrtValue>{api})});
+  for (OrtValue* raw : raw_outputs)
+    tensors.push_back(OrtTensor{.value = OrtOwned<OrtValue>(raw, OrtRelease<OrtValue>{api})});
   for (auto& tensor : tensors) {
     OrtTensorTypeAndShapeInfo* raw_info = nullptr;
     QUARVELO_ORT_TRY(api, api->GetTensorTypeAndShape(tensor.value.get(), &raw_info), "lettura dell'uscita");

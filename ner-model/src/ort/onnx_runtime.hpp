@@ -29,13 +29,13 @@ std::expected<const OrtApi*, std::string> onnxruntime_api();
 // Owners of the runtime's objects: each is released through the bound API.
 template <typename T>
 struct OrtRelease;
-#define QUARVELO_ORT_OWNER(Type)                                    \
-  template <>                                                       \
-  struct OrtRelease<Ort##Type> {                                    \
-    const OrtApi* api = nullptr;                                    \
-    void operator()(Ort##Type* p) const {                           \
-      if (p && api) api->Release##Type(p);                          \
-    }                                                               \
+#define QUARVELO_ORT_OWNER(Type)           \
+  template <>                              \
+  struct OrtRelease<Ort##Type> {           \
+    const OrtApi* api = nullptr;           \
+    void operator()(Ort##Type* p) const {  \
+      if (p && api) api->Release##Type(p); \
+    }                                      \
   };
 QUARVELO_ORT_OWNER(Env)
 QUARVELO_ORT_OWNER(Status)

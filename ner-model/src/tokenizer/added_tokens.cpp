@@ -50,7 +50,7 @@ AddedTokenMatcher::AddedTokenMatcher(std::vector<AddedToken> tokens, const std::
 }
 
 std::optional<std::pair<std::size_t, std::uint32_t>> AddedTokenMatcher::longest_at(std::string_view text,
-                                                                                  std::size_t at) const {
+                                                                                   std::size_t at) const {
   std::optional<std::pair<std::size_t, std::uint32_t>> longest;
   trie_.prefixes(text, at, [&](std::size_t length, std::uint32_t index) { longest = std::pair{length, index}; });
   return longest;

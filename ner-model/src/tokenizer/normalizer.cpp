@@ -1,11 +1,11 @@
 #include "tokenizer/normalizer.hpp"
 
-#include <nlohmann/json.hpp>
 #include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 #include <unicode/ustring.h>
 #include <unicode/utf8.h>
+#include <nlohmann/json.hpp>
 
 #include <fmt/format.h>
 

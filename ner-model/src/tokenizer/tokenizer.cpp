@@ -256,8 +256,7 @@ std::expected<void, std::string> Tokenizer::Impl::encode_piece(std::string_view 
   if (!metaspace->split) return model.encode(replaced, ids);
   // Each word starts at a replacement character and runs up to the next one.
   std::size_t begin = 0;
-  for (std::size_t at = replaced.find(mark, 1); at != std::string::npos;
-       at = replaced.find(mark, at + mark.size())) {
+  for (std::size_t at = replaced.find(mark, 1); at != std::string::npos; at = replaced.find(mark, at + mark.size())) {
     if (at > begin) {
       auto encoded = model.encode(std::string_view(replaced).substr(begin, at - begin), ids);
       if (!encoded) return encoded;

@@ -72,7 +72,8 @@ std::expected<std::vector<std::string_view>, std::string> UnigramModel::segment(
     BestPath& node = best[end];
     const double candidate = score + best[start].score;
     // Strictly better only: among equal paths the first one offered stays.
-    if (!node.reached || candidate > node.score) node = BestPath{.id = id, .score = candidate, .starts_at = start, .reached = true};
+    if (!node.reached || candidate > node.score)
+      node = BestPath{.id = id, .score = candidate, .starts_at = start, .reached = true};
   };
   for (std::size_t start = 0; start < size;) {
     const std::size_t char_length = code_point_at(word, start).second;

@@ -111,7 +111,16 @@ std::string embedding_encoder(const std::vector<float>& table, EncoderForm form)
   if (form == EncoderForm::ThreeInputs) g.input("token_type_ids", TensorProto::INT64, {1, "T"});
   g.floats("table", {vocabulary, WIDTH}, table);
   g.int64s("last_axis", {1}, {2});
-  g.node("Gather", {"table", "input_ids"}, {"rows"}, "embed", {{"axis", 0}});
+  g.node("Gather", {"table", "input_ids"}, {"tokens"}, "embed", {{"axis", 0}});
+  // Position embeddings for at most 1,024 ids (all zero): a longer input fails, as with a real encoder.
+  g.floats("positions", {1024, WIDTH}, std::vector<float>(1024 * WIDTH, 0.0F));
+  g.int64s("p0", {}, {0});
+  g.int64s("p1", {}, {1});
+  g.node("Shape", {"input_ids"}, {"shape_for_length"});
+  g.node("Gather", {"shape_for_length", "p1"}, {"length"}, "length", {{"axis", 0}});
+  g.node("Range", {"p0", "length", "p1"}, {"position_ids"});
+  g.node("Gather", {"positions", "position_ids"}, {"position_rows"}, "position_embed", {{"axis", 0}});
+  g.node("Add", {"tokens", "position_rows"}, {"rows"});
   std::string masked = "rows";
   if (form != EncoderForm::OneInput) {
     // The attention mask's first value, broadcast over the sequence by an Expand whose indices are
@@ -141,9 +150,7 @@ std::string embedding_encoder(const std::vector<float>& table, EncoderForm form)
       g.output("hidden", TensorProto::INT64, {1, "T", WIDTH});
       break;
     case EncoderForm::NoOutput: break;
-    default:
-      g.node("Identity", {masked}, {"hidden"});
-      g.output("hidden", TensorProto::FLOAT, {1, "T", WIDTH});
+    default: g.node("Identity", {masked}, {"hidden"}); g.output("hidden", TensorProto::FLOAT, {1, "T", WIDTH});
   }
   return g.bytes();
 }
@@ -191,9 +198,7 @@ std::string marking_head(HeadForm form) {
       g.output("logits", TensorProto::INT64, {1, "M"});
       break;
     case HeadForm::NoOutput: break;
-    default:
-      g.node("Identity", {"scored"}, {"logits"});
-      g.output("logits", TensorProto::FLOAT, {1, "M"});
+    default: g.node("Identity", {"scored"}, {"logits"}); g.output("logits", TensorProto::FLOAT, {1, "M"});
   }
   return g.bytes();
 }
@@ -311,8 +316,8 @@ WordVocabulary word_vocabulary(const std::vector<std::string>& words) {
   result.size = ent + 2;
   nlohmann::json added = nlohmann::json::array();
   auto token = [](const std::string& content, std::int64_t id, bool special) {
-    return nlohmann::json{{"id", id},          {"content", content}, {"single_word", false}, {"lstrip", false},
-                          {"rstrip", false},   {"normalized", !special}, {"special", special}};
+    return nlohmann::json{{"id", id},        {"content", content},     {"single_word", false}, {"lstrip", false},
+                          {"rstrip", false}, {"normalized", !special}, {"special", special}};
   };
   added.push_back(token("[PAD]", 0, true));
   added.push_back(token("[CLS]", 1, true));
@@ -329,7 +334,8 @@ std::vector<float> marking_table(const WordVocabulary& vocabulary, const std::ve
   for (const auto& name : names) table[static_cast<std::size_t>(vocabulary.word_ids.at(name) * WIDTH)] = 1.0F;
   table[static_cast<std::size_t>(vocabulary.ent_id * WIDTH + 1)] = 1.0F;
   // Every row carries its id in dimension 2, so that rows read from the wrong place are told apart.
-  for (std::int64_t id = 0; id < vocabulary.size; ++id) table[static_cast<std::size_t>(id * WIDTH + 2)] = static_cast<float>(id);
+  for (std::int64_t id = 0; id < vocabulary.size; ++id)
+    table[static_cast<std::size_t>(id * WIDTH + 2)] = static_cast<float>(id);
   return table;
 }
 

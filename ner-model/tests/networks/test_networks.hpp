@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include <nlohmann/json.hpp>
 #include <onnx/onnx_pb.h>
+#include <nlohmann/json.hpp>
 
 namespace quarvelo::ner_test {
 
@@ -41,13 +41,13 @@ inline constexpr std::int64_t WIDTH = 512;
 
 // What a test encoder does besides its embedding lookup.
 enum class EncoderForm {
-  Normal,        // embedding rows of the ids, times the attention mask picked through GatherElements
-  Int64Indices,  // the same with int64 indices (nothing to adapt)
-  OneInput,      // only the token ids
-  ThreeInputs,   // an extra, unused input
-  NarrowOutput,  // rows of 256 values
-  IntegerOutput, // the rows cast to int64
-  NoOutput,      // no graph output at all
+  Normal,         // embedding rows of the ids, times the attention mask picked through GatherElements
+  Int64Indices,   // the same with int64 indices (nothing to adapt)
+  OneInput,       // only the token ids
+  ThreeInputs,    // an extra, unused input
+  NarrowOutput,   // rows of 256 values
+  IntegerOutput,  // the rows cast to int64
+  NoOutput,       // no graph output at all
 };
 
 // An encoder that maps token id i to row i of `table` (vocabulary x 512 values).
