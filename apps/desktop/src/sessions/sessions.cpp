@@ -1,7 +1,6 @@
 #include "sessions/sessions.hpp"
 
 #include <cstdlib>
-#include <system_error>
 
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/tail_check.hpp"
@@ -104,17 +103,6 @@ void imposta_lingua(Blocco& blocco, std::string_view lingua) {
   if (lingua.empty()) return;
   auto dati = blocco.blocca();
   if (dati->lingua != lingua) dati->lingua = lingua;
-}
-
-void rimuovi_percorso(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::symlink_status(path, ec);
-  if (ec || status.type() == std::filesystem::file_type::not_found) return;
-  if (status.type() == std::filesystem::file_type::directory) {
-    std::filesystem::remove_all(path, ec);
-  } else {
-    std::filesystem::remove(path, ec);
-  }
 }
 
 }  // namespace quarvelo

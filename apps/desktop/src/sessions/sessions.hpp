@@ -48,8 +48,4 @@ std::optional<std::filesystem::path> percorso_selezione();
 // changes nothing.
 void imposta_lingua(Blocco& blocco, std::string_view lingua);
 
-// Removes a path of the work folder: a real directory with its content, anything else (a file, a
-// symbolic link) as a single entry, never a link's target. Every failure is ignored.
-void rimuovi_percorso(const std::filesystem::path& path);
-
 }  // namespace quarvelo
