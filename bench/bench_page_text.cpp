@@ -9,7 +9,6 @@
 
 #include <fmt/format.h>
 
-#include "bench_timing.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
@@ -20,6 +19,7 @@
 namespace {
 
 using namespace quarvelo;
+using Clock = std::chrono::steady_clock;
 
 constexpr int PAGES = 50;
 constexpr int RUNS = 3;
@@ -47,7 +47,16 @@ std::string fifty_pages() {
   return testing::make_layout_pdf(layout, &font);
 }
 
-double best_time(const std::function<void()>& run) { return bench::best_time(run, RUNS); }
+// The best of a few runs, in seconds.
+double best_time(const std::function<void()>& run) {
+  double best = 1e300;
+  for (int i = 0; i < RUNS; ++i) {
+    const auto start = Clock::now();
+    run();
+    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  return best;
+}
 
 std::size_t count_occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;
