@@ -11,6 +11,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_timing.hpp"
 #include "quarvelo/detection-core/address_pass.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
@@ -82,16 +83,7 @@ testing::PageLayout letter_page(int p) {
   return page;
 }
 
-// The best of a few runs, in seconds.
-double best_time(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < RUNS; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-  }
-  return best;
-}
+double best_time(const std::function<void()>& run) { return bench::best_time(run, RUNS); }
 
 }  // namespace
 

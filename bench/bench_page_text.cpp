@@ -9,6 +9,7 @@
 
 #include <fmt/format.h>
 
+#include "bench_timing.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
@@ -19,7 +20,6 @@
 namespace {
 
 using namespace quarvelo;
-using Clock = std::chrono::steady_clock;
 
 constexpr int PAGES = 50;
 constexpr int RUNS = 3;
@@ -47,16 +47,7 @@ std::string fifty_pages() {
   return testing::make_layout_pdf(layout, &font);
 }
 
-// The best of a few runs, in seconds.
-double best_time(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < RUNS; ++i) {
-    const auto start = Clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
+double best_time(const std::function<void()>& run) { return bench::best_time(run, RUNS); }
 
 std::size_t count_occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;
