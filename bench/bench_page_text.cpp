@@ -2,14 +2,13 @@
 // text PDF, each beside poppler (pdftotext -bbox, pdftoppm -r N) on the same file in the same run.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include <fmt/format.h>
 
-#include "bench_timing.hpp"
+#include "bench_support.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
@@ -63,17 +62,10 @@ void report(const char* what, double ours, const std::string& tool, double their
 }  // namespace
 
 int main() {
-  if (auto ready = pdfium_ready(); !ready) {
-    fmt::print(stderr, "{}\n", ready.error().message());
-    return 1;
-  }
   testing::TempDir dir;
-  const auto pdf = dir.write("fifty.pdf", fifty_pages());
-  auto document = open_pdf_locked(pdf.string());
-  if (!document) {
-    fmt::print(stderr, "{}\n", document.error().message());
-    return 1;
-  }
+  auto document = bench::open_generated_pdf(dir, "fifty.pdf", fifty_pages());
+  if (!document) return 1;
+  const auto pdf = dir.path() / "fifty.pdf";
   const PageIndex pages = pdf_page_count(*document);
 
   std::size_t our_words = 0;

@@ -61,6 +61,7 @@ inline constexpr std::array<std::string_view, 20> street_particles{"de", "du", "
 inline constexpr std::array<std::string_view, 8> street_prepositions{"an", "am", "im", "in", "zum", "zur", "auf", "bei"};
 inline constexpr std::array<std::string_view, 26> street_words{"bd", "rue", "av.", "ch.", "rte", "via", "quai", "route", "place", "viale", "largo", "avenue", "chemin", "allée", "ruelle", "piazza", "vicolo", "strada", "salita", "impasse", "sentier", "passage", "piazzale", "contrada", "boulevard", "promenade"};
 inline constexpr std::array<std::string_view, 26> title_words{"dr", "mme", "sig", "avv", "ing", "lic", "herr", "frau", "prof", "mlle", "dott", "geom", "herrn", "madame", "signor", "sig.ra", "signora", "monsieur", "dott.ssa", "fräulein", "signorina", "rechtsanwalt", "fürsprecher", "mademoiselle", "fürsprecherin", "rechtsanwältin"};
+inline constexpr std::array<std::string_view, 29> value_label_words{"tél", "tel", "telefon", "telefono", "téléphone", "fax", "natel", "nat", "sms", "t", "f", "mobile", "mob", "cell", "iban", "bic", "e-mail", "email", "mail", "courriel", "adresse", "indirizzo", "nr", "no", "n°", "ch", "konto", "conto", "compte"};
 inline constexpr std::array<std::string_view, 7> vat_words{"HR", "TVA", "IVA", "MWST", "HR/TVA", "HR/IVA", "HR/MWST"};
 inline constexpr std::array<std::string_view, 20> year_period_words{"du", "le", "al", "ab", "dal", "nel", "bis", "von", "vom", "dès", "seit", "fino", "jahr", "anno", "anni", "entre", "jahre", "depuis", "année", "zwischen"};
 
