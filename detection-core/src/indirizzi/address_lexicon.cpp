@@ -51,9 +51,10 @@ bool is_floor_word_after_ordinal(std::string_view text) {
   return k == "og" || k == "étage" || k == "stock" || k == "etage" || k == "piano";
 }
 
-// Stand-in until the name rules' title and citation names are merged.
-std::vector<NameCandidate> PENDING_title_and_citation_names(std::span<const PageWord* const>,
-                                                            std::span<const LineToken>) {
+// The names found after titles and in citations. The name rules that find them are not part of
+// this library yet; until they are, a line names no person this way.
+std::vector<NameCandidate> names_after_titles_and_in_citations(std::span<const PageWord* const>,
+                                                               std::span<const LineToken>) {
   return {};
 }
 
@@ -178,7 +179,7 @@ bool line_names_person(std::span<const PageWord* const> words) {
       std::ranges::none_of(tokens, [](const LineToken& t) { return is_first_name_any_case(t.text); })) {
     return false;
   }
-  const std::vector<NameCandidate> names = PENDING_title_and_citation_names(words, tokens);
+  const std::vector<NameCandidate> names = names_after_titles_and_in_citations(words, tokens);
   return std::ranges::any_of(names, [&](const NameCandidate& c) { return !is_legal_form_at(tokens, c.start, c.end); });
 }
 
