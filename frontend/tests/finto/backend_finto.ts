@@ -366,7 +366,8 @@ export class BackendFinto {
           this.protetto = doc;
           throw busta("password", "password_errata", "Password errata: il documento non si e' aperto.");
         }
-        return this.apri({ ...doc, password: undefined } as DocumentoFinto);
+        const { password: _tolta, ...aperto } = doc;
+        return this.apri(aperto);
       }
       case "annulla_password":
         this.protetto = null;

@@ -1,6 +1,6 @@
 import assert from "node:assert/strict";
 import { test } from "node:test";
-import type { EntityDto, PageWordDto } from "../../src/client/record";
+import type { EntityDto, PageWordDto, RedactionDto } from "../../src/client/record";
 import {
   type Lettura,
   dimensioneLeggibile,
@@ -80,7 +80,7 @@ test("pages to recheck and when the export asks first", () => {
 });
 
 test("new manual ids: manual redactions the old list does not hold", () => {
-  const r = (id: string, origin?: string | null) => ({ id, page: 0, x0: 0, y0: 0, x1: 1, y1: 1, origin });
+  const r = (id: string, origin: string | null = null): RedactionDto => ({ id, page: 0, x0: 0, y0: 0, x1: 1, y1: 1, origin });
   const vecchia = [r("a", "manuale_area"), r("b", "automatica")];
   const nuova = [r("a", "manuale_area"), r("b", "automatica"), r("c", "automatica"), r("d", "manuale_testo"), r("e"), r("f", "ovunque")];
   assert.deepEqual(nuoviIdManuali(vecchia, nuova), ["d", "e", "f"]);
