@@ -50,6 +50,7 @@ const risultato = await build({
   target: "safari16",
   jsx: "automatic",
   jsxImportSource: "preact",
+  loader: { ".woff2": "file" },
   metafile: true,
   legalComments: "none",
   logLevel: "warning",

@@ -324,12 +324,12 @@ export class BackendFinto {
     new DataView(byte.buffer).setUint32(0, w, true);
     new DataView(byte.buffer).setUint32(4, h, true);
     const k = dpi / 72;
-    // Each word is a dark bar where its box is, as text looks from afar.
+    // Each word is a grey bar where its box is, as text looks from afar.
     for (const parola of p.parole) {
       if (parola.visibile === false) continue;
       for (let y = Math.floor(parola.y0 * k); y < Math.ceil(parola.y1 * k) && y < h; y += 1) {
         for (let x = Math.floor(parola.x0 * k); x < Math.ceil(parola.x1 * k) && x < w; x += 1) {
-          byte.fill(40, 8 + (y * w + x) * 3, 8 + (y * w + x) * 3 + 3);
+          byte.fill(170, 8 + (y * w + x) * 3, 8 + (y * w + x) * 3 + 3);
         }
       }
     }

@@ -256,9 +256,10 @@ TEST(Finestra, TheCloseRequestGoesToThePageFirst) {
 }
 
 TEST(Finestra, Screenshot) {
-  // The start page has had its information answer.
+  // The application's screen, in the language the page stored above.
+  ASSERT_EQ(js("return prova.avviaApp();"), true);
   ASSERT_TRUE(attendi_che([] { return js("return prova.statoAvvio();") == "pronto"; }));
-  EXPECT_EQ(js("return document.querySelector('.stato').textContent;"), "Versione 0.1.0, PDFium prova");
+  EXPECT_EQ(js("return document.querySelector('.barra .file').textContent;"), "No document open");
   // The stylesheet came from the app's scheme too.
   EXPECT_EQ(js("return getComputedStyle(document.body).backgroundColor;"), "rgb(232, 237, 223)");
   EXPECT_EQ(js("return await fetch(document.styleSheets[0].href).then(r => r.headers.get('content-type'));"),
