@@ -273,13 +273,32 @@ TEST(Interfaccia, AcceptingAFindingCoversItAndRejectingUncoversIt) {
   fotografa("03-revisione");
 }
 
+// Scrolls the page so that the height y (in points) of the page is in the middle of the view; gives the
+// page area's rectangle in the window.
+json area_con_punto(double y) {
+  return js("const s = document.querySelector('.scorrimento'); const a = document.querySelector('.area-pagina');"
+            "const k = a.getBoundingClientRect().width / 595; const v = s.getBoundingClientRect();"
+            "s.scrollTop += a.getBoundingClientRect().top + " +
+            std::to_string(y) +
+            " * k - (v.top + v.height / 2);"
+            "return prova.rettangolo('.area-pagina');");
+}
+
+TEST(Interfaccia, TheNoticesGoAwayWhenDismissed) {
+  clic_su(".avviso.attenzione[role=alert] button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.avviso.attenzione[role=alert]');") == 0; }));
+  clic_su(".suggerimento button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.suggerimento');") == 0; }));
+  EXPECT_EQ(js("return prova.archivio('quarvelo.suggerimento_copri_a_mano');"), "1");
+}
+
 TEST(Interfaccia, ACoverOverAWordDarkensExactlyTheWordsPlace) {
   tasto(GDK_KEY_t);
   ASSERT_EQ(stato()["modo"], "testo");
   ASSERT_TRUE(attendi_che([] { return js("return prova.registro().includes('page_words');") == true; }))
       << js("return prova.registro();").dump() << stato().dump();
   attendi(std::chrono::milliseconds(200));
-  const json area = js("return prova.rettangolo('.area-pagina');");
+  const json area = area_con_punto(167);
   const double scala = area["w"].get<double>() / 595.0;
   // On the line "abita a Lugano con Bianchi" the word "Lugano" spans x 132..180, y 160..174 in points.
   const int x0 = static_cast<int>(area["x"].get<double>() + 132 * scala);
@@ -304,7 +323,9 @@ TEST(Interfaccia, ACoverOverAWordDarkensExactlyTheWordsPlace) {
   int piu_scuri = 0, dentro = 0, cambiati_fuori = 0, fuori = 0;
   for (int y = y0 - 25; y <= y1 + 25; ++y) {
     for (int x = x0 - 40; x <= x1 + 40; ++x) {
-      const bool interno = x >= x0 + 2 && x <= x1 - 2 && y >= y0 + 2 && y <= y1 - 2;
+      // The remove button sits on the cover's top right corner, its "×" white.
+      const bool pulsante = x >= x1 - 12 && y <= y0 + 12;
+      const bool interno = x >= x0 + 2 && x <= x1 - 2 && y >= y0 + 2 && y <= y1 - 2 && !pulsante;
       const bool bordo = x >= x0 - 3 && x <= x1 + 14 && y >= y0 - 14 && y <= y1 + 3;
       if (interno) {
         ++dentro;
@@ -325,9 +346,10 @@ TEST(Interfaccia, ACoverOverAWordDarkensExactlyTheWordsPlace) {
 TEST(Interfaccia, AnAreaDrawnWithTheMouseIsCoveredAndUndoneWithCtrlZ) {
   tasto(GDK_KEY_r);
   ASSERT_EQ(stato()["modo"], "area");
-  const json area = js("return prova.rettangolo('.area-pagina');");
-  const int x = static_cast<int>(area["x"].get<double>()) + 300;
-  const int y = static_cast<int>(area["y"].get<double>()) + 400;
+  const json area = area_con_punto(500);
+  const double scala = area["w"].get<double>() / 595.0;
+  const int x = static_cast<int>(area["x"].get<double>() + 300 * scala);
+  const int y = static_cast<int>(area["y"].get<double>() + 480 * scala);
   const std::size_t prima = stato()["redazioni"].size();
   premi(x, y);
   attendi(std::chrono::milliseconds(50));
@@ -336,8 +358,8 @@ TEST(Interfaccia, AnAreaDrawnWithTheMouseIsCoveredAndUndoneWithCtrlZ) {
   EXPECT_EQ(stato()["redazioni"].back()["origine"], "manuale_area");
   fotografa("07-area");
   // Two pixels high is no area.
-  premi(x, y + 200);
-  rilascia(x + 100, y + 202);
+  premi(x, y + 60);
+  rilascia(x + 100, y + 62);
   attendi(std::chrono::milliseconds(200));
   EXPECT_EQ(stato()["redazioni"].size(), prima + 1);
   EXPECT_EQ(stato()["annulla"], 2);
