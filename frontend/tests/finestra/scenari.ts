@@ -28,9 +28,9 @@ export function lettera(nome = "<img src=x onerror=alert(1)>.pdf"): DocumentoFin
     ],
     entita: [
       { tipo: "nome_persona", pagina: 0, parole: [1, 2], codiceMotivo: "nome_battesimo", motivo: "2-3 parole maiuscole" },
-      { tipo: "iban_ch", pagina: 0, parole: [5, 6, 7, 8, 9, 10] },
-      { tipo: "nome_persona", pagina: 0, parole: [15], dubbio: true },
-      { tipo: "indirizzo", pagina: 0, parole: [13], confidenza: 0.6, accettata: false, codiceMotivo: "loc_dopo_npa" },
+      { tipo: "iban_ch", pagina: 0, parole: [4, 5, 6, 7, 8, 9] },
+      { tipo: "nome_persona", pagina: 0, parole: [14], dubbio: true },
+      { tipo: "indirizzo", pagina: 0, parole: [12], confidenza: 0.6, accettata: false, codiceMotivo: "loc_dopo_npa" },
     ],
     preflight: { zone_segnalate: 1, zone: [{ page: 1, rect: { x0: 72, y0: 190, x1: 200, y1: 204 } }] },
     firmato: true,
