@@ -70,13 +70,6 @@ long name_max(const std::filesystem::path& folder) {
   return limit > 0 ? limit : NAME_MAX;
 }
 
-// Makes the new name in `folder` durable. The file is already in place when this runs; a failure
-// here cannot be undone and is not reported.
-void flush_folder(const std::filesystem::path& folder) {
-  UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd) ::fsync(fd.get());
-}
-
 std::expected<void, std::error_code> copy_new(const std::filesystem::path& source,
                                               const std::filesystem::path& target) {
   UniqueFd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
@@ -101,6 +94,22 @@ std::expected<void, std::error_code> copy_new(const std::filesystem::path& sourc
 }
 
 }  // namespace
+
+std::expected<void, std::error_code> scrivi_file_nuovo(const std::filesystem::path& path, std::string_view data) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE));
+  if (!fd) return std::unexpected(last_error());
+  OwnedFile owned(path);
+  if (auto error = write_all(fd.get(), data)) return std::unexpected(error);
+  if (::fsync(fd.get()) != 0) return std::unexpected(last_error());
+  if (auto error = close_written(fd)) return std::unexpected(error);
+  owned.release();
+  return {};
+}
+
+void sincronizza_cartella(const std::filesystem::path& folder) {
+  UniqueFd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd) ::fsync(fd.get());
+}
 
 std::expected<IdentitaFile, std::error_code> leggi_identita(int fd) {
   struct stat st {};
@@ -174,12 +183,8 @@ ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std
   // Created beside the destination, so that publishing never crosses a volume, and never over an
   // existing file.
   const std::filesystem::path temporary = folder / (".quarvelo-" + random_uuid_v4().to_string() + ".part");
-  UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE));
-  if (!fd) return io(temporary, last_error());
+  if (auto written = scrivi_file_nuovo(temporary, data); !written) return io(temporary, written.error());
   OwnedFile owned(temporary);
-  if (auto error = write_all(fd.get(), data)) return io(temporary, error);
-  if (::fsync(fd.get()) != 0) return io(temporary, last_error());
-  if (auto error = close_written(fd)) return io(temporary, error);
 
   auto report = ispeziona(temporary);
   if (!report) return fail(ErroreExport::NonVerificabile{std::move(report.error())});
@@ -195,7 +200,7 @@ ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std
     return io(destination, last_error());
   }
   owned.release();
-  flush_folder(folder);
+  sincronizza_cartella(folder);
   return static_cast<std::uint64_t>(st.st_size);
 }
 

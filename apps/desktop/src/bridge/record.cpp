@@ -63,53 +63,11 @@ Json serializza_non_trattato(const NonTrattato& n) {
   return out;
 }
 
-Json serializza_selezione(const Selezione& s) {
-  Json out = Json::object();
-  out["caselle_disattivate"] = s.caselle_disattivate;
-  out["privacy_massima"] = s.privacy_massima;
-  out["avviso"] = json_testo(s.avviso);
-  return out;
-}
-
-Json serializza_vista_riga(const RigaVista& r) {
-  Json out = Json::object();
-  out["id"] = r.id;
-  out["nome"] = r.nome;
-  out["stato"] = r.stato;
-  out["motivi"] = r.motivi;
-  out["errore"] = json_testo(r.errore);
-  out["id_documento"] = opzionale(r.id_documento, json_uuid);
-  out["firmato"] = r.firmato;
-  out["pagine"] = r.pagine;
-  out["uscita"] = json_testo(r.uscita);
-  out["verifica"] = r.verifica;
-  out["origine"] = r.origine;
-  out["da_foto"] = r.da_foto;
-  out["nome_cambiato"] = r.nome_cambiato;
-  out["con_avviso"] = r.con_avviso;
-  return out;
-}
-
-Json serializza_vista_blocco(const BloccoVista& b) {
-  Json out = Json::object();
-  out["righe"] = lista(b.righe, serializza_vista_riga);
-  out["in_corso"] = b.in_corso;
-  out["selezione_congelata"] = opzionale(b.selezione_congelata, serializza_selezione);
-  out["rapporto"] = json_testo(b.rapporto);
-  out["nome_rapporto"] = json_testo(b.nome_rapporto);
-  out["sottocartella"] = json_testo(b.sottocartella);
-  out["max_file"] = b.max_file;
-  out["non_trattati"] = lista(b.non_trattati, serializza_non_trattato);
-  out["residui"] = b.residui;
-  out["nomi_cambiati"] = b.nomi_cambiati;
-  return out;
-}
-
 Json serializza_esito_ingresso(const EsitoIngresso& e) {
   Json out = Json::object();
   out["esito"] = parola_esito(e.esito);
   out["documento"] = opzionale(e.documento, [](const DocumentSummaryDto& d) { return serialize_document_summary(d); });
-  out["blocco"] = opzionale(e.blocco, serializza_vista_blocco);
+  out["blocco"] = e.blocco ? *e.blocco : Json(nullptr);
   out["non_trattati"] = lista(e.non_trattati, serializza_non_trattato);
   out["residui"] = e.residui;
   out["documenti"] = e.documenti;

@@ -12,9 +12,9 @@
 
 namespace quarvelo {
 
-// The records that the document, input and batch commands answer with, as plain data. Each is
-// serialised with its members in the order declared here; no member is ever left out (an absent value
-// is null).
+// The records that the document and input commands answer with, as plain data (the batch's views are
+// written by batch mode itself). Each is serialised with its members in the order declared here; no
+// member is ever left out (an absent value is null).
 
 struct PageSizeDto {
   std::uint32_t index = 0;
@@ -37,53 +37,13 @@ struct NonTrattato {
   std::optional<std::string> dettaglio;
 };
 
-struct Selezione {
-  // Ascending.
-  std::vector<std::string> caselle_disattivate;
-  bool privacy_massima = false;
-  // "assente", "illeggibile", or none when the saved selection was read.
-  std::optional<std::string> avviso;
-};
-
-struct RigaVista {
-  std::uint32_t id = 0;
-  std::string nome;
-  std::string stato;
-  std::vector<std::string> motivi;
-  std::optional<std::string> errore;
-  std::optional<Uuid> id_documento;
-  bool firmato = false;
-  std::uint32_t pagine = 0;
-  std::optional<std::string> uscita;
-  std::string verifica = "non_eseguita";
-  std::string origine;
-  bool da_foto = false;
-  bool nome_cambiato = false;
-  bool con_avviso = false;
-};
-
-// The most files a batch takes.
-inline constexpr std::uint64_t MAX_FILE_BLOCCO = 200;
-
-struct BloccoVista {
-  std::vector<RigaVista> righe;
-  bool in_corso = false;
-  std::optional<Selezione> selezione_congelata;
-  std::optional<std::string> rapporto;
-  std::optional<std::string> nome_rapporto;
-  std::optional<std::string> sottocartella;
-  std::uint64_t max_file = MAX_FILE_BLOCCO;
-  std::vector<NonTrattato> non_trattati;
-  std::uint64_t residui = 0;
-  std::uint64_t nomi_cambiati = 0;
-};
-
 enum class Esito : std::uint8_t { Singolo, Blocco, Nessuno };
 
 struct EsitoIngresso {
   Esito esito = Esito::Nessuno;
   std::optional<DocumentSummaryDto> documento;
-  std::optional<BloccoVista> blocco;
+  // The batch after the items were added, as batch mode's view writes it.
+  std::optional<nlohmann::ordered_json> blocco;
   std::vector<NonTrattato> non_trattati;
   std::uint64_t residui = 0;
   std::uint64_t documenti = 0;
@@ -99,9 +59,6 @@ nlohmann::ordered_json json_testo(const std::optional<std::string>& value);
 nlohmann::ordered_json serialize_page_size(const PageSizeDto& p);
 nlohmann::ordered_json serialize_document_summary(const DocumentSummaryDto& d);
 nlohmann::ordered_json serializza_non_trattato(const NonTrattato& n);
-nlohmann::ordered_json serializza_selezione(const Selezione& s);
-nlohmann::ordered_json serializza_vista_riga(const RigaVista& r);
-nlohmann::ordered_json serializza_vista_blocco(const BloccoVista& b);
 nlohmann::ordered_json serializza_esito_ingresso(const EsitoIngresso& e);
 
 // The answers that may be absent (the dialog was closed, no document): null.

@@ -12,6 +12,7 @@
 #include <optional>
 #include <thread>
 
+#include "batch/blocco.hpp"
 #include "bridge/codici_errore.hpp"
 #include "shell/avvio.hpp"
 #include "shell/traccia.hpp"
@@ -613,7 +614,6 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // Before anything else can print a message of its own: a start failure is exactly one line.
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("nessun display disponibile");
   const unsigned processori = std::thread::hardware_concurrency();
-  (void)numero_thread_modello(processori);
   // One application per user session: a second launch hands its command line over and ends. Without
   // a session bus the application still starts, alone.
   i.gtk_app = RifG<GtkApplication>::prendi(
@@ -626,6 +626,7 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // Emitted only in the instance that stays; a second launch hands over and never sees it.
   g_signal_connect(i.gtk_app.get(), "startup",
                    G_CALLBACK(+[](GApplication*, gpointer d) { static_cast<Interno*>(d)->primaria = true; }), &i);
+  i.app.stati().gestisci(std::make_shared<Blocco>());
   i.stato_ingresso = std::make_shared<StatoIngresso>(crea_cartella_istanza());
   i.app.stati().gestisci(i.stato_ingresso);
   i.coda = std::make_shared<CodaApertura>();

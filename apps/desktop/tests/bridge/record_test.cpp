@@ -55,44 +55,15 @@ TEST(Record, NothingOpenedListsEveryRefusal) {
             R"("residui":2,"documenti":0,"byte_estratti":18446744073709551615})");
 }
 
-TEST(Record, BatchSnapshotWithANeverPreparedRowAndAPreparedOne) {
-  BloccoVista b;
-  b.righe.push_back(RigaVista{.id = 0, .nome = "a.pdf", .stato = "in_attesa", .origine = "a.pdf"});
-  b.righe.push_back(RigaVista{.id = 1,
-                              .nome = "b.pdf",
-                              .stato = "esportato",
-                              .motivi = {"ocr", "rilevazione"},
-                              .errore = "export_io",
-                              .id_documento = id_di_prova(),
-                              .firmato = true,
-                              .pagine = 3,
-                              .uscita = "b-redatto.pdf",
-                              .verifica = "ok",
-                              .origine = "f.zip \xE2\x80\xBA b.pdf",
-                              .da_foto = true,
-                              .nome_cambiato = true,
-                              .con_avviso = true});
-  b.selezione_congelata = Selezione{.caselle_disattivate = {"email", "iban"}, .privacy_massima = true};
-  b.rapporto = "salvato";
-  b.nome_rapporto = "rapporto.csv";
-  EXPECT_EQ(serializza_vista_blocco(b).dump(),
-            R"({"righe":[)"
-            R"({"id":0,"nome":"a.pdf","stato":"in_attesa","motivi":[],"errore":null,"id_documento":null,)"
-            R"("firmato":false,"pagine":0,"uscita":null,"verifica":"non_eseguita","origine":"a.pdf",)"
-            R"("da_foto":false,"nome_cambiato":false,"con_avviso":false},)"
-            R"({"id":1,"nome":"b.pdf","stato":"esportato","motivi":["ocr","rilevazione"],"errore":"export_io",)"
-            R"("id_documento":"00000000-abcd-4ef0-8123-0123456789ab","firmato":true,"pagine":3,)"
-            R"("uscita":"b-redatto.pdf","verifica":"ok","origine":"f.zip › b.pdf","da_foto":true,)"
-            R"("nome_cambiato":true,"con_avviso":true}],)"
-            R"("in_corso":false,"selezione_congelata":{"caselle_disattivate":["email","iban"],)"
-            R"("privacy_massima":true,"avviso":null},"rapporto":"salvato","nome_rapporto":"rapporto.csv",)"
-            R"("sottocartella":null,"max_file":200,"non_trattati":[],"residui":0,"nomi_cambiati":0})");
-  EsitoIngresso nel_blocco{.esito = Esito::Blocco, .blocco = BloccoVista{}, .documenti = 1};
-  const auto letto = nlohmann::json::parse(serializza_esito_ingresso(nel_blocco).dump());
-  EXPECT_EQ(letto["esito"], "blocco");
-  EXPECT_EQ(letto["blocco"]["max_file"], 200);
-  EXPECT_EQ(serializza_selezione(Selezione{.avviso = "illeggibile"}).dump(),
-            R"({"caselle_disattivate":[],"privacy_massima":false,"avviso":"illeggibile"})");
+TEST(Record, AnOutcomeInTheBatchCarriesTheBatchView) {
+  nlohmann::ordered_json vista;
+  vista["righe"] = nlohmann::ordered_json::array();
+  vista["max_file"] = 200;
+  const EsitoIngresso e{.esito = Esito::Blocco, .blocco = vista, .documenti = 1};
+  EXPECT_EQ(serializza_esito_ingresso(e).dump(),
+            R"({"esito":"blocco","documento":null,"blocco":{"righe":[],"max_file":200},"non_trattati":[],)"
+            R"("residui":0,"documenti":1,"byte_estratti":0})");
+  EXPECT_EQ(serializza_esito_ingresso(std::optional<EsitoIngresso>{}).dump(), "null");
 }
 
 }  // namespace

@@ -35,6 +35,14 @@ std::expected<IdentitaFile, std::error_code> leggi_identita(int fd);
 // folder allows, or cannot be examined.
 ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, const std::filesystem::path& destination);
 
+// Writes `data` into a new file at `path` (never over an existing one), flushes it to the device and
+// closes it. On failure nothing of it is left at `path`.
+std::expected<void, std::error_code> scrivi_file_nuovo(const std::filesystem::path& path, std::string_view data);
+
+// Makes the names just created or renamed in `folder` durable. The files are in place already; a
+// failure here cannot be undone and is not reported.
+void sincronizza_cartella(const std::filesystem::path& folder);
+
 // Publishes the file at `source` under the name `target` without ever replacing anything: a hard
 // link, or a flushed copy where links are not possible; the source name is removed on success.
 std::expected<void, std::error_code> collega_o_copia(const std::filesystem::path& source,
