@@ -126,7 +126,14 @@ const prova = {
     return performance.now() - inizio;
   },
   pagineDisegnate: () => disegnate,
+  // Page images from the window's own render_page, not from the back end in memory.
+  paginaReale: (si: boolean) => {
+    paginaReale = si;
+    return true;
+  },
 };
+
+let paginaReale = false;
 
 let finto: BackendFinto | null = null;
 let disegnate = 0;
@@ -149,6 +156,7 @@ function trasportoFinto(b: BackendFinto): Trasporto {
       }
     },
     async comandoByte(nome, argomenti) {
+      if (paginaReale) return trasportoFinestra.comandoByte(nome, argomenti);
       try {
         const r = (await b.chiama(nome, argomenti)) as Uint8Array;
         return { stato: 200, corpo: r.slice().buffer };

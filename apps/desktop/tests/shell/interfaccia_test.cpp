@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "bridge/codici_errore.hpp"
+#include "quarvelo/pdf-engine/render.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 #include "shell/applicazione_gtk.hpp"
 
@@ -468,15 +470,52 @@ TEST(Interfaccia, TheLanguageChangesEveryText) {
   fotografa("14-deutsch");
 }
 
+// Page change to the first frame painted after the image was drawn, for an A4 page at 150 dpi (zoom 1).
+// The image comes from the real PDF engine through the app's scheme (the render_page body below
+// renders a generated two-page letter); only the session behind it is the back end in memory.
 TEST(Interfaccia, ViewerTiming) {
-  // Page change to the first frame painted after the image was drawn, A4 at 150 dpi, on the back end in
-  // memory (the image is made in the page): the page's own share of the road.
+  ASSERT_EQ(js("return prova.paginaReale(true);"), true);
+  tasto(GDK_KEY_0, GDK_CONTROL_MASK);
+  js("return await prova.misuraCambioPagina(1);");
   std::vector<double> tempi;
-  for (int i = 0; i < 10; ++i) tempi.push_back(js("return await prova.misuraCambioPagina(" + std::to_string((i + 1) % 2) + ");").get<double>());
+  for (int i = 0; i < 12; ++i) {
+    tempi.push_back(js("return await prova.misuraCambioPagina(" + std::to_string(i % 2) + ");").get<double>());
+  }
   std::sort(tempi.begin(), tempi.end());
-  std::printf("viewer, page change to first paint (A4, 150 dpi, back end in memory): median %.1f ms, max %.1f ms\n",
-              tempi[tempi.size() / 2], tempi.back());
-  EXPECT_GT(tempi.front(), 0.0);
+  std::printf("viewer, page change to first paint (A4, 150 dpi, PDFium through the app's scheme): median %.1f ms, "
+              "max %.1f ms over %zu changes\n",
+              tempi[tempi.size() / 2], tempi.back(), tempi.size());
+  const json parti = js(
+      "const t0 = performance.now(); const r = await fetch('/_comandi/render_page', {method: 'POST', body: JSON.stringify({documentId: 'x', page: 0, dpi: 150})});"
+      "const t1 = performance.now(); const b = await r.arrayBuffer(); const t2 = performance.now(); return {risposta: t1 - t0, corpo: t2 - t1, byte: b.byteLength};");
+  std::printf("  of which one answer alone: %.0f ms until the answer starts, %.0f ms for its %d bytes\n",
+              parti["risposta"].get<double>(), parti["corpo"].get<double>(), parti["byte"].get<int>());
+  // PDFium's own rounding of A4 at 150 dpi.
+  const json tela = js("const c = document.querySelector('.area-pagina canvas'); return [c.width, c.height];");
+  EXPECT_EQ(tela, (json{1240, 1755}));
+  fotografa("15-pagina-pdfium");
+}
+
+// A stand-in for the sessions' render_page: the real engine renders the pages of one generated letter.
+void registra_rendering(Dispatcher& d, const fs::path& pdf) {
+  auto aperto = open_pdf_locked(pdf.string());
+  if (!aperto) throw std::runtime_error("the letter did not open: " + aperto.error().message());
+  auto documento = std::make_shared<EngineDocument>(std::move(*aperto));
+  d.registra("render_page", [documento](Chiamata& c) -> EsitoComando {
+    auto pagina = c.argomenti.u32("page");
+    if (!pagina) return std::unexpected(pagina.error());
+    auto dpi = c.argomenti.u32("dpi");
+    if (!dpi) return std::unexpected(dpi.error());
+    auto r = render_pdf_page(*documento, *pagina, *dpi, false);
+    if (!r) return std::unexpected(Rifiuto(errore_da_motore(r.error())));
+    std::vector<std::uint8_t> byte(8);
+    for (int i = 0; i < 4; ++i) {
+      byte[i] = static_cast<std::uint8_t>(r->width >> (8 * i));
+      byte[4 + i] = static_cast<std::uint8_t>(r->height >> (8 * i));
+    }
+    byte.insert(byte.end(), r->rgb.begin(), r->rgb.end());
+    return Risposta(std::move(byte));
+  });
 }
 
 struct Passi {
@@ -504,6 +543,7 @@ void pagina_caricata(WebKitWebView*, WebKitLoadEvent e, gpointer d) {
 
 int main(int argc, char** argv) {
   using namespace quarvelo;
+  using namespace quarvelo::testing;
   ::testing::InitGoogleTest(&argc, argv);
   static quarvelo::testing::TempDir casa;
   ::setenv("XDG_CACHE_HOME", (casa.path() / "cache").c_str(), 1);
@@ -525,6 +565,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "start failed: %s\n", pronta.error().c_str());
     return 1;
   }
+  DocumentSpec lettera;
+  for (const char* riga : {"Gentile Maria Rossi,", "Firmato Rossi"}) {
+    PageSpec pagina;
+    for (int i = 0; i < 40; ++i) pagina.runs.push_back(TextRun{riga, 72, 770.0 - i * 17});
+    lettera.pages.push_back(pagina);
+  }
+  registra_rendering(app.dispatcher(), casa.write("lettera.pdf", make_pdf(lettera)));
   const char* args[] = {"quarvelo", nullptr};
   const int codice = app.esegui(1, const_cast<char**>(args));
   return codice != 0 ? codice : esito;
