@@ -184,8 +184,12 @@ function Ovunque({ s }: { s: StatoDocumento }) {
   );
 }
 
+// How often the panel rendered: it must stay at most once per frame however fast answers arrive.
+export const renderPannello = { n: 0 };
+
 export function Pannello({ s }: { s: StatoDocumento }) {
   const avanzamento = useAvanzamento();
+  renderPannello.n += 1;
   if (s.document === null) return null;
   const accettate = s.entities.filter((e) => e.accepted).length;
   const titolo = (

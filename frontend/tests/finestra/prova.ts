@@ -14,6 +14,7 @@ import type { Json, Trasporto } from "../../src/client";
 import { trasportoFinestra } from "../../src/client/ponte";
 import { avvia } from "../../src/avvio";
 import { documento } from "../../src/stores/index";
+import { renderPannello } from "../../src/views/Pannello";
 import { EVENTO_PAGINA_DISEGNATA } from "../../src/viewer/Visore";
 import { BackendFinto } from "../finto/backend_finto";
 import { SCENARI } from "./scenari";
@@ -126,6 +127,23 @@ const prova = {
     return performance.now() - inizio;
   },
   pagineDisegnate: () => disegnate,
+  // Counts the frames and the panel's renders from now on.
+  contaFotogrammi: () => {
+    const inizio = { fotogrammi: 0, render: renderPannello.n, t: performance.now() };
+    const conta = () => {
+      inizio.fotogrammi += 1;
+      if (conteggio === inizio) requestAnimationFrame(conta);
+    };
+    conteggio = inizio;
+    requestAnimationFrame(conta);
+    return true;
+  },
+  fotogrammi: () => ({
+    fotogrammi: conteggio?.fotogrammi ?? 0,
+    render: renderPannello.n - (conteggio?.render ?? 0),
+    ms: performance.now() - (conteggio?.t ?? 0),
+    risposte: finto?.registro.filter((c) => c.nome === "set_entity_review").length ?? 0,
+  }),
   // Page images from the window's own render_page, not from the back end in memory.
   paginaReale: (si: boolean) => {
     paginaReale = si;
@@ -134,6 +152,7 @@ const prova = {
 };
 
 let paginaReale = false;
+let conteggio: { fotogrammi: number; render: number; t: number } | null = null;
 
 let finto: BackendFinto | null = null;
 let disegnate = 0;
@@ -149,6 +168,8 @@ function trasportoFinto(b: BackendFinto): Trasporto {
   b.opzioni.chiudiFinestra = () => void trasportoFinestra.comando("chiudi_finestra", {});
   return {
     async comando(nome, argomenti) {
+      // The window answers each command in a task of its own.
+      await new Promise((r) => setTimeout(r, 0));
       try {
         return JSON.stringify({ ok: (await b.chiama(nome, argomenti)) ?? null });
       } catch (e) {

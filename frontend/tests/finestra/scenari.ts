@@ -53,7 +53,7 @@ export function grande(): DocumentoFinto {
 export const SCENARI = {
   lettera: () =>
     new BackendFinto({
-      scelte: [lettera(), { ...lettera("protetto.pdf"), password: "segreta" }],
+      scelte: [lettera(), { ...lettera("protetto.pdf"), password: "segreta" }, grande()],
       cartellaExport: "/home/utente/Documenti",
     }),
   protetto: () => new BackendFinto({ scelte: [{ ...lettera("protetto.pdf"), password: "segreta" }] }),

@@ -496,6 +496,31 @@ TEST(Interfaccia, ViewerTiming) {
   fotografa("15-pagina-pdfium");
 }
 
+// 300 pages with 3,000 findings: the panel shows them all, and selecting all of them sends one review
+// after another while the panel renders at most once per frame.
+TEST(Interfaccia, ThreeThousandFindingsStayResponsive) {
+  ASSERT_EQ(js("return prova.paginaReale(false);"), true);
+  const auto inizio = std::chrono::steady_clock::now();
+  clic_su(".barra .strumenti button:nth-child(1)");
+  ASSERT_TRUE(attendi_che([] { return stato()["documento"] == "grande.pdf" && stato()["analisi"] == false; },
+                          std::chrono::seconds(60)));
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.voci > li');") == 3000; }, std::chrono::seconds(60)));
+  const auto mostrate = std::chrono::steady_clock::now();
+  fotografa("16-tremila");
+  js("return prova.contaFotogrammi();");
+  clic_su(".pannello .pulsanti button:first-child");
+  attendi(std::chrono::seconds(8));
+  const json f = js("return prova.fotogrammi();");
+  std::printf("3,000 findings: opened and listed in %lld ms; select all: %d reviews answered in %.0f ms (%.1f ms "
+              "each, all 3,000 about %.0f s); %d panel renders in %d frames\n",
+              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(mostrate - inizio).count()),
+              f["risposte"].get<int>(), f["ms"].get<double>(), f["ms"].get<double>() / std::max(f["risposte"].get<int>(), 1),
+              3000 * f["ms"].get<double>() / std::max(f["risposte"].get<int>(), 1) / 1000, f["render"].get<int>(),
+              f["fotogrammi"].get<int>());
+  EXPECT_GT(f["risposte"].get<int>(), 10);
+  EXPECT_LE(f["render"].get<int>(), f["fotogrammi"].get<int>() + 1);
+}
+
 // A stand-in for the sessions' render_page: the real engine renders the pages of one generated letter.
 void registra_rendering(Dispatcher& d, const fs::path& pdf) {
   auto aperto = open_pdf_locked(pdf.string());
