@@ -1,5 +1,6 @@
 // The review panel: what the analysis found, the doubts, the kinds to redact, maximum privacy,
 // redact-everywhere and what was not read.
+import { Component } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import type { EntityDto } from "../client/record";
 import { testoAvanzamento } from "../stores/avanzamento";
@@ -17,6 +18,7 @@ import {
   statoCasella,
   statoGruppo,
 } from "../stores/revisione";
+import { linguaCorrente } from "../texts/lingua";
 import { etichettaTipo, testoMotivo, traduci, traduciPlurale } from "../texts/traduci";
 import { ListaManuali } from "../viewer/StrumentiPagina";
 
@@ -92,27 +94,55 @@ function Dubbi({ s, gruppi }: { s: StatoDocumento; gruppi: GruppoDubbio[] }) {
   );
 }
 
-function Voce({ e, s }: { e: EntityDto; s: StatoDocumento }) {
-  return (
-    <li class="voce">
-      <div class="riga" onClick={() => mostraPagina(s, e.page)}>
-        <Casella
-          stato={e.accepted ? "spuntata" : "vuota"}
-          onCambia={(si) => void documento.setEntityReview(e.id, si)}
-          etichetta={traduci("pan.voce", { tipo: etichettaEntita(e), testo: e.text, n: e.page + 1 })}
-        />
-        <span>
-          {traduci("pan.voce", { tipo: etichettaEntita(e), testo: e.text, n: e.page + 1 })}
-          {e.needs_review && <span class="badge">{traduci("pan.da_controllare")}</span>}
-          {!e.visible && <span class="badge">{traduci("pan.non_visibile")}</span>}
-        </span>
-      </div>
-      <details>
-        <summary>{traduci("pan.perche")}</summary>
-        <p class="secondario">{testoMotivo(e.reason_code, e.reason_parts, e.reason_pieces, e.reason)}</p>
-      </details>
-    </li>
-  );
+interface ProprietaVoce {
+  e: EntityDto;
+  s: StatoDocumento;
+  lingua: string;
+}
+
+// A finding is drawn again only when what it shows changed: every review answer brings the whole list,
+// and a document can hold thousands of findings.
+class Voce extends Component<ProprietaVoce> {
+  override shouldComponentUpdate(p: ProprietaVoce): boolean {
+    const a = this.props.e;
+    const b = p.e;
+    return (
+      p.lingua !== this.props.lingua ||
+      a.id !== b.id ||
+      a.accepted !== b.accepted ||
+      a.text !== b.text ||
+      a.page !== b.page ||
+      a.needs_review !== b.needs_review ||
+      a.visible !== b.visible ||
+      a.reason !== b.reason ||
+      p.s.document !== this.props.s.document ||
+      p.s.currentPage !== this.props.s.currentPage
+    );
+  }
+
+  override render({ e, s }: ProprietaVoce) {
+    const testo = traduci("pan.voce", { tipo: etichettaEntita(e), testo: e.text, n: e.page + 1 });
+    return (
+      <li class="voce">
+        <div class="riga" onClick={() => mostraPagina(s, e.page)}>
+          <Casella
+            stato={e.accepted ? "spuntata" : "vuota"}
+            onCambia={(si) => void documento.setEntityReview(e.id, si)}
+            etichetta={testo}
+          />
+          <span>
+            {testo}
+            {e.needs_review && <span class="badge">{traduci("pan.da_controllare")}</span>}
+            {!e.visible && <span class="badge">{traduci("pan.non_visibile")}</span>}
+          </span>
+        </div>
+        <details>
+          <summary>{traduci("pan.perche")}</summary>
+          <p class="secondario">{testoMotivo(e.reason_code, e.reason_parts, e.reason_pieces, e.reason)}</p>
+        </details>
+      </li>
+    );
+  }
 }
 
 function GruppoVoci({ membri, s }: { membri: EntityDto[]; s: StatoDocumento }) {
@@ -139,7 +169,7 @@ function GruppoVoci({ membri, s }: { membri: EntityDto[]; s: StatoDocumento }) {
         </summary>
         <ul>
           {membri.map((m) => (
-            <Voce key={m.id} e={m} s={s} />
+            <Voce key={m.id} e={m} s={s} lingua={linguaCorrente()} />
           ))}
         </ul>
       </details>
@@ -319,7 +349,7 @@ function ListaVoci({ s, semplici, lettura }: { s: StatoDocumento; semplici: Enti
     <ul class="voci">
       {gruppiVoci(semplici).map((g) =>
         g.membri.length === 1 ? (
-          <Voce key={g.chiave} e={g.membri[0] as EntityDto} s={s} />
+          <Voce key={g.chiave} e={g.membri[0] as EntityDto} s={s} lingua={linguaCorrente()} />
         ) : (
           <GruppoVoci key={g.chiave} membri={g.membri} s={s} />
         ),
