@@ -1,8 +1,7 @@
 // The application's screen in the real window under a virtual display, driven with real keyboard and
-// mouse input (events of the keyboard and mouse devices handed to GTK): opening, findings, review, area and text redactions, undo, zoom,
-// pages, export and its report, dialogs and focus. The page runs on the document back end in memory
-// until the back end's document commands exist. Every step writes a screenshot to the build's test
-// artefacts.
+// mouse input (events of the keyboard and mouse devices handed to GTK): opening, findings, review, area and text
+// redactions, undo, zoom, pages, export and its report, dialogs and focus. The page runs on the document back end in
+// memory until the back end's document commands exist. Every step writes a screenshot to the build's test artefacts.
 #include <cairo.h>
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
@@ -256,11 +255,11 @@ TEST(Interfaccia, OpeningWithTheKeyboardShowsTheDocumentAndItsFindings) {
 }
 
 TEST(Interfaccia, EveryIconButtonHasAName) {
-  const json senza = js(
-      "return [...document.querySelectorAll('button')].filter(b => {"
-      "  const t = (b.getAttribute('aria-label') ?? b.textContent ?? '').trim();"
-      "  return t === '' || /^[×‹›−+]$/.test(t);"
-      "}).map(b => b.outerText);");
+  const json senza =
+      js("return [...document.querySelectorAll('button')].filter(b => {"
+         "  const t = (b.getAttribute('aria-label') ?? b.textContent ?? '').trim();"
+         "  return t === '' || /^[×‹›−+]$/.test(t);"
+         "}).map(b => b.outerText);");
   EXPECT_EQ(senza, json::array());
 }
 
@@ -271,19 +270,21 @@ TEST(Interfaccia, AcceptingAFindingCoversItAndRejectingUncoversIt) {
   EXPECT_EQ(js("return prova.testi('.titolo-pannello')[0];"), "Oscurate automaticamente (4 di 4)");
   EXPECT_EQ(stato()["modifiche"], true);
   clic_su(".voci input[type=checkbox]:checked");
-  ASSERT_TRUE(attendi_che([] { return js("return prova.testi('.titolo-pannello')[0];") == "Oscurate automaticamente (3 di 4)"; }));
+  ASSERT_TRUE(attendi_che(
+      [] { return js("return prova.testi('.titolo-pannello')[0];") == "Oscurate automaticamente (3 di 4)"; }));
   fotografa("03-revisione");
 }
 
 // Scrolls the page so that the height y (in points) of the page is in the middle of the view; gives the
 // page area's rectangle in the window.
 json area_con_punto(double y) {
-  return js("const s = document.querySelector('.scorrimento'); const a = document.querySelector('.area-pagina');"
-            "const k = a.getBoundingClientRect().width / 595; const v = s.getBoundingClientRect();"
-            "s.scrollTop += a.getBoundingClientRect().top + " +
-            std::to_string(y) +
-            " * k - (v.top + v.height / 2);"
-            "return prova.rettangolo('.area-pagina');");
+  return js(
+      "const s = document.querySelector('.scorrimento'); const a = document.querySelector('.area-pagina');"
+      "const k = a.getBoundingClientRect().width / 595; const v = s.getBoundingClientRect();"
+      "s.scrollTop += a.getBoundingClientRect().top + " +
+      std::to_string(y) +
+      " * k - (v.top + v.height / 2);"
+      "return prova.rettangolo('.area-pagina');");
 }
 
 TEST(Interfaccia, TheNoticesGoAwayWhenDismissed) {
@@ -434,12 +435,15 @@ TEST(Interfaccia, AProtectedPdfAsksForItsPasswordThenForTheUnsavedChanges) {
   tasto(GDK_KEY_Tab);
   ASSERT_EQ(fuoco(), "Chiudi senza esportare");
   tasto(GDK_KEY_Return);
-  ASSERT_TRUE(attendi_che([] { return js("return prova.testi('[role=dialog] h2')[0];") == "PDF protetto da password"; }));
+  ASSERT_TRUE(
+      attendi_che([] { return js("return prova.testi('[role=dialog] h2')[0];") == "PDF protetto da password"; }));
   EXPECT_EQ(js("return prova.fuoco().tag;"), "INPUT");
   scrivi("sbagliata");
   tasto(GDK_KEY_Return);
-  ASSERT_TRUE(attendi_che(
-      [] { return js("return prova.testi('[role=dialog] [role=alert]')[0];") == "Password errata: il documento non si è aperto."; }));
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('[role=dialog] [role=alert]')[0];") ==
+           "Password errata: il documento non si è aperto.";
+  }));
   fotografa("12-password");
   js("document.querySelector('[role=dialog] input').select(); return true;");
   scrivi("segreta");
@@ -482,12 +486,15 @@ TEST(Interfaccia, ViewerTiming) {
     tempi.push_back(js("return await prova.misuraCambioPagina(" + std::to_string(i % 2) + ");").get<double>());
   }
   std::sort(tempi.begin(), tempi.end());
-  std::printf("viewer, page change to first paint (A4, 150 dpi, PDFium through the app's scheme): median %.1f ms, "
-              "max %.1f ms over %zu changes\n",
-              tempi[tempi.size() / 2], tempi.back(), tempi.size());
-  const json parti = js(
-      "const t0 = performance.now(); const r = await fetch('/_comandi/render_page', {method: 'POST', body: JSON.stringify({documentId: 'x', page: 0, dpi: 150})});"
-      "const t1 = performance.now(); const b = await r.arrayBuffer(); const t2 = performance.now(); return {risposta: t1 - t0, corpo: t2 - t1, byte: b.byteLength};");
+  std::printf(
+      "viewer, page change to first paint (A4, 150 dpi, PDFium through the app's scheme): median %.1f ms, "
+      "max %.1f ms over %zu changes\n",
+      tempi[tempi.size() / 2], tempi.back(), tempi.size());
+  const json parti =
+      js("const t0 = performance.now(); const r = await fetch('/_comandi/render_page', {method: 'POST', body: "
+         "JSON.stringify({documentId: 'x', page: 0, dpi: 150})});"
+         "const t1 = performance.now(); const b = await r.arrayBuffer(); const t2 = performance.now(); return "
+         "{risposta: t1 - t0, corpo: t2 - t1, byte: b.byteLength};");
   std::printf("  of which one answer alone: %.0f ms until the answer starts, %.0f ms for its %d bytes\n",
               parti["risposta"].get<double>(), parti["corpo"].get<double>(), parti["byte"].get<int>());
   // PDFium's own rounding of A4 at 150 dpi.
@@ -511,12 +518,13 @@ TEST(Interfaccia, ThreeThousandFindingsStayResponsive) {
   clic_su(".pannello .pulsanti button:first-child");
   attendi(std::chrono::seconds(8));
   const json f = js("return prova.fotogrammi();");
-  std::printf("3,000 findings: opened and listed in %lld ms; select all: %d reviews answered in %.0f ms (%.1f ms "
-              "each, all 3,000 about %.0f s); %d panel renders in %d frames\n",
-              static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(mostrate - inizio).count()),
-              f["risposte"].get<int>(), f["ms"].get<double>(), f["ms"].get<double>() / std::max(f["risposte"].get<int>(), 1),
-              3000 * f["ms"].get<double>() / std::max(f["risposte"].get<int>(), 1) / 1000, f["render"].get<int>(),
-              f["fotogrammi"].get<int>());
+  std::printf(
+      "3,000 findings: opened and listed in %lld ms; select all: %d reviews answered in %.0f ms (%.1f ms "
+      "each, all 3,000 about %.0f s); %d panel renders in %d frames\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(mostrate - inizio).count()),
+      f["risposte"].get<int>(), f["ms"].get<double>(), f["ms"].get<double>() / std::max(f["risposte"].get<int>(), 1),
+      3000 * f["ms"].get<double>() / std::max(f["risposte"].get<int>(), 1) / 1000, f["render"].get<int>(),
+      f["fotogrammi"].get<int>());
   EXPECT_GT(f["risposte"].get<int>(), 10);
   EXPECT_LE(f["render"].get<int>(), f["fotogrammi"].get<int>() + 1);
 }

@@ -41,7 +41,8 @@ std::vector<std::string> chiavi(const ordered_json& oggetto) {
 
 TEST(JsonPagina, DocumentSummary) {
   const ordered_json j = serialize_document_summary(riassunto());
-  EXPECT_EQ(chiavi(j), (std::vector<std::string>{"id", "file_name", "pages", "firmato", "troncato", "privacy_massima"}));
+  EXPECT_EQ(chiavi(j),
+            (std::vector<std::string>{"id", "file_name", "pages", "firmato", "troncato", "privacy_massima"}));
   EXPECT_TRUE(j["pages"][2]["width_pt"].is_null());
   scrivi("documento.json", j);
 }
@@ -57,9 +58,8 @@ TEST(JsonPagina, InputOutcomes) {
                           {"foto.heic", MotivoNonTrattato::TipoNonRiconosciuto, std::nullopt}};
   nessuno.residui = 3;
   const ordered_json j = {serializza_esito_ingresso(singolo), serializza_esito_ingresso(nessuno)};
-  EXPECT_EQ(chiavi(j[0]),
-            (std::vector<std::string>{"esito", "documento", "blocco", "non_trattati", "residui", "documenti",
-                                      "byte_estratti"}));
+  EXPECT_EQ(chiavi(j[0]), (std::vector<std::string>{"esito", "documento", "blocco", "non_trattati", "residui",
+                                                    "documenti", "byte_estratti"}));
   scrivi("esiti_ingresso.json", j);
 }
 
