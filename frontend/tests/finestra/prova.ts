@@ -144,6 +144,11 @@ const prova = {
     ms: performance.now() - (conteggio?.t ?? 0),
     risposte: finto?.registro.filter((c) => c.nome === "set_entity_review").length ?? 0,
   }),
+  // Page images fail until this is cleared.
+  immagineFallisce: (si: boolean) => {
+    immagineFallisce = si;
+    return true;
+  },
   // Page images from the window's own render_page, not from the back end in memory.
   paginaReale: (si: boolean) => {
     paginaReale = si;
@@ -152,6 +157,7 @@ const prova = {
 };
 
 let paginaReale = false;
+let immagineFallisce = false;
 let conteggio: { fotogrammi: number; render: number; t: number } | null = null;
 
 let finto: BackendFinto | null = null;
@@ -177,6 +183,10 @@ function trasportoFinto(b: BackendFinto): Trasporto {
       }
     },
     async comandoByte(nome, argomenti) {
+      if (immagineFallisce) {
+        const e = { category: "motore", code: "render_fallito", params: { reason: "prova" }, message: "x" };
+        return { stato: 400, corpo: new TextEncoder().encode(JSON.stringify(e)).buffer as ArrayBuffer };
+      }
       if (paginaReale) return trasportoFinestra.comandoByte(nome, argomenti);
       try {
         const r = (await b.chiama(nome, argomenti)) as Uint8Array;
