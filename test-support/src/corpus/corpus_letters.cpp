@@ -253,7 +253,8 @@ void write_ruling(Templates& t) {
          {txt(t.t("Beklagte und Berufungsbeklagte,", "défenderesse et intimée,", "convenuta e appellata,"))});
   w.paragraph(LEFT + 30, width - 30,
               {txt(t.t("vertreten durch Rechtsanwalt lic. iur. ", "représentée par Me ", "patrocinata dall'avv. ")),
-               t.name(lawyer2.full()), txt(t.t(", ", ", avocat à ", ", ")), w.d(kind::ADDRESS, lawyer2.home.locality.name), txt(",")});
+               t.name(lawyer2.full()), txt(t.t(", ", ", avocat à ", ", ")),
+               w.d(kind::ADDRESS, lawyer2.home.locality.name), txt(",")});
   w.space(8);
   const Date lower_date = random_date(rng, decided.year - 2, decided.year - 1);
   w.paragraph(LEFT, width,
