@@ -466,7 +466,8 @@ TEST(Interfaccia, ViewerTiming) {
   const json parti =
       js("const t0 = performance.now(); const r = await fetch('/_comandi/render_page', {method: 'POST', body: "
          "JSON.stringify({documentId: '" +
-         id_lettera + "', page: 0, dpi: 150})});"
+         id_lettera +
+         "', page: 0, dpi: 150})});"
          "const t1 = performance.now(); const b = await r.arrayBuffer(); const t2 = performance.now(); return "
          "{risposta: t1 - t0, corpo: t2 - t1, byte: b.byteLength};");
   std::printf("  of which one answer alone: %.0f ms until the answer starts, %.0f ms for its %d bytes\n",
