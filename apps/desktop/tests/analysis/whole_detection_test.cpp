@@ -37,8 +37,7 @@ class WholeDetectionTest : public testing::AnalysisTest {
     const auto words = ner_test::word_vocabulary(vocabulary);
     const auto folder = dir_.path() / "modello";
     ner_test::write_model_folder(
-        folder,
-        ner_test::embedding_encoder(ner_test::marking_table(words, names), ner_test::EncoderForm::Int64Indices),
+        folder, ner_test::embedding_encoder(ner_test::marking_table(words, names), ner_test::EncoderForm::Int64Indices),
         ner_test::marking_head(), words.tokenizer.dump());
     app_.ner_model = std::make_shared<NerModelSlot>(1, true);
     app_.ner_model->set_model_folder(folder);
@@ -61,9 +60,8 @@ std::string letter() {
                        .runs = {line("Hans Muster", 60, 700, 11), line("Bahnhofstrasse 5", 60, 686, 11),
                                 line("3011 Bern", 60, 672, 11), line("AHV-Nr. 756.1234.5678.97", 60, 600, 11),
                                 line("Die Anmeldung hat Herr Peter Brunner geprueft.", 60, 570, 11)}};
-  const TestPage second{.width = A4_WIDTH,
-                        .height = A4_HEIGHT,
-                        .runs = {line("Rueckfragen beantwortet Brunner gerne.", 60, 700, 11)}};
+  const TestPage second{
+      .width = A4_WIDTH, .height = A4_HEIGHT, .runs = {line("Rueckfragen beantwortet Brunner gerne.", 60, 700, 11)}};
   return testing::test_pdf({first, second});
 }
 
@@ -74,7 +72,8 @@ TEST_F(WholeDetectionTest, ALetterGivesItsNameAddressAndAhvNumberAndASurnameAgai
 
   const Detection* name = find_entity(found, EntityKindValue::NomePersona, 0, "Hans Muster");
   ASSERT_NE(name, nullptr);
-  const Detection* address = find_entity(found, EntityKindValue::Indirizzo, 0, "Hans Muster Bahnhofstrasse 5 3011 Bern");
+  const Detection* address =
+      find_entity(found, EntityKindValue::Indirizzo, 0, "Hans Muster Bahnhofstrasse 5 3011 Bern");
   ASSERT_NE(address, nullptr);
   EXPECT_EQ(address->rects.size(), 1u);
   EXPECT_NE(find_entity(found, EntityKindValue::Avs, 0, "756.1234.5678.97"), nullptr);
