@@ -51,8 +51,11 @@ TEST_F(SessionsTest, SummaryGivesDisplayedPageSizes) {
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->id, id);
   EXPECT_EQ(summary->file_name, "misure.pdf");
-  const std::vector<PageSizeDto> pages = {{0, 595, 842}, {1, 842, 595}, {2, 595, 842}, {3, 595, 842}};
-  EXPECT_EQ(summary->pages, pages);
+  const std::vector<std::tuple<std::uint32_t, double, double>> pages = {
+      {0, 595, 842}, {1, 842, 595}, {2, 595, 842}, {3, 595, 842}};
+  std::vector<std::tuple<std::uint32_t, double, double>> got;
+  for (const PageSizeDto& p : summary->pages) got.emplace_back(p.index, p.width_pt, p.height_pt);
+  EXPECT_EQ(got, pages);
   EXPECT_FALSE(summary->firmato);
   EXPECT_FALSE(summary->troncato);
   EXPECT_FALSE(summary->privacy_massima);
