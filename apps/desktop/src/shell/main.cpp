@@ -4,7 +4,6 @@
 #include <string>
 
 #include "review/comandi_revisione.hpp"
-#include "sessions/app_state.hpp"
 #include "shell/applicazione_gtk.hpp"
 #include "shell/programma.hpp"
 #include "shell/versioni.hpp"
@@ -39,7 +38,6 @@ int main(int argc, char** argv) {
     std::fwrite(riga.data(), 1, riga.size(), stderr);
     return 1;
   }
-  applicazione.app().stati().gestisci(std::make_shared<AppState>());
   registra_comandi_revisione(applicazione.dispatcher());
   const int codice = applicazione.esegui(argc, argv);
   // The process ends here, as the window system left it: the work folder keeps only its lock, which

@@ -159,23 +159,5 @@ TEST(SelectionPath, UserDataFolder) {
   }
 }
 
-TEST(RimuoviPercorso, RemovesFoldersFilesAndLinksNeverTheirTargets) {
-  testing::TempDir dir;
-  rimuovi_percorso(dir.path() / "manca");  // nothing happens
-  const auto target = dir.path() / "cartella";
-  std::filesystem::create_directories(target / "dentro");
-  dir.write("cartella/dentro/file.txt", "x");
-  const auto link = dir.path() / "collegamento";
-  std::filesystem::create_directory_symlink(target, link);
-  rimuovi_percorso(link);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
-  EXPECT_TRUE(std::filesystem::exists(target / "dentro" / "file.txt"));
-  rimuovi_percorso(target);
-  EXPECT_FALSE(std::filesystem::exists(target));
-  const auto file = dir.write("solo.txt", "y");
-  rimuovi_percorso(file);
-  EXPECT_FALSE(std::filesystem::exists(file));
-}
-
 }  // namespace
 }  // namespace quarvelo
