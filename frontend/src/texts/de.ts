@@ -627,7 +627,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "blocco.conferma_restano_uno": "{n} Dokument bleibt zu prüfen.",
   "blocco.conferma_restano_altro": "{n} Dokumente bleiben zu prüfen.",
   "blocco.conferma_cartella":
-    "Wählen Sie den Ordner: Quarvelo legt darin einen neuen Ordner mit den PDF und einem CSV-Bericht an.",
+    "Die Dateien kommen in einen neuen Ordner im gewählten Ordner, mit einem CSV-Bericht.",
   "blocco.selezione_tutti": "alle",
   "blocco.selezione_esclusi": "alle ausser {elenco}",
   "blocco.selezione_privacy_si": "maximale Privatsphäre",

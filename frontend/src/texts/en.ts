@@ -600,7 +600,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "blocco.conferma_esporta_altro": "{n} ready documents will be exported.",
   "blocco.conferma_restano_uno": "{n} document still needs a check.",
   "blocco.conferma_restano_altro": "{n} documents still need a check.",
-  "blocco.conferma_cartella": "Choose the folder: Quarvelo creates a new folder in it with the PDFs and a CSV report.",
+  "blocco.conferma_cartella": "The files go into a new folder inside the one you chose, with a CSV report.",
   "blocco.selezione_tutti": "all",
   "blocco.selezione_esclusi": "all except {elenco}",
   "blocco.selezione_privacy_si": "maximum privacy",

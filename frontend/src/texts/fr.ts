@@ -624,7 +624,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "blocco.conferma_restano_uno": "{n} document reste à contrôler.",
   "blocco.conferma_restano_altro": "{n} documents restent à contrôler.",
   "blocco.conferma_cartella":
-    "Choisissez le dossier : Quarvelo y crée un nouveau dossier avec les PDF et un rapport CSV.",
+    "Les fichiers vont dans un nouveau dossier à l'intérieur de celui choisi, avec un rapport CSV.",
   "blocco.selezione_tutti": "toutes",
   "blocco.selezione_esclusi": "toutes sauf {elenco}",
   "blocco.selezione_privacy_si": "confidentialité maximale",

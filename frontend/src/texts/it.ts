@@ -609,7 +609,7 @@ export const it = {
   "blocco.conferma_esporta_altro": "{n} documenti pronti vengono esportati.",
   "blocco.conferma_restano_uno": "{n} documento resta da controllare.",
   "blocco.conferma_restano_altro": "{n} documenti restano da controllare.",
-  "blocco.conferma_cartella": "Scegli la cartella: Quarvelo ci crea una cartella nuova con i PDF e un rapporto CSV.",
+  "blocco.conferma_cartella": "I file vanno in una cartella nuova dentro quella scelta, con un rapporto CSV.",
   "blocco.selezione_tutti": "tutte",
   "blocco.selezione_esclusi": "tutte tranne {elenco}",
   "blocco.selezione_privacy_si": "privacy massima",

@@ -72,14 +72,11 @@ function Barra({ s, esporta, esportaRef, apriGuida }: ProprietaBarra) {
         >
           {s.isOpening ? traduci("barra.apertura") : traduci("barra.apri")}
         </button>
-        <button type="button" onClick={() => void blocco.apri(linguaCorrente())}>
-          {traduci("blocco.apri")}
-        </button>
         <button type="button" disabled={!documentoAperto} onClick={() => documento.chiediConferma(() => void documento.closeDocument())}>
           {traduci("barra.chiudi_documento")}
         </button>
-        <button type="button" onClick={apriGuida}>
-          {traduci("guida.apri")}
+        <button type="button" class="apri-blocco" onClick={() => void blocco.apri(linguaCorrente())}>
+          {traduci("blocco.apri")}
         </button>
         <select
           aria-label={traduci("barra.lingua")}
@@ -96,6 +93,9 @@ function Barra({ s, esporta, esportaRef, apriGuida }: ProprietaBarra) {
             </option>
           ))}
         </select>
+        <button type="button" class="apri-guida" onClick={apriGuida}>
+          {traduci("guida.apri")}
+        </button>
       </div>
       <button
         ref={esportaRef}
@@ -304,9 +304,9 @@ export function App() {
               />
             </>
           ) : (
-            <div class="vuoto">
-              <p>{traduci("app.vuoto")}</p>
-              <button type="button" onClick={() => setGuida(true)}>
+            <div class="schermo-vuoto">
+              <p class="vuoto">{traduci("app.vuoto")}</p>
+              <button type="button" class="invito-guida" onClick={() => setGuida(true)}>
                 {traduci("guida.invito")}
               </button>
             </div>

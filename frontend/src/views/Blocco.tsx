@@ -222,7 +222,7 @@ function Conferma({ s }: { s: StatoBlocco }) {
   return (
     <div class="conferma-blocco" role="group" aria-label={traduci("blocco.conferma_titolo")}>
       <h3>{traduci("blocco.conferma_titolo")}</h3>
-      <p>
+      <p class="conferma-righe">
         {traduciPlurale("blocco.conferma_esporta", r.pronti)} {traduciPlurale("blocco.conferma_restano", r.da_controllare)}{" "}
         {traduci("blocco.conferma_cartella")}
       </p>
@@ -302,7 +302,7 @@ export function DialogoBlocco({ s }: { s: StatoBlocco }) {
       ) : (
         <>
           <p class="riepilogo-blocco">{riepilogo}</p>
-          <p class="secondario">
+          <p class="secondario contatore">
             {traduci("ingresso.contatore", { n: tutte.length, max })}
             {(b?.nomi_cambiati ?? 0) > 0 && ` · ${traduciPlurale("ingresso.nomi_cambiati", b?.nomi_cambiati ?? 0)}`}
           </p>
