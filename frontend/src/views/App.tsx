@@ -12,7 +12,14 @@ import { impostaLingua, isLingua, LINGUE, NOMI_LINGUE } from "../texts/lingua";
 import { testoErrore, traduci, traduciPlurale } from "../texts/traduci";
 import { StrumentiPagina } from "../viewer/StrumentiPagina";
 import { Visore } from "../viewer/Visore";
-import { DialogoConfermaExport, DialogoInfo, DialogoPassword, DialogoPerdi, DialogoRapporto } from "./dialoghi";
+import {
+  AvvisoErrore,
+  DialogoConfermaExport,
+  DialogoInfo,
+  DialogoPassword,
+  DialogoPerdi,
+  DialogoRapporto,
+} from "./dialoghi";
 import { dialogoAperto } from "./fuoco";
 import {
   DialogoBlocco,
@@ -115,18 +122,10 @@ function Avvisi({ s }: { s: StatoDocumento }) {
   return (
     <>
       {s.errorMessage !== null && (
-        <div class="avviso errore" role="alert">
-          <span class="testo">{s.errorSource !== null ? testoErrore(s.errorSource) : s.errorMessage}</span>
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("app.chiudi_avviso")}
-            title={traduci("app.chiudi_avviso")}
-            onClick={() => documento.dismissError()}
-          >
-            ×
-          </button>
-        </div>
+        <AvvisoErrore
+          testo={s.errorSource !== null ? testoErrore(s.errorSource) : s.errorMessage}
+          chiudi={() => documento.dismissError()}
+        />
       )}
       {s.document !== null && (
         <>

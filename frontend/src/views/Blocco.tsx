@@ -25,6 +25,7 @@ import { avanzamento, blocco, client, documento, ingresso, useAvanzamento, useBl
 import { linguaCorrente } from "../texts/lingua";
 import { type Chiave, etichettaTipo, testoErrore, traduci, traduciPlurale } from "../texts/traduci";
 import { Dialogo } from "./Dialogo";
+import { AvvisoErrore } from "./dialoghi";
 
 // One line per item not taken, in the order received, and the count of skipped system files.
 export function ListaNonTrattati({ voci, residui }: { voci: readonly NonTrattato[]; residui: number }) {
@@ -275,18 +276,7 @@ export function DialogoBlocco({ s }: { s: StatoBlocco }) {
   return (
     <Dialogo titolo={traduci("blocco.titolo")} annulla={() => blocco.nascondi()} classe="blocco">
       {s.errore !== null && (
-        <div class="avviso errore" role="alert">
-          <span class="testo">{testoErrore(s.errore)}</span>
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("app.chiudi_avviso")}
-            title={traduci("app.chiudi_avviso")}
-            onClick={() => blocco.chiudiErrore()}
-          >
-            ×
-          </button>
-        </div>
+        <AvvisoErrore testo={testoErrore(s.errore)} chiudi={() => blocco.chiudiErrore()} />
       )}
       {b?.sottocartella != null && (
         <p>

@@ -31,6 +31,7 @@ import { StoreDocumento } from "../../src/stores/documento";
 import { StoreIngresso } from "../../src/stores/ingresso";
 import { impostaLingua } from "../../src/texts/lingua";
 import { testoErrore, traduciPlurale } from "../../src/texts/traduci";
+import { BackendFinto } from "../finto/backend_finto";
 import { ClientScriptato, lasciaCorrere } from "../finto/client_scriptato";
 
 impostaLingua("it", false);
@@ -57,19 +58,7 @@ function riga(id: number, stato: string, cambio: Partial<RigaVista> = {}): RigaV
 }
 
 function vistaBlocco(righe: RigaVista[], cambio: Partial<BloccoVista> = {}): BloccoVista {
-  return {
-    righe,
-    in_corso: false,
-    selezione_congelata: null,
-    rapporto: null,
-    nome_rapporto: null,
-    sottocartella: null,
-    max_file: 200,
-    residui: 0,
-    nomi_cambiati: 0,
-    non_trattati: [],
-    ...cambio,
-  };
+  return { ...new BackendFinto().vistaBlocco(), righe, ...cambio };
 }
 
 const selezione = (caselle_disattivate: string[] = [], privacy_massima = false): Selezione => ({
