@@ -110,6 +110,8 @@ test("every code the page turns into text has its key", () => {
   assert.deepEqual(mancanti("ingresso.motivo.", codici["non_trattati"] ?? []), []);
   assert.deepEqual(mancanti("tipo.", codici["tipi"] ?? []), []);
   assert.deepEqual(mancanti("tipo.", codici["caselle"] ?? []), []);
+  assert.deepEqual(mancanti("motivo.", codici["motivi"] ?? []), []);
+  assert.equal(codici["motivi"]?.length, 53);
   assert.deepEqual(
     mancanti(
       "err.",

@@ -14,6 +14,7 @@
 #include "bridge/errore_ipc.hpp"
 #include "bridge/record.hpp"
 #include "quarvelo/detection-core/detection.hpp"
+#include "quarvelo/detection-core/motivi.hpp"
 
 namespace quarvelo {
 namespace {
@@ -89,7 +90,7 @@ TEST(JsonPagina, Envelopes) {
 }
 
 // Every code the page turns into a text: row states and motives, refused input items, the kinds of
-// findings and the batch's check boxes.
+// findings, the batch's check boxes and the reasons of findings with their suffix parts.
 TEST(JsonPagina, CodesShownAsTexts) {
   ordered_json stati = ordered_json::array();
   for (auto s = static_cast<int>(RigaStato::InAttesa); s <= static_cast<int>(RigaStato::EsportatoAMano); ++s) {
@@ -108,6 +109,9 @@ TEST(JsonPagina, CodesShownAsTexts) {
   for (int k = 0; k < ENTITY_KIND_COUNT; ++k) tipi.push_back(EntityKind(static_cast<EntityKindValue>(k)).kind_code());
   ordered_json caselle = ordered_json::array();
   for (const Casella& c : catalogo_caselle()) caselle.push_back(c.codice);
+  ordered_json motivi_rilevazione = ordered_json::array();
+  for (const ReasonText& r : REASON_TEXTS) motivi_rilevazione.push_back(r.code);
+  for (const ReasonText& r : REASON_SUFFIXES) motivi_rilevazione.push_back(r.code);
   EXPECT_EQ(stati.size(), 9u);
   EXPECT_EQ(motivi.size(), 12u);
   EXPECT_EQ(non_trattati.size(), 13u);
@@ -116,7 +120,8 @@ TEST(JsonPagina, CodesShownAsTexts) {
                          {"motivi_riga", motivi},
                          {"non_trattati", non_trattati},
                          {"tipi", tipi},
-                         {"caselle", caselle}});
+                         {"caselle", caselle},
+                         {"motivi", motivi_rilevazione}});
 }
 
 }  // namespace
