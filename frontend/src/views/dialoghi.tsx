@@ -8,6 +8,24 @@ import { client, documento } from "../stores/index";
 import { etichettaTipo, testoErrore, traduci, traduciPlurale } from "../texts/traduci";
 import { Dialogo } from "./Dialogo";
 
+// A failure in a line of its own, with the "×" that dismisses it.
+export function AvvisoErrore({ testo, chiudi }: { testo: string; chiudi: () => void }) {
+  return (
+    <div class="avviso errore" role="alert">
+      <span class="testo">{testo}</span>
+      <button
+        type="button"
+        class="icona"
+        aria-label={traduci("app.chiudi_avviso")}
+        title={traduci("app.chiudi_avviso")}
+        onClick={chiudi}
+      >
+        ×
+      </button>
+    </div>
+  );
+}
+
 export function DialogoPassword({ stato }: { stato: StatoDocumento }) {
   const [password, setPassword] = useState("");
   const messaggio = stato.passwordSource !== null ? testoErrore(stato.passwordSource) : (stato.passwordPrompt ?? "");

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -445,6 +447,126 @@ TEST(Interfaccia, TheLanguageChangesEveryText) {
   EXPECT_EQ(js("return prova.testi('.barra .esporta')[0];"), "Exportieren…");
   EXPECT_EQ(js("return prova.archivio('quarvelo.lingua');"), "de");
   fotografa("14-deutsch");
+}
+
+bool dialoghi(int n) { return js("return prova.conta('[role=dialog]');") == n; }
+
+void lingua(const std::string& codice) {
+  js("const s = document.querySelector('.barra select'); s.value = '" + codice +
+     "'; s.dispatchEvent(new Event('change')); return true;");
+  ASSERT_TRUE(attendi_che([&] { return js("return document.documentElement.lang;") == codice; }));
+  attendi(std::chrono::milliseconds(100));
+}
+
+// Files dragged over the window show the drop zone; a folder dropped becomes a batch whose counter and
+// refused items the batch dialog shows.
+TEST(Interfaccia, AFolderDroppedOnTheWindowShowsItsCountsAndRefusals) {
+  ASSERT_EQ(js("return prova.trascina(true);"), true);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.zona-rilascio');") == 1; }));
+  EXPECT_EQ(js("return prova.testi('.zona-rilascio')[0];"), "PDF, Fotos, Archive oder Ordner hier ablegen");
+  fotografa("17-rilascio");
+  ASSERT_EQ(js("return prova.rilascia();"), true);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.blocco tbody tr');") == 3; }));
+  EXPECT_EQ(js("return prova.conta('.zona-rilascio');"), 0);
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco h2')[0];"), "Mehrere Dokumente");
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco .contatore')[0];"), "Dokumente: 3 von höchstens 200");
+  EXPECT_EQ(js("return prova.testi('.riepilogo-blocco')[0];"), "0 bereit · 0 zu prüfen · 0 mit Fehler · 3 warten");
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco .non-trattati li');"),
+            (json{"Pratiche › note.docx — DOCX: Dateityp, der in dieser Version nicht bearbeitet wird",
+                  "Pratiche › copia.pdf — Doppel von Pratiche › Contratto 2024.pdf", "2 Systemdateien übersprungen"}));
+  EXPECT_EQ(fuoco(), "Schliessen");
+  fotografa("18-blocco-rilasciato");
+}
+
+// Prepare, review the held row in the workspace, go back, export the ready rows and show their folder.
+TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
+  ASSERT_TRUE(dialoghi(1));
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco .azioni button.primario')[0];"), "Dokumente vorbereiten");
+  clic_su(".dialogo.blocco .azioni button.primario");
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.blocco().righe.filter(r => r.stato === 'pronto' || r.stato === 'fermo').length;") == 3;
+  }));
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('.riepilogo-blocco')[0];") == "2 bereit · 1 zu prüfen · 0 mit Fehler · 0 warten";
+  }));
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=fermo] td')[2];"),
+            "Scan mit Texterkennung gelesen (kann sich irren) · digital signiert: Die Signatur geht nicht mit");
+  fotografa("19-blocco-preparato");
+  const json analisi = js("return prova.registro().filter(n => n === 'detect_entities').length;");
+  clic_su(".dialogo.blocco tr[data-stato=fermo] button");
+  ASSERT_TRUE(attendi_che([] { return stato()["documento"] == "Scansione ricorso.pdf" && dialoghi(0); }));
+  EXPECT_EQ(js("return prova.blocco().aperto;"), false);
+  EXPECT_EQ(js("return prova.testi('.avviso.gruppo button')[0];"), "Zurück zum Stapel");
+  // The row's document is shown as prepared: no new analysis.
+  EXPECT_EQ(js("return prova.registro().filter(n => n === 'detect_entities').length;"), analisi);
+  fotografa("20-riga-in-revisione");
+  clic_su(".avviso.gruppo button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.blocco().aperto;") == true; }));
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('.dialogo.blocco .azioni button.primario')[0];") == "Bereite exportieren…";
+  }));
+  clic_su(".dialogo.blocco .azioni button.primario");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.conferma-blocco');") == 1; }));
+  EXPECT_EQ(js("return prova.testi('.conferma-blocco .conferma-righe')[0];"),
+            "2 bereite Dokumente werden exportiert. 1 Dokument bleibt zu prüfen. Die Dateien kommen in einen neuen "
+            "Ordner im gewählten Ordner, mit einem CSV-Bericht.");
+  fotografa("21-blocco-conferma");
+  clic_su(".conferma-blocco button.primario");
+  ASSERT_TRUE(
+      attendi_che([] { return js("return prova.blocco().righe.filter(r => r.stato === 'esportato').length;") == 2; }));
+  EXPECT_EQ(js("return prova.conta('.conferma-blocco');"), 0);
+  EXPECT_EQ(js("return prova.blocco().rapporto;"), "salvato");
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=esportato] td')[2];"),
+            "digital signiert: Die Signatur geht nicht mit → Contratto 2024-geschwärzt.pdf");
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('.dialogo.blocco p').includes('Bericht gespeichert: rapporto.csv');") == true;
+  }));
+  clic_su(".dialogo.blocco p button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.registro().includes('blocco_mostra_cartella');") == true; }));
+  EXPECT_EQ(js("return prova.blocco().errore;"), nullptr);
+  fotografa("22-blocco-esportato");
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+}
+
+// The guide and the batch dialog in each language; the guide redraws in the language chosen while it is
+// open, naming the buttons as they read then.
+TEST(Interfaccia, TheMainScreensInEveryLanguage) {
+  const std::vector<std::tuple<std::string, std::string, std::string, std::string>> lingue{
+      {"de", "So funktioniert Quarvelo", "Dokumente vorbereiten", "Mehrere Dokumente"},
+      {"fr", "Mode d'emploi de Quarvelo", "Préparer les documents", "Plusieurs documents"},
+      {"it", "Come funziona Quarvelo", "Prepara i documenti", "Più documenti"},
+      {"en", "How to use Quarvelo", "Prepare documents", "Multiple documents"},
+  };
+  for (const auto& [codice, guida, prepara, blocco] : lingue) {
+    lingua(codice);
+    fotografa("23-" + codice + "-documento");
+    clic_su(".apri-guida");
+    ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.guida');") == 1; }));
+    EXPECT_EQ(js("return prova.testi('.dialogo.guida h2')[0];"), guida);
+    EXPECT_EQ(js("return prova.testi('.guida-piede .posizione')[0];"), "1 / 10");
+    fotografa("24-" + codice + "-guida");
+    clic_su(".indice-largo li:nth-child(8) button");
+    ASSERT_TRUE(attendi_che([] { return js("return prova.testi('.capitolo li .disco')[1];") == "2"; }));
+    EXPECT_EQ(js("return prova.testi('.capitolo li strong')[1];"), prepara);
+    fotografa("25-" + codice + "-guida-blocco");
+    tasto(GDK_KEY_Escape);
+    ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+    clic_su(".apri-blocco");
+    ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.blocco tbody tr');") == 3; }));
+    EXPECT_EQ(js("return prova.testi('.dialogo.blocco h2')[0];"), blocco);
+    fotografa("26-" + codice + "-blocco");
+    tasto(GDK_KEY_Escape);
+    ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+  }
+  clic_su(".apri-guida");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.guida');") == 1; }));
+  clic_su(".indice-largo li:nth-child(8) button");
+  lingua("de");
+  EXPECT_EQ(js("return prova.testi('.capitolo li strong')[1];"), "Dokumente vorbereiten");
+  EXPECT_EQ(js("return prova.testi('.dialogo.guida h3')[0];"), "Mehrere Dokumente zugleich");
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
 }
 
 // Page change to the first frame painted after the image was drawn, for an A4 page at 150 dpi (zoom 1).
