@@ -1,5 +1,7 @@
 #include "quarvelo/pdf-engine/document.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -189,6 +191,26 @@ TEST_F(DocumentTest, AFileThatShrinksWhileOpenFailsInsteadOfReadingGarbage) {
   fs::resize_file(path, 200);
   for (PageIndex i = 0; i < pdf_page_count(*document); ++i) (void)page_size(*document, i);
   SUCCEED();
+}
+
+TEST_F(DocumentTest, DroppingADocumentUnderTheLockClosesItInsteadOfWaitingForItself) {
+  const auto path = dir_.write("drop.pdf", testing::make_simple_pdf(1));
+  {
+    PdfiumGuard guard;
+    EXPECT_TRUE(PdfiumGuard::held_by_this_thread());
+  }
+  EXPECT_FALSE(PdfiumGuard::held_by_this_thread());
+  EXPECT_EXIT(
+      {
+        // A thread waiting for the lock it holds would hang: the alarm ends it as a failure.
+        ::alarm(20);
+        PdfiumGuard guard;
+        auto document = open_pdf(guard, path.string(), std::nullopt);
+        if (!document) std::_Exit(2);
+        { const EngineDocument dropped = std::move(*document); }
+        std::_Exit(PdfiumGuard::held_by_this_thread() ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DocumentTest, ConcurrentCallersAreSerialisedByTheLock) {

@@ -68,11 +68,18 @@ struct LibraryCloser {
 using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
 // DEEPBIND keeps PDFium on its own FreeType even in processes (GTK, WebKit) that have the system's
-// loaded. A name with a slash is never searched for on the loader's path.
+// loaded. The sanitizers' runtimes refuse it; their builds run only tests, without GTK. A name with a
+// slash is never searched for on the loader's path.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int DEEP_BIND = 0;
+#else
+constexpr int DEEP_BIND = RTLD_DEEPBIND;
+#endif
+
 std::expected<LibraryHandle, std::string> load_library(const std::string& path) {
   const std::string by_path = path.find('/') == std::string::npos ? "./" + path : path;
   ::dlerror();
-  LibraryHandle handle(::dlopen(by_path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_DEEPBIND));
+  LibraryHandle handle(::dlopen(by_path.c_str(), RTLD_NOW | RTLD_LOCAL | DEEP_BIND));
   if (!handle) {
     const char* why = ::dlerror();
     return std::unexpected(fmt::format("caricamento di {} fallito: {}", path, why ? why : "errore sconosciuto"));

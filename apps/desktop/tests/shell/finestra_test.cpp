@@ -18,6 +18,7 @@
 
 #include "../bridge/canale_di_prova.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
+#include "sessions/sessions.hpp"
 #include "shell/applicazione_gtk.hpp"
 
 namespace quarvelo {
@@ -30,6 +31,8 @@ using nlohmann::json;
 WebKitWebView* vista = nullptr;
 ApplicazioneGtk* applicazione = nullptr;
 std::string licenze_prova;
+// A document opened into the application's sessions before the window runs.
+std::string documento_prova;
 
 // Runs an async function body in the page and waits for its result, letting the window's loop run.
 json js(const std::string& corpo, int secondi = 30) {
@@ -137,11 +140,13 @@ TEST(Finestra, InfoAppArrivesWhole) {
 }
 
 TEST(Finestra, RawBytesTravelByRequestOnTheAppsScheme) {
-  const json r =
-      js("const r = await prova.chiama('render_page', {documentId: 'x', page: 1, dpi: 72});"
-         "return {risolta: r.risolta, byte: Array.from(new Uint8Array(r.valore))};");
-  EXPECT_EQ(r, (json{{"risolta", true}, {"byte", {2, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 0, 0, 255}}}));
-  const json rifiuto = js("return await prova.chiama('render_page', {documentId: 'x', page: 1});");
+  // The real page rendering of a document opened for the test: a blank page of 2 x 1 points.
+  const json r = js("const r = await prova.chiama('render_page', {documentId: '" + documento_prova +
+                    "', page: 0, dpi: 72});"
+                    "return {risolta: r.risolta, byte: Array.from(new Uint8Array(r.valore))};");
+  EXPECT_EQ(r, (json{{"risolta", true}, {"byte", {2, 0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255, 255, 255}}}));
+  const json rifiuto =
+      js("return await prova.chiama('render_page', {documentId: '" + documento_prova + "', page: 1});");
   EXPECT_EQ(rifiuto["valore"],
             "invalid args `dpi` for command `render_page`: command render_page missing required key dpi");
   // Any command can take this road; its JSON answer is the body.
@@ -332,6 +337,20 @@ int esegui_finestra(const std::string& id, const std::function<int()>& passi, in
   }
   registra_corpi_di_prova(app.dispatcher());
   const fs::path cartella = app.stato_ingresso()->cartella_istanza()->percorso();
+  {
+    testing::DocumentSpec piccolo;
+    piccolo.pages.push_back(testing::PageSpec{.media = {0, 0, 2, 1}});
+    const fs::path pdf = cartella / "pagina.pdf";
+    std::ofstream(pdf, std::ios::binary) << testing::make_pdf(piccolo);
+    auto documento = open_pdf_locked(pdf.string());
+    auto id = documento ? insert_session(*app.app().stati().trova<AppState>(), std::move(*documento), pdf)
+                        : std::unexpected(documento.error());
+    if (!id) {
+      std::fprintf(stderr, "test document not opened: %s\n", id.error().message().c_str());
+      return 1;
+    }
+    documento_prova = id->to_string();
+  }
   std::ofstream(cartella / "estratto.pdf") << "x";
   fs::create_directories(cartella / "j-1");
   const char* argv[] = {"quarvelo", nullptr};
