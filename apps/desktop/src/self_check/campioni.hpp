@@ -22,8 +22,12 @@ inline constexpr std::string_view RIGA_AVS_ETICHETTA = "Numero AVS: ";
 // The scanned page's title line.
 inline constexpr std::string_view RIGA_TITOLO_SCANSIONE = "Quarvelo - verifica OCR";
 
-// The names document's line (UTF-8) and the surname the name model must find in it.
-inline constexpr std::string_view RIGA_NOMI = "Monsieur Jean-Luc M\u00fcller_Rochat a sign\u00e9";
+// The names document's line (UTF-8) and the surname the name model must find in it. The surname is
+// no name to the rules (an underscore joins its two family names); the model's span over the first
+// name and the surname is confirmed by the first name, which stands in the first-name list both with
+// and without its hyphen.
+inline constexpr std::string_view RIGA_NOMI = "Madame Anne-Marie M\u00fcller_Rochat a sign\u00e9";
+inline constexpr std::string_view NOME_CAMPIONE = "Anne-Marie";
 inline constexpr std::string_view COGNOME_CAMPIONE = "M\u00fcller_Rochat";
 
 // The scanned page: A4 at 150 dpi, one grey byte a pixel.

@@ -197,7 +197,20 @@ LetturaNomi lettura_nomi(const DocumentSession& s) {
   return out;
 }
 
-Esito verifica_nomi(Uscita& uscita) {
+// Writes the check's verdict; true when it passed.
+bool verdetto(Uscita& uscita, std::string_view verifica, const Esito& esito) {
+  if (!esito) {
+    uscita.riga(fmt::format(testi::VERDETTO_FALLITA, verifica, esito.error()));
+    return false;
+  }
+  uscita.riga(*esito);
+  uscita.riga(fmt::format(testi::VERDETTO_OK, verifica));
+  return true;
+}
+
+}  // namespace
+
+std::expected<std::string, std::string> verifica_nomi(Uscita& uscita, std::string_view attese) {
   const auto cartella_modello_nomi = cartella_modello(std::getenv("QUARVELO_NER_DIR"), cartella_eseguibile());
   if (!cartella_modello_nomi) return fallita(std::string(testi::NESSUN_PERCORSO_MODELLO));
   uscita.riga(fmt::format(testi::RIGA_CARTELLA_MODELLO, cartella_modello_nomi->string()));
@@ -220,9 +233,9 @@ Esito verifica_nomi(Uscita& uscita) {
 
   const std::vector<ModelFingerprint> impronte = app.ner_model->fingerprints();
   for (const ModelFingerprint& f : impronte) uscita.riga(fmt::format(testi::RIGA_IMPRONTA, f.name, f.sha256, f.size));
-  const ListaImpronte attese = parse_digest_list(impronte_attese());
-  if (!impronte_uguali(attese, impronte)) {
-    return fallita(fmt::format(testi::IMPRONTE_DIVERSE, attese.size(), impronte.size()));
+  const ListaImpronte lista = parse_digest_list(attese);
+  if (!impronte_uguali(lista, impronte)) {
+    return fallita(fmt::format(testi::IMPRONTE_DIVERSE, lista.size(), impronte.size()));
   }
   if (app.ner_model->inference_durations().count == 0) return fallita(std::string(testi::NESSUNA_LETTURA));
   if (lettura->dal_modello == 0) {
@@ -232,19 +245,6 @@ Esito verifica_nomi(Uscita& uscita) {
   return fmt::format(testi::DETTAGLIO_NOMI, cartella_modello_nomi->string(), lettura->dal_modello,
                      tra_virgolette(COGNOME_CAMPIONE));
 }
-
-// Writes the check's verdict; true when it passed.
-bool verdetto(Uscita& uscita, std::string_view verifica, const Esito& esito) {
-  if (!esito) {
-    uscita.riga(fmt::format(testi::VERDETTO_FALLITA, verifica, esito.error()));
-    return false;
-  }
-  uscita.riga(*esito);
-  uscita.riga(fmt::format(testi::VERDETTO_OK, verifica));
-  return true;
-}
-
-}  // namespace
 
 void Uscita::riga(std::string_view testo) {
   std::fwrite(testo.data(), 1, testo.size(), flusso_);
@@ -278,7 +278,7 @@ CartellaVerifica::~CartellaVerifica() {
 int verify_installation(Uscita& uscita) {
   const bool passata = verdetto(uscita, testi::VERIFICA_INSTALLAZIONE, verifica_installazione_pdfium(uscita)) &&
                        verdetto(uscita, testi::VERIFICA_OCR, verifica_ocr()) &&
-                       verdetto(uscita, testi::VERIFICA_NOMI, verifica_nomi(uscita));
+                       verdetto(uscita, testi::VERIFICA_NOMI, verifica_nomi(uscita, impronte_attese()));
   return passata ? 0 : 1;
 }
 

@@ -47,6 +47,10 @@ class CartellaVerifica {
 // The user's temporary folder: $TMPDIR when set and not empty, else /tmp.
 std::filesystem::path cartella_temporanea();
 
+// The names check alone, with `attese` as the expected digests (lines of sha256sum's form): its
+// detail text when it passed, else its failure text. Writes the model folder and fingerprint lines.
+std::expected<std::string, std::string> verifica_nomi(Uscita& uscita, std::string_view attese);
+
 // Runs the three checks, writing to `uscita`; 0 when all three passed, 1 otherwise.
 int verify_installation(Uscita& uscita);
 // The same on the standard output stream.

@@ -37,7 +37,7 @@ TEST(DocumentiVerifica, TheTextDocumentIsWrittenByteForByte) { EXPECT_EQ(pdf_ver
 TEST(DocumentiVerifica, TheNamesDocumentCarriesItsLineInWinAnsi) {
   const std::string pdf = pdf_nomi();
   EXPECT_NE(pdf.find("<< /Length 76 >>\nstream\nBT\n/F1 14 Tf\n72 760 Td\n20 TL\n"
-                     "(Monsieur Jean-Luc M\xfcller_Rochat a sign\xe9) Tj\nET\nendstream\n"),
+                     "(Madame Anne-Marie M\xfcller_Rochat a sign\xe9) Tj\nET\nendstream\n"),
             std::string::npos);
   EXPECT_NE(pdf.find("5 0 obj\n<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>\n"
                      "endobj\nxref\n0 6\n0000000000 65535 f \n0000000009 00000 n \n0000000058 00000 n \n"
@@ -149,7 +149,7 @@ TEST(DocumentiVerifica, SampleValuesHaveTheirForms) {
   EXPECT_EQ(RIGA_TITOLO_SCANSIONE.find(PREFISSO_AVS), std::string_view::npos);
   EXPECT_TRUE(RIGA_TITOLO.starts_with("Quarvelo "));
   EXPECT_TRUE(RIGA_TITOLO_SCANSIONE.starts_with("Quarvelo "));
-  EXPECT_NE(RIGA_NOMI.find(std::string(COGNOME_CAMPIONE) + " a sign\u00e9"), std::string_view::npos);
+  EXPECT_EQ(RIGA_NOMI, "Madame " + std::string(NOME_CAMPIONE) + " " + std::string(COGNOME_CAMPIONE) + " a sign\u00e9");
   EXPECT_EQ(COGNOME_CAMPIONE, "M\xc3\xbcller_Rochat");
 }
 

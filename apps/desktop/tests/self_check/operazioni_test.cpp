@@ -2,11 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include "analysis/analysis_run.hpp"
@@ -14,6 +17,7 @@
 #include "self_check/campioni.hpp"
 #include "self_check/documenti.hpp"
 #include "self_check/verifica_installazione.hpp"
+#include "test_networks.hpp"
 
 namespace quarvelo::verifica {
 namespace {
@@ -172,6 +176,84 @@ TEST_F(OperazioniVerifica, AControlWordNeedsAnAreaAndNoSearchGroup) {
   const auto seconda = find_control_word(app_, due_pagine);
   ASSERT_TRUE(seconda && seconda->controllo);
   EXPECT_EQ(seconda->controllo->pagina, 1u);
+}
+
+// The names check on model folders built here: the digests it is given are those sha256sum writes
+// for the folder's files, so the rest of the check runs as with the shipped release.
+class NomiVerifica : public ::testing::Test {
+ protected:
+  // A folder whose networks mark `marcate` of the names document's words as a name.
+  fs::path modello(const std::vector<std::string>& marcate) {
+    const auto vocabolario = ner_test::word_vocabulary(
+        {"Madame", std::string(NOME_CAMPIONE), std::string(COGNOME_CAMPIONE), "a", "sign\u00e9"});
+    const fs::path cartella = dir_.path() / "modello";
+    ner_test::write_model_folder(
+        cartella,
+        ner_test::embedding_encoder(ner_test::marking_table(vocabolario, marcate), ner_test::EncoderForm::Int64Indices),
+        ner_test::marking_head(), vocabolario.tokenizer.dump());
+    ::setenv("QUARVELO_NER_DIR", cartella.c_str(), 1);
+    return cartella;
+  }
+  static std::string sha256sum(const fs::path& cartella) {
+    return testing::run_command("cd '" + cartella.string() + "' && sha256sum encoder.onnx testa.onnx tokenizer.json");
+  }
+  // Runs the names check; the lines it wrote go into `righe`.
+  std::expected<std::string, std::string> verifica(std::string_view attese) {
+    char* testo = nullptr;
+    std::size_t lunghezza = 0;
+    std::FILE* flusso = ::open_memstream(&testo, &lunghezza);
+    Uscita uscita(flusso);
+    auto esito = verifica_nomi(uscita, attese);
+    std::fclose(flusso);
+    righe.assign(testo, lunghezza);
+    std::free(testo);
+    return esito;
+  }
+  void TearDown() override { ::unsetenv("QUARVELO_NER_DIR"); }
+
+  TempDir dir_;
+  std::string righe;
+};
+
+// The model's span holds a known first name beside the surname: the name is confirmed by it.
+TEST_F(NomiVerifica, TheExpectedModelFindsTheSurname) {
+  const fs::path cartella = modello({std::string(NOME_CAMPIONE), std::string(COGNOME_CAMPIONE)});
+  const std::string attese = sha256sum(cartella);
+  const auto esito = verifica(attese);
+  ASSERT_TRUE(esito) << esito.error();
+  EXPECT_EQ(*esito, "nomi: modello v2 letto da " + cartella.string() +
+                        ", 1 nome \"M\u00fcller_Rochat\" dal modello (non dalle regole), impronte uguali a "
+                        "checksums/gliner-split-v2.sha256");
+  // The folder, then one line a file with the digest sha256sum gives and the size.
+  std::string atteso = "cartella modello nomi: " + cartella.string() + "\n";
+  for (const char* nome : {"encoder.onnx", "testa.onnx", "tokenizer.json"}) {
+    const std::string riga = attese.substr(attese.find(nome) - 66, 64);
+    atteso += fmt::format("impronta {} {} ({} byte)\n", nome, riga, fs::file_size(cartella / nome));
+  }
+  EXPECT_EQ(righe, atteso);
+}
+
+// The rules may name the person from the honorific; only the model's own finding counts.
+TEST_F(NomiVerifica, ANameTheModelDidNotFindFailsTheCheck) {
+  const fs::path cartella = modello({"Madame"});
+  const auto esito = verifica(sha256sum(cartella));
+  ASSERT_FALSE(esito);
+  EXPECT_TRUE(esito.error().starts_with("il modello non ha trovato \"M\u00fcller_Rochat\" (nomi trovati: ["))
+      << esito.error();
+}
+
+TEST_F(NomiVerifica, OtherDigestsOrNoModelFailTheCheck) {
+  const fs::path cartella = modello({std::string(COGNOME_CAMPIONE)});
+  const std::string attese = sha256sum(cartella);
+  std::string altre = attese;
+  altre[0] = altre[0] == '0' ? '1' : '0';
+  EXPECT_EQ(verifica(altre).error(), "le impronte del modello letto non sono quelle di v2 (3 attese, 3 lette)");
+  EXPECT_EQ(std::count(righe.begin(), righe.end(), '\n'), 4);
+
+  fs::remove(cartella / "testa.onnx");
+  EXPECT_EQ(verifica(attese).error(), "il modello dei nomi non si carica da " + cartella.string() +
+                                          " (cartella mancante, file assenti o alterati)");
+  EXPECT_EQ(righe, "cartella modello nomi: " + cartella.string() + "\n");
 }
 
 TEST(CartellaVerifica, NewUnderTmpdirForItsOwnerAndRemovedWithItsContent) {

@@ -116,11 +116,13 @@ TEST_F(ProgrammaVerifica, InstallationAndOcrPassAndTheNamesCheckNeedsTheModel) {
 // program expects: three fingerprint lines, then the names check fails on them.
 TEST_F(ProgrammaVerifica, AModelThatIsNotTheReleaseFailsOnItsFingerprints) {
   const std::string cognome(COGNOME_CAMPIONE);
-  const auto vocabolario = ner_test::word_vocabulary({"Monsieur", "Jean-Luc", cognome, "a", "sign\u00e9"});
+  const auto vocabolario =
+      ner_test::word_vocabulary({"Madame", std::string(NOME_CAMPIONE), cognome, "a", "sign\u00e9"});
   const fs::path modello = dir_.path() / "modello";
   ner_test::write_model_folder(
       modello,
-      ner_test::embedding_encoder(ner_test::marking_table(vocabolario, {cognome}), ner_test::EncoderForm::Int64Indices),
+      ner_test::embedding_encoder(ner_test::marking_table(vocabolario, {std::string(NOME_CAMPIONE), cognome}),
+                                  ner_test::EncoderForm::Int64Indices),
       ner_test::marking_head(), vocabolario.tokenizer.dump());
   // Through a link to the library: how libraries are installed here.
   const fs::path link = dir_.path() / "libpdfium.so";
