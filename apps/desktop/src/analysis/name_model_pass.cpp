@@ -52,6 +52,12 @@ InferenceDurations NerModelSlot::inference_durations() const {
   return durations_;
 }
 
+std::vector<ModelFingerprint> NerModelSlot::fingerprints() const {
+  std::lock_guard lock(mutex_);
+  if (state_ != State::Loaded || !model_) return {};
+  return model_->fingerprints();
+}
+
 std::shared_ptr<NerModelSlot> application_model_slot() {
   const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
   return std::make_shared<NerModelSlot>(std::min<std::size_t>(processors, 4), true);

@@ -66,6 +66,9 @@ class NerModelSlot {
   State state() const;
   double load_seconds() const;
   InferenceDurations inference_durations() const;
+  // The fingerprints of the loaded model, in the order it read its files; none before a load or after
+  // a failed one.
+  std::vector<ModelFingerprint> fingerprints() const;
 
  private:
   friend NameModelOutcome name_model_pass(NerModelSlot& slot, const std::vector<PageWord>& words);

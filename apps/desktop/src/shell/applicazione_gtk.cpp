@@ -607,7 +607,7 @@ struct ApplicazioneGtk::Interno {
     if (std::getenv("QUARVELO_TRACCIA_COMANDI") != nullptr) {
       battito.emplace([this](std::function<void()> compito) { return ui.posta(std::move(compito)); });
     }
-    cartella_modello_scelta = cartella_modello(std::getenv("QUARVELO_NER_DIR"), cartella_risorse());
+    cartella_modello_scelta = cartella_modello(std::getenv("QUARVELO_NER_DIR"), cartella_eseguibile());
     if (modello) modello->set_model_folder(cartella_modello_scelta);
     imposta_apertura(*coda, *eventi, pdf_da_riga_di_comando(argomenti));
   }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "review/comandi_revisione.hpp"
+#include "self_check/verifica_installazione.hpp"
 #include "shell/applicazione_gtk.hpp"
 #include "shell/programma.hpp"
 #include "shell/versioni.hpp"
@@ -25,9 +26,11 @@ std::string_view licenze() {
 int main(int argc, char** argv) {
   using namespace quarvelo;
   if (chiede_verifica_installazione(std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
-    // The installation self-check is not part of this build yet.
-    std::fputs("Quarvelo: la verifica dell'installazione non e' disponibile in questa versione\n", stderr);
-    return 1;
+    // Without a window: nothing of the window system is touched. Every line is out already and the
+    // temporary folders are gone; the process ends as the libraries left it, like the window's.
+    const int codice = verifica::verify_installation();
+    std::fflush(nullptr);
+    std::_Exit(codice);
   }
   ApplicazioneGtk applicazione(ConfigurazioneApp{
       .risorse = risorse_pagina(),
