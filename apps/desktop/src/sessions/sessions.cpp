@@ -106,15 +106,4 @@ void imposta_lingua(Blocco& blocco, std::string_view lingua) {
   if (dati->lingua != lingua) dati->lingua = lingua;
 }
 
-void rimuovi_percorso(const std::filesystem::path& path) {
-  std::error_code ec;
-  const auto status = std::filesystem::symlink_status(path, ec);
-  if (ec || status.type() == std::filesystem::file_type::not_found) return;
-  if (status.type() == std::filesystem::file_type::directory) {
-    std::filesystem::remove_all(path, ec);
-  } else {
-    std::filesystem::remove(path, ec);
-  }
-}
-
 }  // namespace quarvelo

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/blocco.hpp"
+#include "bridge/record.hpp"
 #include "sessions/app_state.hpp"
 #include "sessions/command_errors.hpp"
 
@@ -24,24 +25,6 @@ EngineResult<Uuid> insert_session(AppState& app, EngineDocument document, std::f
 // Takes the session out of the state and closes its document after the sessions lock is released.
 // False when no session has the id.
 bool remove_session(AppState& app, const Uuid& id);
-
-struct PageSizeDto {
-  std::uint32_t index = 0;
-  double width_pt = 0;
-  double height_pt = 0;
-  friend bool operator==(const PageSizeDto&, const PageSizeDto&) = default;
-};
-
-struct DocumentSummaryDto {
-  Uuid id;
-  std::string file_name;
-  std::vector<PageSizeDto> pages;
-  // The file carries a digital signature.
-  bool firmato = false;
-  // The file does not end as a complete PDF.
-  bool troncato = false;
-  bool privacy_massima = false;
-};
 
 // Page sizes as displayed (rotation applied). A file that cannot be read back from disk gives
 // firmato and troncato false.
@@ -64,9 +47,5 @@ std::optional<std::filesystem::path> percorso_selezione();
 // Stores the user-interface language the front end sent last in the batch state; an empty code
 // changes nothing.
 void imposta_lingua(Blocco& blocco, std::string_view lingua);
-
-// Removes a path of the work folder: a real directory with its content, anything else (a file, a
-// symbolic link) as a single entry, never a link's target. Every failure is ignored.
-void rimuovi_percorso(const std::filesystem::path& path);
 
 }  // namespace quarvelo
