@@ -14,7 +14,11 @@
 
 #include "batch/blocco.hpp"
 #include "bridge/codici_errore.hpp"
+#include "export_command/comandi_export.hpp"
+#include "sessions/app_state.hpp"
 #include "shell/avvio.hpp"
+#include "shell/dialogo_salvataggio_gtk.hpp"
+#include "shell/gestore_file_desktop.hpp"
 #include "shell/traccia.hpp"
 
 namespace quarvelo {
@@ -626,6 +630,7 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // Emitted only in the instance that stays; a second launch hands over and never sees it.
   g_signal_connect(i.gtk_app.get(), "startup",
                    G_CALLBACK(+[](GApplication*, gpointer d) { static_cast<Interno*>(d)->primaria = true; }), &i);
+  i.app.stati().gestisci(std::make_shared<AppState>());
   i.app.stati().gestisci(std::make_shared<Blocco>());
   i.stato_ingresso = std::make_shared<StatoIngresso>(crea_cartella_istanza());
   i.app.stati().gestisci(i.stato_ingresso);
@@ -636,6 +641,10 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // At least four workers, so a long analysis never starves page rendering.
   i.dispatcher.emplace(i.app, std::max(4u, processori));
   registra_comandi_shell(*i.dispatcher, i.config.info);
+  // The dialog belongs to the main window, read on the window system's thread when it opens.
+  registra_comandi_export(*i.dispatcher,
+                          PiattaformaExport{std::make_shared<DialogoSalvataggioGtk>([&i] { return i.finestra; }),
+                                            std::make_shared<GestoreFileDesktop>()});
   return {};
 }
 
