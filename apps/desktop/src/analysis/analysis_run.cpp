@@ -13,6 +13,7 @@
 #include "analysis/page_workers.hpp"
 #include "analysis/raster_pass.hpp"
 #include "quarvelo/detection-core/form_fields.hpp"
+#include "quarvelo/detection-core/identifiers.hpp"
 #include "quarvelo/detection-core/search_terms.hpp"
 #include "quarvelo/pdf-engine/ocr.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
@@ -189,16 +190,15 @@ class AnalysisRun {
 
   std::vector<Detection> detect(const std::vector<PageWord>& words, const std::vector<std::string>& terms,
                                 bool whole_page, PageWork& work) {
-    std::vector<Detection> found;
+    std::vector<Detection> found = detect_identifiers(words);
+    const auto append = [&found](std::vector<Detection> more) {
+      found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
     if (whole_page) {
-      found = detect_form_fields(words);
-      const auto& qr = page_qr_detections(work);
-      found.insert(found.end(), qr.begin(), qr.end());
+      append(detect_form_fields(words));
+      append(page_qr_detections(work));
     }
-    for (const std::string& term : terms) {
-      auto matches = find_search_term(words, term, rule_of(term));
-      found.insert(found.end(), std::make_move_iterator(matches.begin()), std::make_move_iterator(matches.end()));
-    }
+    for (const std::string& term : terms) append(find_search_term(words, term, rule_of(term)));
     return found;
   }
 

@@ -141,6 +141,12 @@ ErroreIpc errore_password_richiesta() {
 
 ErroreIpc errore_documento_sconosciuto() { return busta("sessione", "documento_sconosciuto", "documento non aperto"); }
 
+ErroreIpc errore_rilevazione_in_corso() {
+  return busta("rilevazione", "rilevazione_in_corso", "rilevazione in corso: aspetta che finisca");
+}
+
+ErroreIpc errore_dpi(std::uint32_t dpi) { return busta("parametro", "dpi_non_valido", InvalidDpi{dpi}.message()); }
+
 ErroreIpc errore_da_motore(EngineError e) {
   ErroreIpc out = busta("motore", codice_motore(e.kind), e.message());
   switch (e.kind) {
@@ -177,8 +183,6 @@ std::string_view codice_motivo(MotivoNonTrattato motivo) { return CODICI_MOTIVO.
 ErroreIpc errore_rilevazione_non_conclusa() {
   return busta("rilevazione", "rilevazione_non_conclusa", "rilevazione non ancora conclusa: l'export aspetta");
 }
-
-ErroreIpc errore_dpi(std::uint32_t dpi) { return busta("parametro", "dpi_non_valido", InvalidDpi{dpi}.message()); }
 
 ErroreIpc errore_suffisso_non_valido() {
   return busta("parametro", "suffisso_non_valido", "suffisso del nome file non valido");

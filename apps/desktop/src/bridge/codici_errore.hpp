@@ -17,6 +17,10 @@ namespace quarvelo {
 ErroreIpc errore_password_richiesta();
 ErroreIpc errore_documento_sconosciuto();
 ErroreIpc errore_da_motore(EngineError e);
+// A second analysis of a document whose analysis is running.
+ErroreIpc errore_rilevazione_in_corso();
+// A resolution outside 72 to 1200 dpi; the message names it.
+ErroreIpc errore_dpi(std::uint32_t dpi);
 
 // The batch failures, in their fixed order.
 enum class TipoErroreBlocco : std::uint8_t {
@@ -59,8 +63,6 @@ std::string_view codice_motivo(MotivoNonTrattato motivo);
 
 // An export asked for while the document's analysis has not ended (never run, or still running).
 ErroreIpc errore_rilevazione_non_conclusa();
-// A resolution outside 72 to 1200 dpi.
-ErroreIpc errore_dpi(std::uint32_t dpi);
 // A file-name suffix that is not 1 to 32 letters, digits, '-' or '_'.
 ErroreIpc errore_suffisso_non_valido();
 

@@ -1,7 +1,6 @@
 #include "sessions/sessions.hpp"
 
 #include <cstdlib>
-#include <system_error>
 
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/tail_check.hpp"

@@ -102,6 +102,25 @@ TEST_F(AnalysisRunTest, SearchTermGivesOneEntityPerOccurrenceAlsoOnPagesWithDraw
   });
 }
 
+TEST_F(AnalysisRunTest, IdentifiersAreFoundInTheTextLayerAndInAScan) {
+  const TestPage text{.width = 400, .runs = {line("Konto: CH93 0076 2011 6238 5295 7", 10, 80)}};
+  const TestPage scan{
+      .width = 400, .height = 150, .image = text_image("anna.rossi@example.ch", {10, 40, 390, 110}, 24)};
+  const Uuid id = open_session(testing::test_pdf({text, scan}));
+  ASSERT_TRUE(analyse(id));
+  EXPECT_EQ(events_.at(1).fase, "ocr");
+  field(id, [](DocumentSession& s) {
+    std::vector<std::pair<std::string, PageIndex>> found;
+    for (const Detection& d : s.entities) found.emplace_back(std::string(d.kind.code()), d.page);
+    EXPECT_NE(std::find(found.begin(), found.end(), std::pair<std::string, PageIndex>{"iban_ch", 0}), found.end());
+    EXPECT_NE(std::find(found.begin(), found.end(), std::pair<std::string, PageIndex>{"email", 1}), found.end());
+    EXPECT_EQ(s.pages_ocr, std::vector<std::uint32_t>{2});
+    std::size_t rects = 0;
+    for (const Detection& d : s.entities) rects += d.rects.size();
+    EXPECT_EQ(s.redactions.size(), rects);
+  });
+}
+
 TEST_F(AnalysisRunTest, QrCodeIsFoundAndCovered) {
   TestPage page{.width = 300, .height = 300, .runs = {line("Zahlteil und Empfangsschein", 10, 280, 12)}};
   page.extra_content = testing::qr_content(testing::encode_qr(testing::swiss_qr_bill_payload()), 40, 40, 3);

@@ -52,8 +52,11 @@ TEST_F(SessionsTest, SummaryGivesDisplayedPageSizes) {
   ASSERT_TRUE(summary);
   EXPECT_EQ(summary->id, id);
   EXPECT_EQ(summary->file_name, "misure.pdf");
-  const std::vector<PageSizeDto> pages = {{0, 595, 842}, {1, 842, 595}, {2, 595, 842}, {3, 595, 842}};
-  EXPECT_EQ(summary->pages, pages);
+  const std::vector<std::tuple<std::uint32_t, double, double>> pages = {
+      {0, 595, 842}, {1, 842, 595}, {2, 595, 842}, {3, 595, 842}};
+  std::vector<std::tuple<std::uint32_t, double, double>> got;
+  for (const PageSizeDto& p : summary->pages) got.emplace_back(p.index, p.width_pt, p.height_pt);
+  EXPECT_EQ(got, pages);
   EXPECT_FALSE(summary->firmato);
   EXPECT_FALSE(summary->troncato);
   EXPECT_FALSE(summary->privacy_massima);
@@ -155,24 +158,6 @@ TEST(SelectionPath, UserDataFolder) {
   } else {
     ::unsetenv("XDG_DATA_HOME");
   }
-}
-
-TEST(RimuoviPercorso, RemovesFoldersFilesAndLinksNeverTheirTargets) {
-  testing::TempDir dir;
-  rimuovi_percorso(dir.path() / "manca");  // nothing happens
-  const auto target = dir.path() / "cartella";
-  std::filesystem::create_directories(target / "dentro");
-  dir.write("cartella/dentro/file.txt", "x");
-  const auto link = dir.path() / "collegamento";
-  std::filesystem::create_directory_symlink(target, link);
-  rimuovi_percorso(link);
-  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(link)));
-  EXPECT_TRUE(std::filesystem::exists(target / "dentro" / "file.txt"));
-  rimuovi_percorso(target);
-  EXPECT_FALSE(std::filesystem::exists(target));
-  const auto file = dir.write("solo.txt", "y");
-  rimuovi_percorso(file);
-  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace

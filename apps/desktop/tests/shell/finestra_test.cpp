@@ -10,14 +10,19 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "../bridge/canale_di_prova.hpp"
+#include "finestra_di_prova.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
+#include "sessions/sessions.hpp"
 #include "shell/applicazione_gtk.hpp"
 
 namespace quarvelo {
@@ -27,60 +32,38 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-WebKitWebView* vista = nullptr;
 ApplicazioneGtk* applicazione = nullptr;
 std::string licenze_prova;
+// A document opened into the application's sessions before the window runs.
+std::string documento_prova;
+// A document whose analysis has ended, with one area to cover, ready for export.
+std::string documento_analizzato;
 
-// Runs an async function body in the page and waits for its result, letting the window's loop run.
-json js(const std::string& corpo, int secondi = 30) {
-  struct Stato {
-    bool fatto = false;
-    std::string risultato;
-    std::string errore;
-  } stato;
-  webkit_web_view_call_async_javascript_function(
-      vista, corpo.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* o, GAsyncResult* r, gpointer d) {
-        auto* s = static_cast<Stato*>(d);
-        GError* errore = nullptr;
-        JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(o), r, &errore);
-        if (errore != nullptr) {
-          s->errore = errore->message;
-          g_error_free(errore);
-        } else {
-          gchar* testo = jsc_value_is_undefined(v) ? nullptr : jsc_value_to_json(v, 0);
-          s->risultato = testo != nullptr ? testo : "null";
-          g_free(testo);
-          g_object_unref(v);
-        }
-        s->fatto = true;
-      },
-      &stato);
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(secondi);
-  while (!stato.fatto && std::chrono::steady_clock::now() < limite) g_main_context_iteration(nullptr, FALSE);
-  if (!stato.fatto) throw std::runtime_error("no answer from the page to: " + corpo);
-  if (!stato.errore.empty()) throw std::runtime_error("page error: " + stato.errore + " in: " + corpo);
-  return json::parse(stato.risultato);
-}
-
-// Lets the window's loop run for a while.
-void attendi(std::chrono::milliseconds durata) {
-  const auto fine = std::chrono::steady_clock::now() + durata;
-  while (std::chrono::steady_clock::now() < fine) {
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+// The save dialog of the window tests: it answers what the test chose, as a user would, and keeps
+// the names it was offered.
+class DialogoDiProva : public DialogoSalvataggio {
+ public:
+  RispostaSalvataggio chiedi(const RichiestaSalvataggio& richiesta) override {
+    std::lock_guard lock(mutex_);
+    offerti_.push_back(richiesta.nome_file);
+    return scelta_;
   }
-}
-
-template <typename F>
-bool attendi_che(F condizione, std::chrono::seconds massimo = std::chrono::seconds(20)) {
-  const auto fine = std::chrono::steady_clock::now() + massimo;
-  while (!condizione()) {
-    if (std::chrono::steady_clock::now() > fine) return false;
-    attendi(std::chrono::milliseconds(20));
+  void scegli(std::optional<fs::path> percorso) {
+    std::lock_guard lock(mutex_);
+    scelta_ = std::move(percorso);
   }
-  return true;
-}
+  std::vector<std::string> offerti() {
+    std::lock_guard lock(mutex_);
+    return offerti_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<fs::path> scelta_;
+  std::vector<std::string> offerti_;
+};
+
+const auto dialogo_prova = std::make_shared<DialogoDiProva>();
 
 json chiama(const std::string& comando, const json& argomenti = json::object()) {
   return js("return await prova.chiama(" + json(comando).dump() + ", " + argomenti.dump() + ");");
@@ -137,11 +120,13 @@ TEST(Finestra, InfoAppArrivesWhole) {
 }
 
 TEST(Finestra, RawBytesTravelByRequestOnTheAppsScheme) {
-  const json r =
-      js("const r = await prova.chiama('render_page', {documentId: 'x', page: 1, dpi: 72});"
-         "return {risolta: r.risolta, byte: Array.from(new Uint8Array(r.valore))};");
-  EXPECT_EQ(r, (json{{"risolta", true}, {"byte", {2, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 0, 0, 255}}}));
-  const json rifiuto = js("return await prova.chiama('render_page', {documentId: 'x', page: 1});");
+  // The real page rendering of a document opened for the test: a blank page of 2 x 1 points.
+  const json r = js("const r = await prova.chiama('render_page', {documentId: '" + documento_prova +
+                    "', page: 0, dpi: 72});"
+                    "return {risolta: r.risolta, byte: Array.from(new Uint8Array(r.valore))};");
+  EXPECT_EQ(r, (json{{"risolta", true}, {"byte", {2, 0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255, 255, 255}}}));
+  const json rifiuto =
+      js("return await prova.chiama('render_page', {documentId: '" + documento_prova + "', page: 1});");
   EXPECT_EQ(rifiuto["valore"],
             "invalid args `dpi` for command `render_page`: command render_page missing required key dpi");
   // Any command can take this road; its JSON answer is the body.
@@ -246,6 +231,38 @@ TEST(Finestra, ASecondLaunchHandsItsPdfOver) {
   EXPECT_EQ(std::distance(fs::directory_iterator(radice), fs::directory_iterator()), 1);
 }
 
+TEST(Finestra, ThePageExportsAnAnalysedDocumentAndGetsItsReport) {
+  static testing::TempDir uscita;
+  const fs::path destinazione = uscita.path() / "lettera esportata.pdf";
+  dialogo_prova->scegli(destinazione);
+  const json esito = chiama("export_document", {{"documentId", documento_analizzato}, {"dpi", 72}, {"lingua", "fr"}});
+  ASSERT_EQ(esito["risolta"], true) << esito.dump();
+  const json& rapporto = esito["valore"];
+  EXPECT_EQ(rapporto["file_name"], "lettera esportata.pdf");
+  EXPECT_EQ(rapporto["directory"], uscita.path().string());
+  EXPECT_EQ(rapporto["pages"], 1);
+  EXPECT_EQ(rapporto["redactions_requested"], 1);
+  EXPECT_EQ(rapporto["redactions_painted"], 1);
+  EXPECT_EQ(rapporto["dpi"], 72);
+  ASSERT_TRUE(fs::exists(destinazione));
+  EXPECT_EQ(rapporto["bytes"], fs::file_size(destinazione));
+  EXPECT_EQ(rapporto["verification"]["page_count"], 1);
+  EXPECT_EQ(rapporto["verification"]["has_forbidden_structure"], false);
+  EXPECT_EQ(rapporto["nome_ripulito"], false);
+
+  // Cancelled: the page gets null and the suffix it sent was in the offered name.
+  dialogo_prova->scegli(std::nullopt);
+  EXPECT_EQ(chiama("export_document",
+                   {{"documentId", documento_analizzato}, {"dpi", 72}, {"suffisso", "-caviarde"}, {"lingua", "fr"}}),
+            (json{{"risolta", true}, {"valore", nullptr}}));
+  EXPECT_EQ(dialogo_prova->offerti(), (std::vector<std::string>{"lettera-redatto.pdf", "lettera-caviarde.pdf"}));
+
+  // The file manager is asked only for a document that was exported.
+  const json mostra = chiama("mostra_export", {{"documentId", documento_prova}});
+  EXPECT_EQ(mostra["risolta"], false);
+  EXPECT_EQ(mostra["valore"]["code"], "mostra_nessun_export");
+}
+
 TEST(Finestra, TheCloseRequestGoesToThePageFirst) {
   ASSERT_EQ(js("return prova.intercettaChiusura();"), true);
   GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(vista));
@@ -256,9 +273,10 @@ TEST(Finestra, TheCloseRequestGoesToThePageFirst) {
 }
 
 TEST(Finestra, Screenshot) {
-  // The start page has had its information answer.
+  // The application's screen, in the language the page stored above.
+  ASSERT_EQ(js("return prova.avviaApp();"), true);
   ASSERT_TRUE(attendi_che([] { return js("return prova.statoAvvio();") == "pronto"; }));
-  EXPECT_EQ(js("return document.querySelector('.stato').textContent;"), "Versione 0.1.0, PDFium prova");
+  EXPECT_EQ(js("return document.querySelector('.barra .file').textContent;"), "No document open");
   // The stylesheet came from the app's scheme too.
   EXPECT_EQ(js("return getComputedStyle(document.body).backgroundColor;"), "rgb(232, 237, 223)");
   EXPECT_EQ(js("return await fetch(document.styleSheets[0].href).then(r => r.headers.get('content-type'));"),
@@ -290,28 +308,6 @@ std::string licenze_di_prova() {
   return t;
 }
 
-struct Passi {
-  const std::function<int()>* passi;
-  int* esito;
-};
-
-// Runs the steps once, after the first load of the page, then closes the window through the page's
-// client, as the page does after asking the user.
-void pagina_caricata(WebKitWebView*, WebKitLoadEvent e, gpointer d) {
-  static bool iniziato = false;
-  if (e != WEBKIT_LOAD_FINISHED || iniziato) return;
-  iniziato = true;
-  g_idle_add_once(
-      [](gpointer d) {
-        auto* p = static_cast<Passi*>(d);
-        *p->esito = (*p->passi)();
-        webkit_web_view_call_async_javascript_function(vista, "prova.chiama('chiudi_finestra'); return true;", -1,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        delete p;
-      },
-      d);
-}
-
 // Starts the window, runs `passi` once the page has loaded, then closes the window through the page.
 int esegui_finestra(const std::string& id, const std::function<int()>& passi, int& esito_passi) {
   licenze_prova = licenze_di_prova();
@@ -324,6 +320,7 @@ int esegui_finestra(const std::string& id, const std::function<int()>& passi, in
             vista = v;
             g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito_passi}));
           },
+      .dialogo_salvataggio = dialogo_prova,
   });
   applicazione = &app;
   if (auto pronta = app.prepara(); !pronta) {
@@ -332,6 +329,39 @@ int esegui_finestra(const std::string& id, const std::function<int()>& passi, in
   }
   registra_corpi_di_prova(app.dispatcher());
   const fs::path cartella = app.stato_ingresso()->cartella_istanza()->percorso();
+  {
+    testing::DocumentSpec piccolo;
+    piccolo.pages.push_back(testing::PageSpec{.media = {0, 0, 2, 1}});
+    const fs::path pdf = cartella / "pagina.pdf";
+    std::ofstream(pdf, std::ios::binary) << testing::make_pdf(piccolo);
+    auto documento = open_pdf_locked(pdf.string());
+    auto id = documento ? insert_session(*app.app().stati().trova<AppState>(), std::move(*documento), pdf)
+                        : std::unexpected(documento.error());
+    if (!id) {
+      std::fprintf(stderr, "test document not opened: %s\n", id.error().message().c_str());
+      return 1;
+    }
+    documento_prova = id->to_string();
+  }
+  {
+    testing::DocumentSpec lettera;
+    lettera.pages.push_back(testing::PageSpec{.runs = {testing::TextRun{"Madame Maria Rossi", 72, 720}}});
+    const fs::path pdf = cartella / "lettera.pdf";
+    std::ofstream(pdf, std::ios::binary) << testing::make_pdf(lettera);
+    auto documento = open_pdf_locked(pdf.string());
+    AppState& stato = *app.app().stati().trova<AppState>();
+    auto id = documento ? insert_session(stato, std::move(*documento), pdf) : std::unexpected(documento.error());
+    if (!id) {
+      std::fprintf(stderr, "test document not opened: %s\n", id.error().message().c_str());
+      return 1;
+    }
+    auto sessioni = stato.sessions.lock();
+    DocumentSession& sessione = *sessioni.find(*id);
+    sessione.detection_status = DetectionStatus::Concluded;
+    sessione.redactions.push_back(
+        Redaction{random_uuid_v4(), 0, {70, 700, 250, 740}, RedactionOrigin::ManualeArea, {}});
+    documento_analizzato = id->to_string();
+  }
   std::ofstream(cartella / "estratto.pdf") << "x";
   fs::create_directories(cartella / "j-1");
   const char* argv[] = {"quarvelo", nullptr};
