@@ -182,6 +182,9 @@ bool other_commands_during_an_export(const fs::path& source, const fs::path& fol
 
   Waits idle_summary, idle_page;
   const std::atomic<bool> always_done{true};
+  // The first renders load what the engine keeps for later ones: not counted.
+  Waits warm_up_summary, warm_up_page;
+  probe_until(app, *other, always_done, warm_up_summary, warm_up_page, 5);
   probe_until(app, *other, always_done, idle_summary, idle_page, 40);
   print_waits("no export running", 0, idle_summary, idle_page);
 
@@ -206,6 +209,12 @@ bool other_commands_during_an_export(const fs::path& source, const fs::path& fol
                             session->redactions, DPI, {}, folder / "bloccato.pdf")
         .has_value();
   });
+  // Once more with nothing running. Before any export, the allocator gives each freed page image back
+  // to the system and the next render faults its memory in again (slow on a virtual machine); the
+  // export's larger buffers raise the allocator's thresholds, so this row is the fair baseline.
+  Waits idle_summary_after, idle_page_after;
+  probe_until(app, *other, always_done, idle_summary_after, idle_page_after, 40);
+  print_waits("no export running (again)", 0, idle_summary_after, idle_page_after);
   std::printf(
       "summary and page: a second document's summary (sessions lock and engine) and one viewer page at 96 "
       "dpi, asked for one after the other every 5 ms.\n");
