@@ -383,12 +383,21 @@ TEST_F(ExportCommandTest, SessionsStayFreeWhileTheExportWaitsForTheEngine) {
   dialogo_.mentre_aperto = [&] { motore.emplace(); };
   auto esportazione = std::async(std::launch::async, [&] { return esporta(id); });
 
-  // The export has copied what it needs once it shares the session's document.
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (with_session(id, [](DocumentSession& s) { return s.document.share().use_count(); }) < 3) {
-    ASSERT_LT(std::chrono::steady_clock::now(), limite);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  // The export has copied what it needs once it shares the session's document; by then it must have
+  // let the sessions lock go, or this look stays stuck behind it while it waits for the engine.
+  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  auto copiato = std::async(std::launch::async, [&] {
+    while (with_session(id, [](DocumentSession& s) { return s.document.share().use_count(); }) < 3) {
+      if (std::chrono::steady_clock::now() > limite) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+  });
+  if (copiato.wait_until(limite + std::chrono::seconds(1)) != std::future_status::ready) {
+    motore->lascia();
+    FAIL() << "the export held the sessions lock while it waited for the engine";
   }
+  ASSERT_TRUE(copiato.get());
   // The export now waits for the engine; closing the document must not wait for the export.
   auto chiusura = std::async(std::launch::async, [&] { return remove_session(app_, id); });
   const bool chiuso_subito = chiusura.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
