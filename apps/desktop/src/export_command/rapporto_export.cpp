@@ -21,19 +21,7 @@ bool riga_del_documento(const Riga& riga, const EsportazioneAMano& e) {
 
 }  // namespace
 
-VerificationDto verification_dto(const RapportoIspezione& r) {
-  return VerificationDto{.page_count = r.page_count,
-                         .has_document_info = r.has_document_info,
-                         .has_xmp_metadata = r.has_xmp_metadata,
-                         .has_annotations = r.has_annotations,
-                         .has_forms = r.has_forms,
-                         .has_attachments = r.has_attachments,
-                         .has_javascript = r.has_javascript,
-                         .has_optional_content = r.has_optional_content,
-                         .has_outlines = r.has_outlines,
-                         .has_incremental_update = r.has_incremental_update,
-                         .has_forbidden_structure = !r.pulito()};
-}
+VerificationDto verification_dto(const RapportoIspezione& r) { return VerificationDto{r, !r.pulito()}; }
 
 std::string testo_nome_file(const fs::path& path) { return valid_utf8(path.filename().string()); }
 

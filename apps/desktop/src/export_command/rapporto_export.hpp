@@ -18,18 +18,8 @@
 
 namespace quarvelo {
 
-// The second inspection, read on the published file.
-struct VerificationDto {
-  std::uint32_t page_count = 0;
-  bool has_document_info = false;
-  bool has_xmp_metadata = false;
-  bool has_annotations = false;
-  bool has_forms = false;
-  bool has_attachments = false;
-  bool has_javascript = false;
-  bool has_optional_content = false;
-  bool has_outlines = false;
-  bool has_incremental_update = false;
+// The second inspection, read on the published file, with its verdict.
+struct VerificationDto : RapportoIspezione {
   // Any of the nine presence flags is set.
   bool has_forbidden_structure = false;
   friend bool operator==(const VerificationDto&, const VerificationDto&) = default;

@@ -219,7 +219,7 @@ TEST_F(ExportCommandTest, ReportOfACleanExportAndTheFileMapNamesTheLastExport) {
   EXPECT_EQ(r.redactions_painted, 1u);
   EXPECT_EQ(r.dpi, 72u);
   EXPECT_EQ(r.bytes, fs::file_size(prima));
-  EXPECT_EQ(r.verification, (VerificationDto{.page_count = 1}));
+  EXPECT_EQ(r.verification, (VerificationDto{{.page_count = 1}, false}));
   EXPECT_FALSE(r.nome_ripulito);
   EXPECT_EQ(esportato(id), prima);
 
