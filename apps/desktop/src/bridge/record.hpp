@@ -21,6 +21,7 @@ struct PageSizeDto {
   std::uint32_t index = 0;
   double width_pt = 0;
   double height_pt = 0;
+  friend bool operator==(const PageSizeDto&, const PageSizeDto&) = default;
 };
 
 struct DocumentSummaryDto {
@@ -30,6 +31,7 @@ struct DocumentSummaryDto {
   bool firmato = false;
   bool troncato = false;
   bool privacy_massima = false;
+  friend bool operator==(const DocumentSummaryDto&, const DocumentSummaryDto&) = default;
 };
 
 struct NonTrattato {

@@ -15,8 +15,12 @@
 #include "batch/blocco.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/dialoghi.hpp"
+#include "export_command/comandi_export.hpp"
+#include "sessions/app_state.hpp"
 #include "sessions/document_commands.hpp"
 #include "shell/avvio.hpp"
+#include "shell/dialogo_salvataggio_gtk.hpp"
+#include "shell/gestore_file_desktop.hpp"
 #include "shell/traccia.hpp"
 
 namespace quarvelo {
@@ -693,6 +697,10 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   i.dispatcher.emplace(i.app, std::max(4u, processori));
   registra_comandi_shell(*i.dispatcher, i.config.info);
   register_document_commands(*i.dispatcher);
+  // The dialog belongs to the main window, read on the window system's thread when it opens.
+  std::shared_ptr<DialogoSalvataggio> dialogo = i.config.dialogo_salvataggio;
+  if (!dialogo) dialogo = std::make_shared<DialogoSalvataggioGtk>([&i] { return i.finestra; });
+  registra_comandi_export(*i.dispatcher, PiattaformaExport{std::move(dialogo), std::make_shared<GestoreFileDesktop>()});
   return {};
 }
 

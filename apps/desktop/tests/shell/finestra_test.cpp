@@ -10,8 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,6 +36,34 @@ ApplicazioneGtk* applicazione = nullptr;
 std::string licenze_prova;
 // A document opened into the application's sessions before the window runs.
 std::string documento_prova;
+// A document whose analysis has ended, with one area to cover, ready for export.
+std::string documento_analizzato;
+
+// The save dialog of the window tests: it answers what the test chose, as a user would, and keeps
+// the names it was offered.
+class DialogoDiProva : public DialogoSalvataggio {
+ public:
+  RispostaSalvataggio chiedi(const RichiestaSalvataggio& richiesta) override {
+    std::lock_guard lock(mutex_);
+    offerti_.push_back(richiesta.nome_file);
+    return scelta_;
+  }
+  void scegli(std::optional<fs::path> percorso) {
+    std::lock_guard lock(mutex_);
+    scelta_ = std::move(percorso);
+  }
+  std::vector<std::string> offerti() {
+    std::lock_guard lock(mutex_);
+    return offerti_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<fs::path> scelta_;
+  std::vector<std::string> offerti_;
+};
+
+const auto dialogo_prova = std::make_shared<DialogoDiProva>();
 
 json chiama(const std::string& comando, const json& argomenti = json::object()) {
   return js("return await prova.chiama(" + json(comando).dump() + ", " + argomenti.dump() + ");");
@@ -200,6 +231,38 @@ TEST(Finestra, ASecondLaunchHandsItsPdfOver) {
   EXPECT_EQ(std::distance(fs::directory_iterator(radice), fs::directory_iterator()), 1);
 }
 
+TEST(Finestra, ThePageExportsAnAnalysedDocumentAndGetsItsReport) {
+  static testing::TempDir uscita;
+  const fs::path destinazione = uscita.path() / "lettera esportata.pdf";
+  dialogo_prova->scegli(destinazione);
+  const json esito = chiama("export_document", {{"documentId", documento_analizzato}, {"dpi", 72}, {"lingua", "fr"}});
+  ASSERT_EQ(esito["risolta"], true) << esito.dump();
+  const json& rapporto = esito["valore"];
+  EXPECT_EQ(rapporto["file_name"], "lettera esportata.pdf");
+  EXPECT_EQ(rapporto["directory"], uscita.path().string());
+  EXPECT_EQ(rapporto["pages"], 1);
+  EXPECT_EQ(rapporto["redactions_requested"], 1);
+  EXPECT_EQ(rapporto["redactions_painted"], 1);
+  EXPECT_EQ(rapporto["dpi"], 72);
+  ASSERT_TRUE(fs::exists(destinazione));
+  EXPECT_EQ(rapporto["bytes"], fs::file_size(destinazione));
+  EXPECT_EQ(rapporto["verification"]["page_count"], 1);
+  EXPECT_EQ(rapporto["verification"]["has_forbidden_structure"], false);
+  EXPECT_EQ(rapporto["nome_ripulito"], false);
+
+  // Cancelled: the page gets null and the suffix it sent was in the offered name.
+  dialogo_prova->scegli(std::nullopt);
+  EXPECT_EQ(chiama("export_document",
+                   {{"documentId", documento_analizzato}, {"dpi", 72}, {"suffisso", "-caviarde"}, {"lingua", "fr"}}),
+            (json{{"risolta", true}, {"valore", nullptr}}));
+  EXPECT_EQ(dialogo_prova->offerti(), (std::vector<std::string>{"lettera-redatto.pdf", "lettera-caviarde.pdf"}));
+
+  // The file manager is asked only for a document that was exported.
+  const json mostra = chiama("mostra_export", {{"documentId", documento_prova}});
+  EXPECT_EQ(mostra["risolta"], false);
+  EXPECT_EQ(mostra["valore"]["code"], "mostra_nessun_export");
+}
+
 TEST(Finestra, TheCloseRequestGoesToThePageFirst) {
   ASSERT_EQ(js("return prova.intercettaChiusura();"), true);
   GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(vista));
@@ -257,6 +320,7 @@ int esegui_finestra(const std::string& id, const std::function<int()>& passi, in
             vista = v;
             g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito_passi}));
           },
+      .dialogo_salvataggio = dialogo_prova,
   });
   applicazione = &app;
   if (auto pronta = app.prepara(); !pronta) {
@@ -278,6 +342,25 @@ int esegui_finestra(const std::string& id, const std::function<int()>& passi, in
       return 1;
     }
     documento_prova = id->to_string();
+  }
+  {
+    testing::DocumentSpec lettera;
+    lettera.pages.push_back(testing::PageSpec{.runs = {testing::TextRun{"Madame Maria Rossi", 72, 720}}});
+    const fs::path pdf = cartella / "lettera.pdf";
+    std::ofstream(pdf, std::ios::binary) << testing::make_pdf(lettera);
+    auto documento = open_pdf_locked(pdf.string());
+    AppState& stato = *app.app().stati().trova<AppState>();
+    auto id = documento ? insert_session(stato, std::move(*documento), pdf) : std::unexpected(documento.error());
+    if (!id) {
+      std::fprintf(stderr, "test document not opened: %s\n", id.error().message().c_str());
+      return 1;
+    }
+    auto sessioni = stato.sessions.lock();
+    DocumentSession& sessione = *sessioni.find(*id);
+    sessione.detection_status = DetectionStatus::Concluded;
+    sessione.redactions.push_back(
+        Redaction{random_uuid_v4(), 0, {70, 700, 250, 740}, RedactionOrigin::ManualeArea, {}});
+    documento_analizzato = id->to_string();
   }
   std::ofstream(cartella / "estratto.pdf") << "x";
   fs::create_directories(cartella / "j-1");
