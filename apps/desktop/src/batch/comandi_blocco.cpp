@@ -70,6 +70,25 @@ EsitoComando risposta(std::expected<T, ErroreIpc> esito) {
   auto variabile = (espressione);      \
   if (!variabile) return std::unexpected(variabile.error())
 
+// Runs a batch worker on the pool for blocking tasks and waits for it. A worker that fails puts the
+// batch right through its run's token and is answered in its own words.
+template <typename Lavoro>
+EsitoComando esegui_lavoro(Chiamata& c, Blocco& blocco, std::string_view nome, Lavoro lavoro) {
+  traccia(std::string(nome) + " inizio");
+  std::optional<TokenLavoro> token;
+  std::expected<ojson, TipoErroreBlocco> esito;
+  try {
+    esito = c.app.bloccante().esegui_e_attendi([&] { return lavoro(token); });
+  } catch (const std::exception& e) {
+    return std::unexpected(Rifiuto(lavoro_fallito(blocco, token, e.what())));
+  } catch (...) {
+    return std::unexpected(Rifiuto(lavoro_fallito(blocco, token, std::string(nome) + " interrotto")));
+  }
+  traccia(std::string(nome) + " fine");
+  if (!esito) return std::unexpected(Rifiuto(errore_blocco(esito.error())));
+  return Risposta(std::move(*esito));
+}
+
 EsitoComando comando_stato(Chiamata& c) {
   QV_ARG(app, c.stato<AppState>("state"));
   QV_ARG(blocco, c.stato<Blocco>("blocco"));
@@ -106,20 +125,9 @@ EsitoComando comando_prepara(Chiamata& c) {
   QV_ARG(codici, c.argomenti.lista_testo_opzionale("caselleDisattivate"));
   QV_ARG(privacy, c.argomenti.booleano_opzionale("privacyMassima"));
   const Selezione selezione = selezione_in_vigore(**blocco, selezione_salvata());
-  traccia("blocco_prepara inizio");
-  std::optional<TokenLavoro> token;
-  std::expected<ojson, TipoErroreBlocco> esito;
-  try {
-    esito = c.app.bloccante().esegui_e_attendi(
-        [&] { return lavoro_preparazione(**app, **blocco, c.app.eventi(), selezione, token); });
-  } catch (const std::exception& e) {
-    return std::unexpected(Rifiuto(lavoro_fallito(**blocco, token, e.what())));
-  } catch (...) {
-    return std::unexpected(Rifiuto(lavoro_fallito(**blocco, token, "preparazione interrotta")));
-  }
-  traccia("blocco_prepara fine");
-  if (!esito) return std::unexpected(Rifiuto(errore_blocco(esito.error())));
-  return Risposta(std::move(*esito));
+  return esegui_lavoro(c, **blocco, "blocco_prepara", [&](std::optional<TokenLavoro>& token) {
+    return lavoro_preparazione(**app, **blocco, c.app.eventi(), selezione, token);
+  });
 }
 
 EsitoComando comando_esporta(Chiamata& c) {
@@ -141,20 +149,9 @@ EsitoComando comando_esporta(Chiamata& c) {
                                         .ora_locale = std::move(*ora),
                                         .dpi = *dpi};
   const Selezione selezione = selezione_in_vigore(**blocco, selezione_salvata());
-  traccia("blocco_esporta inizio");
-  std::optional<TokenLavoro> token;
-  std::expected<ojson, TipoErroreBlocco> esito;
-  try {
-    esito = c.app.bloccante().esegui_e_attendi(
-        [&] { return lavoro_esportazione(**app, **blocco, c.app.eventi(), argomenti, selezione, token); });
-  } catch (const std::exception& e) {
-    return std::unexpected(Rifiuto(lavoro_fallito(**blocco, token, e.what())));
-  } catch (...) {
-    return std::unexpected(Rifiuto(lavoro_fallito(**blocco, token, "esportazione interrotta")));
-  }
-  traccia("blocco_esporta fine");
-  if (!esito) return std::unexpected(Rifiuto(errore_blocco(esito.error())));
-  return Risposta(std::move(*esito));
+  return esegui_lavoro(c, **blocco, "blocco_esporta", [&](std::optional<TokenLavoro>& token) {
+    return lavoro_esportazione(**app, **blocco, c.app.eventi(), argomenti, selezione, token);
+  });
 }
 
 }  // namespace
