@@ -239,7 +239,11 @@ void export_batch_row(AppState& app, Blocco& blocco, Emettitore& eventi, std::ui
   {
     auto dati = blocco.blocca();
     Riga* r = trova_riga(*dati, id);
-    if (!r) return;
+    if (!r) {
+      // The row left the batch meanwhile: its session has no owner any more.
+      if (riga.id_documento) remove_session(app, *riga.id_documento);
+      return;
+    }
     if (fallimento) {
       r->stato = RigaStato::Errore;
       r->errore = *fallimento;

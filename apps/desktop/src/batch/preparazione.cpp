@@ -83,8 +83,9 @@ void origini_sessione(AppState& app, const Uuid& documento, const RigaPresa& rig
   }
 }
 
-// Opens, analyses and measures the row's document.
-Preparata prepara_riga(AppState& app, const RigaPresa& riga, const Selezione& selezione) {
+// Opens, analyses and measures the row's document. `creata` names the session as soon as it exists,
+// so that a caller whose row's work failed can close it.
+Preparata prepara_riga(AppState& app, const RigaPresa& riga, const Selezione& selezione, std::optional<Uuid>& creata) {
   std::optional<std::string> impronta = impronta_file(riga.percorso);
   if (!impronta) return fallita("file_non_trovato", std::nullopt);
   // A tail that cannot be read back is not an intact one.
@@ -101,6 +102,7 @@ Preparata prepara_riga(AppState& app, const RigaPresa& riga, const Selezione& se
   auto inserito = insert_session(app, std::move(*aperto), riga.percorso);
   if (!inserito) return fallita(errore_da_motore(std::move(inserito.error())).code, impronta);
   const Uuid documento = *inserito;
+  creata = documento;
 
   Preparata esito{.stato = RigaStato::Pronto,
                   .documento = documento,
@@ -263,9 +265,22 @@ std::expected<ojson, TipoErroreBlocco> lavoro_preparazione(AppState& app, Blocco
       vista = vista_riga(*riga);
     }
     emetti_riga(eventi, vista);
-    Preparata esito = prepara_riga(app, presa, selezione);
+    // A session no row will own is closed: the row's work failed, or the row left the batch meanwhile.
+    std::optional<Uuid> creata;
+    Preparata esito;
+    try {
+      esito = prepara_riga(app, presa, selezione, creata);
+    } catch (...) {
+      if (creata) remove_session(app, *creata);
+      throw;
+    }
     const bool fermata = esito.fermata;
-    if (auto registrata = registra(blocco, presa.id, std::move(esito), selezione)) emetti_riga(eventi, *registrata);
+    const std::optional<Uuid> documento = esito.documento;
+    if (auto registrata = registra(blocco, presa.id, std::move(esito), selezione)) {
+      emetti_riga(eventi, *registrata);
+    } else if (documento) {
+      remove_session(app, *documento);
+    }
     if (fermata || blocco.ferma.load()) break;
   }
 

@@ -48,9 +48,9 @@ class ComandiDispatcherTest : public testing::BloccoTest {
 };
 
 TEST_F(ComandiDispatcherTest, EveryBatchCommandIsRegistered) {
-  for (const char* nome : {"blocco_stato", "blocco_ferma", "blocco_chiudi", "blocco_salva_selezione", "blocco_prepara",
-                           "blocco_rivedi", "blocco_scegli_cartella", "blocco_esporta", "blocco_salva_rapporto",
-                           "blocco_mostra_cartella"}) {
+  for (const char* nome :
+       {"blocco_stato", "blocco_ferma", "blocco_chiudi", "blocco_salva_selezione", "blocco_prepara", "blocco_rivedi",
+        "blocco_scegli_cartella", "blocco_esporta", "blocco_salva_rapporto", "blocco_mostra_cartella"}) {
     EXPECT_TRUE(dispatcher.registrato(nome)) << nome;
   }
 }
@@ -82,12 +82,13 @@ TEST_F(ComandiDispatcherTest, StateStopPrepareAndCloseAnswerTheirRecords) {
 }
 
 TEST_F(ComandiDispatcherTest, ExportArgumentsAreCheckedFirst) {
-  json argomenti = {{"ids", {0}}, {"suffisso", "-redatto!"}, {"lingua", "it"}, {"oraLocale", "2026-03-05 1430"},
-                    {"dpi", 71}};
+  json argomenti = {
+      {"ids", {0}}, {"suffisso", "-redatto!"}, {"lingua", "it"}, {"oraLocale", "2026-03-05 1430"}, {"dpi", 71}};
   EXPECT_EQ(json::parse(call("blocco_esporta", argomenti).json)["code"], "suffisso_non_valido");
   argomenti["suffisso"] = "-ré_1";
-  EXPECT_EQ(call("blocco_esporta", argomenti).json,
-            R"j({"category":"parametro","code":"dpi_non_valido","message":"risoluzione non valida: 71 dpi (ammesso 72-1200)"})j");
+  EXPECT_EQ(
+      call("blocco_esporta", argomenti).json,
+      R"j({"category":"parametro","code":"dpi_non_valido","message":"risoluzione non valida: 71 dpi (ammesso 72-1200)"})j");
   argomenti["dpi"] = 1200;
   EXPECT_EQ(json::parse(call("blocco_esporta", argomenti).json)["code"], "blocco_nessuna_cartella");
   argomenti.erase("oraLocale");
@@ -102,8 +103,8 @@ TEST_F(ComandiDispatcherTest, NothingToShowOrSaveBeforeAnExport) {
   EXPECT_EQ(json::parse(call("blocco_rivedi", {{"id", 3}}).json)["code"], "blocco_riga_sconosciuta");
   EXPECT_EQ(json::parse(call("blocco_scegli_cartella").json)["code"], "blocco_nessuna_preparazione");
   // A selection saved with codes outside the catalogue keeps only the known ones.
-  const auto salvata =
-      call("blocco_salva_selezione", {{"caselleDisattivate", {"email", "iban_ch", "email"}}, {"privacyMassima", false}});
+  const auto salvata = call("blocco_salva_selezione",
+                            {{"caselleDisattivate", {"email", "iban_ch", "email"}}, {"privacyMassima", false}});
   ASSERT_TRUE(salvata.risolta) << salvata.json;
   EXPECT_EQ(json::parse(salvata.json)["selezione"]["caselle_disattivate"], json::array({"email"}));
 }

@@ -24,7 +24,8 @@ TEST_F(BatchConcurrency, PreparationAndExportWhileTheWindowPolls) {
       const auto stato = blocco_stato(app_, blocco_, std::string("it"));
       EXPECT_EQ(stato["blocco"]["righe"].size(), 3u);
       for (const auto& riga : stato["blocco"]["righe"]) {
-        if (riga["id_documento"].is_string()) (void)document_summary(app_, *Uuid::parse(riga["id_documento"].get<std::string>()));
+        if (riga["id_documento"].is_string())
+          (void)document_summary(app_, *Uuid::parse(riga["id_documento"].get<std::string>()));
       }
       (void)blocco_rivedi(app_, blocco_, 0, {});
       ++giri;

@@ -129,6 +129,20 @@ TEST_F(EsportazioneTest, ARowExportedByHandDuringTheRunIsSkipped) {
   EXPECT_EQ(eventi_.stati(1).back(), "pronto");
 }
 
+TEST_F(EsportazioneTest, ARowThatLeftTheBatchDuringItsExportLeavesNoSession) {
+  due_omonimi();
+  scegli_cartella();
+  eventi_.al_evento([&](const std::string& nome, const nlohmann::json& payload) {
+    if (nome != "blocco-riga" || payload["stato"] != "in_esportazione") return;
+    auto dati = blocco_.blocca();
+    dati->righe.erase(dati->righe.begin());
+  });
+  const Uuid documento = *riga(0).id_documento;
+  ASSERT_TRUE(esporta({0}));
+  EXPECT_FALSE(has_session(documento));
+  EXPECT_TRUE(has_session(*riga(1).id_documento));
+}
+
 TEST_F(EsportazioneTest, TheRunsChecksInTheirOrder) {
   due_omonimi();
   EXPECT_EQ(esporta({0}).error(), TipoErroreBlocco::NessunaCartella);

@@ -131,6 +131,15 @@ TEST_F(PreparazioneTest, StopDuringARowsAnalysisGivesTheRowBackAndLeavesTheRestW
   EXPECT_EQ(riga(terzo).stato, RigaStato::Pronto);
 }
 
+TEST_F(PreparazioneTest, ARowThatLeftTheBatchDuringItsPreparationLeavesNoSession) {
+  aggiungi("a.pdf", lettera());
+  eventi_.al_evento([&](const std::string& nome, const nlohmann::json&) {
+    if (nome == "avanzamento") blocco_.blocca()->righe.clear();
+  });
+  ASSERT_TRUE(prepara());
+  EXPECT_TRUE(app_.sessions.lock()->documents.empty());
+}
+
 TEST_F(PreparazioneTest, ABusyBatchIsRefusedAndUnchanged) {
   aggiungi("a.pdf", lettera());
   const auto token = avvia_lavoro(*blocco_.blocca());
