@@ -62,11 +62,14 @@ Figures run(const std::vector<fs::path>& files, unsigned workers, const fs::path
   {
     auto data = blocco.blocca();
     for (std::uint32_t i = 0; i < files.size(); ++i) {
-      data->righe.push_back(riga_da_documento(
-          ingresso::ElementoIngresso{.percorso = files[i], .origine = files[i].filename().string(),
-                                     .nome = files[i].filename().string(), .impronta = "", .sorgente = {},
-                                     .da_foto = false, .temporaneo = false},
-          i));
+      data->righe.push_back(riga_da_documento(ingresso::ElementoIngresso{.percorso = files[i],
+                                                                         .origine = files[i].filename().string(),
+                                                                         .nome = files[i].filename().string(),
+                                                                         .impronta = "",
+                                                                         .sorgente = {},
+                                                                         .da_foto = false,
+                                                                         .temporaneo = false},
+                                              i));
     }
     data->cartella = out;
   }
@@ -84,8 +87,12 @@ Figures run(const std::vector<fs::path>& files, unsigned workers, const fs::path
     f.ready = static_cast<int>(ids.size());
   }
   start = Clock::now();
-  const ArgomentiEsportazione args{
-      .ids = ids, .ids_avviso = {}, .suffisso = "-redatto", .lingua = "it", .ora_locale = "2026-03-05 1430", .dpi = 150};
+  const ArgomentiEsportazione args{.ids = ids,
+                                   .ids_avviso = {},
+                                   .suffisso = "-redatto",
+                                   .lingua = "it",
+                                   .ora_locale = "2026-03-05 1430",
+                                   .dpi = 150};
   if (!lavoro_esportazione(app, blocco, events, args, Selezione{}, token)) throw std::runtime_error("export refused");
   f.exporting = seconds_since(start);
   auto data = blocco.blocca();
@@ -118,8 +125,8 @@ int main(int argc, char** argv) {
     files.push_back(dir.write(fmt::format("documento-{:02}.pdf", i), i % 2 == 0 ? text : scan));
   }
   fmt::print("Batch of {} documents of {} pages (half text, half scans), export at 150 dpi\n", documents, pages);
-  fmt::print("{:>8} {:>14} {:>14} {:>12} {:>8} {:>9}\n", "workers", "analysis s", "preparation s", "export s",
-             "ready", "exported");
+  fmt::print("{:>8} {:>14} {:>14} {:>12} {:>8} {:>9}\n", "workers", "analysis s", "preparation s", "export s", "ready",
+             "exported");
   for (unsigned workers : {1u, 4u}) {
     const fs::path out = dir.path() / fmt::format("uscita-{}", workers);
     fs::create_directories(out);
