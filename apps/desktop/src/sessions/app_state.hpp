@@ -20,6 +20,7 @@
 #include "analysis/drawn_findings.hpp"
 #include "analysis/name_model_pass.hpp"
 #include "analysis/name_model_results.hpp"
+#include "batch/ordine_lock.hpp"
 #include "quarvelo/detection-core/detection.hpp"
 #include "quarvelo/detection-core/redaction.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
@@ -132,6 +133,8 @@ class SessionsLock {
         : announcement_(std::move(announcement)), lock_(std::move(lock)), data_(&data) {}
     std::optional<LockDemand::Announcement> announcement_;
     std::unique_lock<std::mutex> lock_;
+    // The batch mutex must not be asked for while this is held.
+    TenutaSessioni tenuta_;
     SessionsData* data_;
   };
 

@@ -13,12 +13,15 @@
 #include <thread>
 
 #include "batch/blocco.hpp"
+#include "batch/comandi_blocco.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/dialoghi.hpp"
 #include "export_command/comandi_export.hpp"
+#include "review/detection_state.hpp"
 #include "sessions/app_state.hpp"
 #include "sessions/document_commands.hpp"
 #include "shell/avvio.hpp"
+#include "shell/dialogo_cartella_gtk.hpp"
 #include "shell/dialogo_salvataggio_gtk.hpp"
 #include "shell/gestore_file_desktop.hpp"
 #include "shell/traccia.hpp"
@@ -701,6 +704,16 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   std::shared_ptr<DialogoSalvataggio> dialogo = i.config.dialogo_salvataggio;
   if (!dialogo) dialogo = std::make_shared<DialogoSalvataggioGtk>([&i] { return i.finestra; });
   registra_comandi_export(*i.dispatcher, PiattaformaExport{std::move(dialogo), std::make_shared<GestoreFileDesktop>()});
+  registra_comandi_blocco(
+      *i.dispatcher,
+      PiattaformaBlocco{.dialogo_cartella = std::make_shared<DialogoCartellaGtk>([&i] { return i.finestra; }),
+                        .gestore_file = std::make_shared<GestoreFileDesktop>(),
+                        .vista_rilevazione = [](AppState& stato, const Uuid& id)
+                            -> std::expected<nlohmann::ordered_json, ErroreIpc> {
+                          auto vista = build_detection_state(stato, id);
+                          if (!vista) return std::unexpected(vista.error());
+                          return detection_state_response(*vista);
+                        }});
   return {};
 }
 
