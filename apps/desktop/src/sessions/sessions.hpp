@@ -15,6 +15,8 @@
 #include "bridge/record.hpp"
 #include "sessions/app_state.hpp"
 #include "sessions/command_errors.hpp"
+// rimuovi_percorso, the one removal of work-folder paths that never follows a link.
+#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 

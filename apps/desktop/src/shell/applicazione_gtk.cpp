@@ -14,6 +14,7 @@
 
 #include "batch/blocco.hpp"
 #include "bridge/codici_errore.hpp"
+#include "bridge/dialoghi.hpp"
 #include "sessions/document_commands.hpp"
 #include "shell/avvio.hpp"
 #include "shell/traccia.hpp"
@@ -206,6 +207,52 @@ struct ApplicazioneGtk::Interno {
     }
 
    private:
+    Interno& interno_;
+  };
+
+  // The file dialogs, shown over the window on the window system's thread. The native chooser falls
+  // back to GTK's own dialog where no desktop portal is in use.
+  class DialoghiGtk : public Dialoghi {
+   public:
+    DialoghiGtk(Interno& interno) : interno_(interno) {}
+
+    std::expected<std::optional<fs::path>, std::string> apri_pdf() override {
+      auto promessa = std::make_shared<std::promise<EsitoScelta>>();
+      auto futuro = promessa->get_future();
+      const bool postato = interno_.ui.posta([this, promessa] { mostra_apri_pdf(interno_.finestra, promessa); });
+      if (!postato) return std::unexpected("il ciclo della finestra e' finito");
+      return futuro.get();
+    }
+
+   private:
+    using EsitoScelta = std::expected<std::optional<fs::path>, std::string>;
+
+    static void mostra_apri_pdf(GtkWindow* finestra, std::shared_ptr<std::promise<EsitoScelta>> promessa) {
+      GtkFileChooserNative* dialogo =
+          gtk_file_chooser_native_new(nullptr, finestra, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+      GtkFileFilter* filtro = gtk_file_filter_new();
+      gtk_file_filter_set_name(filtro, "PDF");
+      gtk_file_filter_add_pattern(filtro, "*.[Pp][Dd][Ff]");
+      gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialogo), filtro);
+      gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+      g_signal_connect_data(
+          dialogo, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint risposta, gpointer dati) {
+            auto& p = *static_cast<std::shared_ptr<std::promise<EsitoScelta>>*>(dati);
+            if (risposta != GTK_RESPONSE_ACCEPT) {
+              p->set_value(std::nullopt);
+            } else if (TestoG nome{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))}) {
+              p->set_value(fs::path(nome.get()));
+            } else {
+              p->set_value(std::unexpected("il file scelto non e' un file locale"));
+            }
+            g_object_unref(d);
+          }),
+          new std::shared_ptr<std::promise<EsitoScelta>>(std::move(promessa)),
+          [](gpointer dati, GClosure*) { delete static_cast<std::shared_ptr<std::promise<EsitoScelta>>*>(dati); },
+          GConnectFlags(0));
+      gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
+    }
+
     Interno& interno_;
   };
 
@@ -641,6 +688,7 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   i.app.stati().gestisci(i.coda);
   i.finestra_comandi = std::make_shared<Interno::FinestraGtk>(i);
   i.app.imposta_finestra_principale(i.finestra_comandi);
+  i.app.stati().gestisci<Dialoghi>(std::make_shared<Interno::DialoghiGtk>(i));
   // At least four workers, so a long analysis never starves page rendering.
   i.dispatcher.emplace(i.app, std::max(4u, processori));
   registra_comandi_shell(*i.dispatcher, i.config.info);

@@ -3,6 +3,7 @@
 #include <span>
 #include <string>
 
+#include "review/comandi_revisione.hpp"
 #include "shell/applicazione_gtk.hpp"
 #include "shell/programma.hpp"
 #include "shell/versioni.hpp"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     std::fwrite(riga.data(), 1, riga.size(), stderr);
     return 1;
   }
+  registra_comandi_revisione(applicazione.dispatcher());
   const int codice = applicazione.esegui(argc, argv);
   // The process ends here, as the window system left it: the work folder keeps only its lock, which
   // goes with the process; a later start removes what is left.
