@@ -6,7 +6,11 @@
 #include <string>
 
 #include "identifier_values.hpp"
+#include "quarvelo/detection-core/birth_dates.hpp"
+#include "quarvelo/detection-core/companies.hpp"
 #include "quarvelo/detection-core/identifiers.hpp"
+#include "quarvelo/detection-core/model_names.hpp"
+#include "quarvelo/detection-core/names_in_text.hpp"
 #include "quarvelo/detection-core/references.hpp"
 #include "quarvelo/detection-core/search_terms.hpp"
 #include "quarvelo/test-support/page_words.hpp"
@@ -120,6 +124,18 @@ TEST(Motivi, TheDetectorsWriteTheTableTexts) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(explain_reason(found[0].reason), (ReasonExplanation{"cerca_utente", {"invisibile"}, std::nullopt}));
   EXPECT_EQ(explain_reason(std::string(REFERENCE_LABEL_REASON)).reason_code, "rif_etichetta");
+  // Names, companies and birth dates, with their own suffixes.
+  const std::string_view name_codes[] = {"nome_titolo",          "modulo_nome",    "modulo_nome",
+                                         "nome_cognome_virgola", "nome_battesimo", "nome_iniziale",
+                                         "nome_autore",          "nome_citazione", "nome_ruolo"};
+  for (std::size_t r = 0; r < std::size(name_codes); ++r) {
+    EXPECT_EQ(explain_reason(name_reason_row(static_cast<NameReason>(r)).text).reason_code, name_codes[r]) << r;
+  }
+  EXPECT_EQ(explain_reason(cat({COMPANY_REASON, COMPANY_IRREGULAR_SUFFIX})),
+            (ReasonExplanation{"azienda", {"azienda_irregolare"}, std::nullopt}));
+  EXPECT_EQ(explain_reason(cat({BIRTH_DATE_REASON, BIRTH_DATE_JAHRGANG_SUFFIX})),
+            (ReasonExplanation{"data_nascita", {"jahrgang"}, std::nullopt}));
+  EXPECT_EQ(explain_reason(MODEL_NAME_REASON).reason_code, "nome_modello");
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 namespace quarvelo {
 namespace {
 
-constexpr std::string_view REASON_PERSON = motivi::MODULO_NOME;
+constexpr std::string_view REASON_PERSON = FORM_FIELD_PERSON_REASON;
 constexpr std::string_view REASON_ADDRESS = motivi::MODULO_RECAPITO;
 
 // Parts of names that declare a person or an address, wherever they stand in the joined letters

@@ -16,11 +16,12 @@ using Json = nlohmann::ordered_json;
 
 class DetectionStateTest : public testing::ReviewTest {
  protected:
-  // The view's JSON, also written where the front end's tests read it.
+  // The view's JSON, also written where the front end's tests read the back end's records.
   std::string written(const DetectionStateDto& state, const std::string& name) {
     const std::string text = serialize_detection_state(state).dump(2) + "\n";
-    std::filesystem::create_directories(QUARVELO_ARTEFATTI);
-    std::ofstream(std::filesystem::path(QUARVELO_ARTEFATTI) / name) << text;
+    const std::filesystem::path folder = std::filesystem::path(QUARVELO_ARTEFATTI) / "json";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / name) << text;
     return text;
   }
 
