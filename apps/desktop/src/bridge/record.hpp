@@ -20,6 +20,7 @@ struct PageSizeDto {
   std::uint32_t index = 0;
   double width_pt = 0;
   double height_pt = 0;
+  friend bool operator==(const PageSizeDto&, const PageSizeDto&) = default;
 };
 
 struct DocumentSummaryDto {
@@ -29,6 +30,7 @@ struct DocumentSummaryDto {
   bool firmato = false;
   bool troncato = false;
   bool privacy_massima = false;
+  friend bool operator==(const DocumentSummaryDto&, const DocumentSummaryDto&) = default;
 };
 
 struct NonTrattato {

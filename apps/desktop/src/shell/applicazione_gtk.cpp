@@ -13,10 +13,16 @@
 #include <thread>
 
 #include "batch/blocco.hpp"
+#include "batch/comandi_blocco.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/dialoghi.hpp"
+#include "export_command/comandi_export.hpp"
+#include "sessions/app_state.hpp"
 #include "sessions/document_commands.hpp"
 #include "shell/avvio.hpp"
+#include "shell/dialogo_cartella_gtk.hpp"
+#include "shell/dialogo_salvataggio_gtk.hpp"
+#include "shell/gestore_file_desktop.hpp"
 #include "shell/traccia.hpp"
 
 namespace quarvelo {
@@ -693,6 +699,15 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   i.dispatcher.emplace(i.app, std::max(4u, processori));
   registra_comandi_shell(*i.dispatcher, i.config.info);
   register_document_commands(*i.dispatcher);
+  // The dialog belongs to the main window, read on the window system's thread when it opens.
+  registra_comandi_export(*i.dispatcher,
+                          PiattaformaExport{std::make_shared<DialogoSalvataggioGtk>([&i] { return i.finestra; }),
+                                            std::make_shared<GestoreFileDesktop>()});
+  registra_comandi_blocco(
+      *i.dispatcher,
+      PiattaformaBlocco{.dialogo_cartella = std::make_shared<DialogoCartellaGtk>([&i] { return i.finestra; }),
+                        .gestore_file = std::make_shared<GestoreFileDesktop>(),
+                        .vista_rilevazione = {}});
   return {};
 }
 

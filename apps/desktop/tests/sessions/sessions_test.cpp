@@ -7,6 +7,7 @@
 
 #include "quarvelo/test-support/pdf_layout.hpp"
 #include "sessions/session_fixture.hpp"
+#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 namespace {
