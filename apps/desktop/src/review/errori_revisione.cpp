@@ -11,10 +11,6 @@ ErroreIpc busta(std::string_view category, std::string_view code, std::string me
 
 }  // namespace
 
-ErroreIpc errore_rilevazione_in_corso() {
-  return busta("rilevazione", "rilevazione_in_corso", "rilevazione in corso: aspetta che finisca");
-}
-
 ErroreIpc errore_entita_non_del_documento() {
   return busta("sessione", "entita_non_del_documento", "entita' non appartenente al documento aperto");
 }

@@ -13,7 +13,6 @@ namespace quarvelo {
 // The least number of characters other than white space a search term needs.
 inline constexpr std::uint32_t TERMINE_MINIMO = 3;
 
-ErroreIpc errore_rilevazione_in_corso();
 ErroreIpc errore_entita_non_del_documento();
 ErroreIpc errore_nessun_dubbio();
 ErroreIpc errore_termine_troppo_corto();
