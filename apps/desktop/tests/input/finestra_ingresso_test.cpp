@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "finestra_di_prova.hpp"
 #include "input/comandi_ingresso.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
@@ -36,7 +37,6 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-WebKitWebView* vista = nullptr;
 ApplicazioneGtk* applicazione = nullptr;
 
 // ---- the other program: a small window the files are dragged from --------------------------------
@@ -136,55 +136,6 @@ int sorgente_trascinamento(int argc, char** argv) {
 
 // ---- the application under test ------------------------------------------------------------------
 
-void attendi(std::chrono::milliseconds durata) {
-  const auto fine = std::chrono::steady_clock::now() + durata;
-  while (std::chrono::steady_clock::now() < fine) {
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-template <typename F>
-bool attendi_che(F condizione, std::chrono::seconds massimo = std::chrono::seconds(30)) {
-  const auto fine = std::chrono::steady_clock::now() + massimo;
-  while (!condizione()) {
-    if (std::chrono::steady_clock::now() > fine) return false;
-    attendi(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-json js(const std::string& corpo) {
-  struct Stato {
-    bool fatto = false;
-    std::string risultato;
-    std::string errore;
-  } stato;
-  webkit_web_view_call_async_javascript_function(
-      vista, corpo.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* o, GAsyncResult* r, gpointer d) {
-        auto* s = static_cast<Stato*>(d);
-        GError* errore = nullptr;
-        JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(o), r, &errore);
-        if (errore != nullptr) {
-          s->errore = errore->message;
-          g_error_free(errore);
-        } else {
-          gchar* testo = jsc_value_is_undefined(v) ? nullptr : jsc_value_to_json(v, 0);
-          s->risultato = testo != nullptr ? testo : "null";
-          g_free(testo);
-          g_object_unref(v);
-        }
-        s->fatto = true;
-      },
-      &stato);
-  if (!attendi_che([&] { return stato.fatto; }, std::chrono::seconds(60))) {
-    throw std::runtime_error("no answer from the page to: " + corpo);
-  }
-  if (!stato.errore.empty()) throw std::runtime_error("page error: " + stato.errore);
-  return json::parse(stato.risultato);
-}
-
 std::string uri_di(const fs::path& file) {
   gchar* uri = g_filename_to_uri(file.c_str(), nullptr, nullptr);
   std::string testo = uri;
@@ -223,10 +174,12 @@ TEST(Trascinamento, FilesDroppedOnTheWindowBecomeDocumentsAndThePageStays) {
   const fs::path lettera = cartella.write("Lettera a Rossi.pdf", testing::make_simple_pdf(2));
 
   trascina({lettera});
-  ASSERT_TRUE(attendi_che([] {
-    return js("return prova.ricevuti().some(e => e.nome === 'ingresso-esito' || e.nome === 'ingresso-errore');") ==
-           true;
-  }));
+  ASSERT_TRUE(attendi_che(
+      [] {
+        return js("return prova.ricevuti().some(e => e.nome === 'ingresso-esito' || e.nome === 'ingresso-errore');") ==
+               true;
+      },
+      std::chrono::seconds(60)));
   const json ricevuti = js("return prova.ricevuti();");
   std::vector<std::string> visti;
   for (const json& e : ricevuti) visti.push_back(e["nome"].get<std::string>() + " " + e["payload"].dump());
@@ -248,25 +201,6 @@ TEST(Trascinamento, FilesDroppedOnTheWindowBecomeDocumentsAndThePageStays) {
   EXPECT_EQ(app->sessions.lock()->documents.size(), 1u);
 }
 
-struct Passi {
-  int* esito;
-};
-
-void pagina_caricata(WebKitWebView*, WebKitLoadEvent e, gpointer d) {
-  static bool iniziato = false;
-  if (e != WEBKIT_LOAD_FINISHED || iniziato) return;
-  iniziato = true;
-  g_idle_add_once(
-      [](gpointer d) {
-        auto* p = static_cast<Passi*>(d);
-        *p->esito = RUN_ALL_TESTS();
-        webkit_web_view_call_async_javascript_function(vista, "prova.chiama('chiudi_finestra'); return true;", -1,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        delete p;
-      },
-      d);
-}
-
 }  // namespace
 }  // namespace quarvelo
 
@@ -279,6 +213,7 @@ int main(int argc, char** argv) {
   ::setenv("XDG_DATA_HOME", (casa.path() / "dati").c_str(), 1);
   ::setenv(PDFIUM_LIB_ENV, QUARVELO_PDFIUM_BUILT, 1);
   int esito = 1;
+  const std::function<int()> passi = [] { return RUN_ALL_TESTS(); };
   ApplicazioneGtk app(ConfigurazioneApp{
       .id_applicazione = "ch.quarvelo.Quarvelo.Ingresso",
       .risorse = risorse_prova(),
@@ -288,7 +223,7 @@ int main(int argc, char** argv) {
       .alla_finestra =
           [&](WebKitWebView* v) {
             vista = v;
-            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi{&esito});
+            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito}));
           },
   });
   applicazione = &app;
