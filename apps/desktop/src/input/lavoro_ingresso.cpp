@@ -117,7 +117,11 @@ std::expected<EsitoIngresso, ErroreIpc> esito_singolo(StatoIngresso& ingresso, A
     }
     // The summary again, now with the photo's name in place of the job's file name.
     auto con_nome = document_summary(app, id);
-    if (!con_nome) return std::unexpected(errore_sessione(std::move(con_nome.error())));
+    if (!con_nome) {
+      // The page would never learn the session's id: it goes, with its folder.
+      close_document(app, ingresso, id);
+      return std::unexpected(errore_sessione(std::move(con_nome.error())));
+    }
     riassunto = std::move(*con_nome);
   } else {
     rimuovi_percorso(contesto.cartella_lavoro);
