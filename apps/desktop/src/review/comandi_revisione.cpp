@@ -1,9 +1,12 @@
 #include "review/comandi_revisione.hpp"
 
+#include "analysis/analysis_run.hpp"
 #include "review/apertura.hpp"
 #include "review/detection_state.hpp"
 #include "review/revisione.hpp"
 #include "review/ricerca_ovunque.hpp"
+#include "sessions/document_commands.hpp"
+#include "shell/traccia.hpp"
 
 namespace quarvelo {
 namespace {
@@ -70,6 +73,24 @@ EsitoComando cmd_close_document(Chiamata& c) {
   QUARVELO_PRENDI(ingresso, c.stato<StatoIngresso>("ingresso"));
   QUARVELO_PRENDI(id, c.argomenti.uuid("documentId"));
   return Risposta(Json(close_document(**app, **ingresso, *id)));
+}
+
+ErroreIpc envelope_of(const AnalysisError& error) {
+  if (std::holds_alternative<DetectionRunning>(error)) return errore_rilevazione_in_corso();
+  if (const auto* engine = std::get_if<EngineError>(&error)) return errore_da_motore(*engine);
+  return errore_documento_sconosciuto();
+}
+
+// The analysis of the document, its pages reported as "avanzamento" events; the answer is the view
+// read afresh after the run, so a document closed meanwhile is answered as unknown.
+EsitoComando cmd_detect_entities(Chiamata& c) {
+  QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+  QUARVELO_PRENDI(id, c.argomenti.uuid("documentId"));
+  traccia("detect_entities inizio");
+  const auto run = detect_entities(**app, *id, progress_event_reporter(c.app.eventi()));
+  if (!run) return rifiuto(envelope_of(run.error()));
+  traccia("detect_entities fine");
+  return stato_rilevazione(**app, *id);
 }
 
 EsitoComando cmd_list_entities(Chiamata& c) {
@@ -178,6 +199,7 @@ void registra_comandi_revisione(Dispatcher& dispatcher) {
   dispatcher.registra("open_document_with_password", cmd_open_document_with_password);
   dispatcher.registra("annulla_password", cmd_annulla_password);
   dispatcher.registra("close_document", cmd_close_document);
+  dispatcher.registra("detect_entities", cmd_detect_entities);
   dispatcher.registra("list_entities", cmd_list_entities);
   dispatcher.registra("set_entity_review", cmd_set_entity_review);
   dispatcher.registra("set_type_enabled", cmd_set_type_enabled);

@@ -52,7 +52,7 @@ Json serialize_entity(const EntityDto& e) {
   out["reviewed_by_user"] = e.reviewed_by_user;
   out["normalized_value"] = e.normalized_value;
   Json rects = Json::array();
-  for (const PageRect& r : e.rects) rects.push_back(serialize_rect(r));
+  for (const PageRect& r : e.rects) rects.push_back(json_rettangolo(r));
   out["rects"] = std::move(rects);
   return out;
 }
@@ -61,10 +61,7 @@ Json serialize_redaction(const RedactionDto& r) {
   Json out = Json::object();
   out["id"] = json_uuid(r.id);
   out["page"] = r.page;
-  out["x0"] = json_numero(r.rect.x0);
-  out["y0"] = json_numero(r.rect.y0);
-  out["x1"] = json_numero(r.rect.x1);
-  out["y1"] = json_numero(r.rect.y1);
+  json_rettangolo_in(out, r.rect);
   out["origin"] = origin_word(r.origin);
   return out;
 }
@@ -215,15 +212,6 @@ std::expected<SessionReviewFlags, ErroreIpc> session_review_flags(AppState& app,
     return SessionReviewFlags{.privacy_massima = s.privacy_massima,
                               .analysis_not_concluded = s.detection_status != DetectionStatus::Concluded};
   });
-}
-
-Json serialize_rect(const PageRect& rect) {
-  Json out = Json::object();
-  out["x0"] = json_numero(rect.x0);
-  out["y0"] = json_numero(rect.y0);
-  out["x1"] = json_numero(rect.x1);
-  out["y1"] = json_numero(rect.y1);
-  return out;
 }
 
 Json serialize_redactions(const std::vector<RedactionDto>& redactions) { return list(redactions, serialize_redaction); }

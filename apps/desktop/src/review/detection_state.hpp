@@ -95,7 +95,6 @@ struct SessionReviewFlags {
 };
 std::expected<SessionReviewFlags, ErroreIpc> session_review_flags(AppState& app, const Uuid& id);
 
-nlohmann::ordered_json serialize_rect(const PageRect& rect);
 nlohmann::ordered_json serialize_redactions(const std::vector<RedactionDto>& redactions);
 nlohmann::ordered_json serialize_detection_state(const DetectionStateDto& state);
 // The answer of the commands that answer with the view.

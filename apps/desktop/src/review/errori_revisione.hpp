@@ -1,8 +1,8 @@
 #pragma once
 
-// The envelopes of the review commands: the failures of their own (an analysis running, a finding of
-// another document, no doubt to answer, a term too short, the password answers) and the engine's
-// failures as these commands report them.
+// The envelopes of the review commands: the failures of their own (a finding of another document, no
+// doubt to answer, a term too short, the password answers) and the engine's failures as these commands
+// report them. An analysis running is the bridge's `errore_rilevazione_in_corso`.
 
 #include "bridge/codici_errore.hpp"
 #include "bridge/errore_ipc.hpp"

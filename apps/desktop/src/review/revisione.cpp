@@ -151,10 +151,7 @@ nlohmann::ordered_json serialize_page_words(const std::vector<PageWordDto>& word
   for (const PageWordDto& w : words) {
     nlohmann::ordered_json item = nlohmann::ordered_json::object();
     item["text"] = w.text;
-    item["x0"] = json_numero(w.rect.x0);
-    item["y0"] = json_numero(w.rect.y0);
-    item["x1"] = json_numero(w.rect.x1);
-    item["y1"] = json_numero(w.rect.y1);
+    json_rettangolo_in(item, w.rect);
     item["visible"] = w.visible;
     out.push_back(std::move(item));
   }

@@ -1,6 +1,7 @@
 #include "review/comandi_revisione.hpp"
 
 #include "../bridge/canale_di_prova.hpp"
+#include "held_analysis.hpp"
 #include "review/apertura.hpp"
 #include "review_fixture.hpp"
 
@@ -40,17 +41,30 @@ class ComandiRevisioneTest : public testing::ReviewTest {
     return json::parse(v.json);
   }
 
+  // The "avanzamento" events sent so far, as the page receives them.
+  std::vector<json> progress() {
+    std::vector<json> out;
+    for (const auto& [name, payload] : eventi_->copia()) {
+      if (name == "avanzamento") out.push_back(json::parse(payload));
+    }
+    return out;
+  }
+
   std::shared_ptr<AppState> app_ptr_;
-  Applicazione applicazione_{std::make_shared<EventiRegistrati>(), 2};
+  std::shared_ptr<EventiRegistrati> eventi_ = std::make_shared<EventiRegistrati>();
+  Applicazione applicazione_{eventi_, 2};
   Dispatcher dispatcher_{applicazione_, 4};
 };
 
-const char* const COMANDI[] = {
-    "open_document",      "open_document_with_password", "annulla_password", "close_document",
-    "list_entities",      "set_entity_review",           "set_type_enabled", "set_doubt_value_review",
-    "confirm_all_doubts", "set_privacy_massima",         "list_redactions",  "remove_redaction",
-    "add_redaction",      "add_text_redaction",          "page_words",       "count_everywhere",
-    "redact_everywhere"};
+const char* const COMANDI[] = {"open_document",          "open_document_with_password",
+                               "annulla_password",       "close_document",
+                               "detect_entities",        "list_entities",
+                               "set_entity_review",      "set_type_enabled",
+                               "set_doubt_value_review", "confirm_all_doubts",
+                               "set_privacy_massima",    "list_redactions",
+                               "remove_redaction",       "add_redaction",
+                               "add_text_redaction",     "page_words",
+                               "count_everywhere",       "redact_everywhere"};
 
 TEST_F(ComandiRevisioneTest, EveryCommandIsRegisteredAndAnUnknownDocumentIsAnsweredAsSuch) {
   for (const char* c : COMANDI) EXPECT_TRUE(dispatcher_.registrato(c)) << c;
@@ -58,6 +72,7 @@ TEST_F(ComandiRevisioneTest, EveryCommandIsRegisteredAndAnUnknownDocumentIsAnswe
       {"category", "sessione"}, {"code", "documento_sconosciuto"}, {"message", "documento non aperto"}};
   const json id = SCONOSCIUTO;
   const std::pair<const char*, json> calls[] = {
+      {"detect_entities", {{"documentId", id}}},
       {"list_entities", {{"documentId", id}}},
       {"set_entity_review", {{"documentId", id}, {"entityId", id}, {"accepted", true}}},
       {"set_type_enabled", {{"documentId", id}, {"kind", "IBAN"}, {"enabled", false}}},
@@ -74,6 +89,45 @@ TEST_F(ComandiRevisioneTest, EveryCommandIsRegisteredAndAnUnknownDocumentIsAnswe
   };
   for (const auto& [command, args] : calls) EXPECT_EQ(refused(command, args), unknown) << command;
   EXPECT_EQ(ok("close_document", {{"documentId", id}}), false);
+  // A refused analysis reports nothing.
+  EXPECT_TRUE(progress().empty());
+}
+
+TEST_F(ComandiRevisioneTest, TheAnalysisReportsEveryPageAndAnswersTheView) {
+  // Small pages keep the analysis's own reading of the page images quick.
+  const auto page = [](std::string line) {
+    return testing::PageSpec{.media = {0, 0, 300, 100}, .runs = {{.text = std::move(line), .x = 10, .y = 50}}};
+  };
+  testing::DocumentSpec spec;
+  spec.pages = {page("Gentile signora,"), page("CH93 0076 2011 6238 5295 7"), page("Cordiali saluti")};
+  const Uuid doc = open_session(testing::make_pdf(spec));
+  const json id = doc.to_string();
+  const json state = ok("detect_entities", {{"documentId", id}});
+  ASSERT_EQ(state["entities"].size(), 1u) << state.dump();
+  EXPECT_EQ(state["entities"][0]["kind"], "iban_ch");
+  EXPECT_EQ(state["entities"][0]["page"], 1);
+  EXPECT_EQ(state["entities"][0]["accepted"], true);
+  EXPECT_EQ(state["redactions"].size(), state["entities"][0]["rects"].size());
+  EXPECT_EQ(state, ok("list_entities", {{"documentId", id}}));
+  const std::vector<json> pages = progress();
+  ASSERT_EQ(pages.size(), 3u);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(pages[i], (json{{"id_documento", id}, {"fase", "lettura"}, {"pagina", i}, {"pagine", 3}}));
+  }
+  // Analysed again: a fresh series, the same findings.
+  EXPECT_EQ(ok("detect_entities", {{"documentId", id}})["entities"].size(), 1u);
+  EXPECT_EQ(progress().size(), 6u);
+
+  // While a run holds the document, a second one is refused at once and the first ends normally.
+  {
+    testing::HeldAnalysis held(app_, doc);
+    EXPECT_EQ(refused("detect_entities", {{"documentId", id}}),
+              (json{{"category", "rilevazione"},
+                    {"code", "rilevazione_in_corso"},
+                    {"message", "rilevazione in corso: aspetta che finisca"}}));
+    EXPECT_TRUE(held.finish());
+  }
+  EXPECT_EQ(ok("list_entities", {{"documentId", id}})["entities"].size(), 1u);
 }
 
 TEST_F(ComandiRevisioneTest, ArgumentsAreReadBeforeAnythingHappens) {

@@ -34,7 +34,7 @@ TEST_F(DetectionStateTest, ANeverAnalysedDocumentGivesTheEmptyView) {
   const Uuid id = open_session(testing::make_simple_pdf(2));
   const auto state = build_detection_state(app_, id);
   ASSERT_TRUE(state);
-  EXPECT_EQ(written(*state, "detection_state_vuoto.json"), golden("detection_state_vuoto.json"));
+  EXPECT_EQ(written(*state, "stato_rilevazione_vuoto.json"), golden("detection_state_vuoto.json"));
 }
 
 // One session holding every case the view has to get right: confidences either side of 0.9, both
@@ -110,7 +110,7 @@ TEST_F(DetectionStateTest, GoldenView) {
   });
   const auto state = build_detection_state(app_, id);
   ASSERT_TRUE(state);
-  EXPECT_EQ(written(*state, "detection_state.json"), golden("detection_state.json"));
+  EXPECT_EQ(written(*state, "stato_rilevazione.json"), golden("detection_state.json"));
 }
 
 TEST_F(DetectionStateTest, PagesCrowdedWithOneKindFromFifty) {

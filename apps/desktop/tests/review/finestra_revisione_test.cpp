@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -13,14 +14,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "analysis/analysis_run.hpp"
 #include "quarvelo/export/page_words.hpp"
 #include "quarvelo/export/raster_export.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 #include "quarvelo/test-support/pdf_layout.hpp"
 #include "review/comandi_revisione.hpp"
+#include "sessions/app_state.hpp"
 #include "shell/applicazione_gtk.hpp"
+#include "shell/finestra_di_prova.hpp"
 
 namespace quarvelo {
 std::span<const RisorsaWeb> risorse_prova();
@@ -29,59 +31,8 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-WebKitWebView* vista = nullptr;
 ApplicazioneGtk* applicazione = nullptr;
 std::shared_ptr<AppState> stato_app;
-
-void attendi(std::chrono::milliseconds durata) {
-  const auto fine = std::chrono::steady_clock::now() + durata;
-  while (std::chrono::steady_clock::now() < fine) {
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-template <typename F>
-bool attendi_che(F condizione, std::chrono::seconds massimo = std::chrono::seconds(30)) {
-  const auto fine = std::chrono::steady_clock::now() + massimo;
-  while (!condizione()) {
-    if (std::chrono::steady_clock::now() > fine) return false;
-    attendi(std::chrono::milliseconds(10));
-  }
-  return true;
-}
-
-// Runs an async function body in the page and waits for its result, letting the window's loop run.
-json js(const std::string& corpo) {
-  struct Stato {
-    bool fatto = false;
-    std::string risultato;
-    std::string errore;
-  } stato;
-  webkit_web_view_call_async_javascript_function(
-      vista, corpo.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* o, GAsyncResult* r, gpointer d) {
-        auto* s = static_cast<Stato*>(d);
-        GError* errore = nullptr;
-        JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(o), r, &errore);
-        if (errore != nullptr) {
-          s->errore = errore->message;
-          g_error_free(errore);
-        } else {
-          gchar* testo = jsc_value_is_undefined(v) ? nullptr : jsc_value_to_json(v, 0);
-          s->risultato = testo != nullptr ? testo : "null";
-          g_free(testo);
-          g_object_unref(v);
-        }
-        s->fatto = true;
-      },
-      &stato);
-  if (!attendi_che([&] { return stato.fatto; }, std::chrono::seconds(60))) {
-    throw std::runtime_error("no answer from the page to: " + corpo);
-  }
-  if (!stato.errore.empty()) throw std::runtime_error("page error: " + stato.errore);
-  return json::parse(stato.risultato);
-}
 
 // A command through the page's client: its answer, or a test failure with what it was rejected with.
 json chiama(const std::string& comando, const json& argomenti = json::object()) {
@@ -184,9 +135,9 @@ TEST(FinestraRevisione, ALetterFromOpeningToExport) {
   EXPECT_EQ(sommario["pages"], json::parse(R"([{"index":0,"width_pt":595.0,"height_pt":842.0}])"));
   const std::string id = sommario["id"];
 
-  // The analysis of the document.
-  ASSERT_TRUE(run_document_analysis(*stato_app, *Uuid::parse(id), false));
-  json stato = chiama("list_entities", {{"documentId", id}});
+  // The analysis of the document, as the page asks for it; its answer is the view the list gives.
+  json stato = chiama("detect_entities", {{"documentId", id}});
+  EXPECT_EQ(stato, chiama("list_entities", {{"documentId", id}}));
   std::map<std::string, json> per_testo;
   for (const json& e : stato["entities"]) per_testo[e["text"]] = e;
   ASSERT_TRUE(per_testo.contains("Rossi")) << stato.dump();
@@ -235,38 +186,26 @@ TEST(FinestraRevisione, ALetterFromOpeningToExport) {
   const Immagine im = disegna(uscita, cartella.path());
   ASSERT_EQ(im.larghezza, 595);
   for (const json& r : scatole) EXPECT_GT(im.quota_nera(r, 1.5), 0.99) << r.dump();
-  // The rejected surname and the rest of the text stay readable.
+  // Every word no box touches stays readable, and so does the rejected surname.
+  const auto sotto_una_scatola = [&](const json& p) {
+    return std::ranges::any_of(scatole, [&](const json& r) {
+      return p["x0"].get<double>() < r["x1"].get<double>() && r["x0"].get<double>() < p["x1"].get<double>() &&
+             p["y0"].get<double>() < r["y1"].get<double>() && r["y0"].get<double>() < p["y1"].get<double>();
+    });
+  };
+  int leggibili = 0;
   for (const json& p : parole) {
-    const std::string t = p["text"];
-    if (t == "Lugano," || t == "Lugano" || t == "Lugano." || t == "Via" || t == "Roma" || t == "12") continue;
-    if (p["y0"].get<double>() >= 88 && p["y1"].get<double>() <= 112) continue;
-    EXPECT_LT(im.quota_nera(p, 0), 0.6) << t;
+    if (sotto_una_scatola(p)) continue;
+    EXPECT_LT(im.quota_nera(p, 0), 0.6) << p["text"];
+    ++leggibili;
   }
+  EXPECT_GE(leggibili, 8);
   EXPECT_LT(im.quota_nera(per_testo["Rossi"]["rects"][0], 0), 0.6);
   // White paper elsewhere.
   EXPECT_LT(im.quota_nera(json{{"x0", 300}, {"y0", 300}, {"x1", 580}, {"y1", 820}}, 0), 0.001);
 
   EXPECT_EQ(chiama("close_document", {{"documentId", id}}), true);
   EXPECT_EQ(stato_app->lock_demand.value(), 0);
-}
-
-struct Passi {
-  int* esito;
-};
-
-void pagina_caricata(WebKitWebView*, WebKitLoadEvent e, gpointer d) {
-  static bool iniziato = false;
-  if (e != WEBKIT_LOAD_FINISHED || iniziato) return;
-  iniziato = true;
-  g_idle_add_once(
-      [](gpointer d) {
-        auto* p = static_cast<Passi*>(d);
-        *p->esito = RUN_ALL_TESTS();
-        webkit_web_view_call_async_javascript_function(vista, "prova.chiama('chiudi_finestra'); return true;", -1,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        delete p;
-      },
-      d);
 }
 
 }  // namespace
@@ -280,6 +219,7 @@ int main(int argc, char** argv) {
   ::setenv("XDG_DATA_HOME", (casa.path() / "dati").c_str(), 1);
   ::setenv(PDFIUM_LIB_ENV, QUARVELO_PDFIUM_BUILT, 1);
   int esito = 1;
+  const std::function<int()> passi = [] { return RUN_ALL_TESTS(); };
   ApplicazioneGtk app(ConfigurazioneApp{
       .id_applicazione = "ch.quarvelo.Quarvelo.Revisione",
       .risorse = risorse_prova(),
@@ -287,7 +227,7 @@ int main(int argc, char** argv) {
       .alla_finestra =
           [&](WebKitWebView* v) {
             vista = v;
-            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi{&esito});
+            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito}));
           },
   });
   applicazione = &app;

@@ -345,7 +345,7 @@ TEST_F(RevisioneTest, PageWordsArePiecesOfLinesWithTheirVisibility) {
   EXPECT_EQ(page_words(app_, missing_, 0).error().code, "documento_sconosciuto");
 }
 
-TEST_F(RevisioneTest, ReviewChangesWaitForTheAnalysis) {
+TEST_F(RevisioneTest, ReviewChangesAreRefusedWhileTheAnalysisRuns) {
   testing::DocumentSpec spec;
   // Small pages keep the analysis's own reading of the page images quick.
   spec.pages = {testing::PageSpec{.media = {0, 0, 300, 150}, .runs = {{.text = "Anna Rossi", .x = 10, .y = 80}}},
