@@ -166,6 +166,8 @@ void trascina(const std::vector<fs::path>& file) {
 }
 
 TEST(Trascinamento, FilesDroppedOnTheWindowBecomeDocumentsAndThePageStays) {
+  // The page's own script may still be starting when the load has finished.
+  ASSERT_TRUE(attendi_che([] { return js("return typeof window.prova === 'object';") == true; }));
   for (const char* nome : {"ingresso-trascinamento", "ingresso-lavoro", "ingresso-esito", "ingresso-errore"}) {
     ASSERT_EQ(js(std::string("return prova.ascolta('") + nome + "');"), true);
   }
