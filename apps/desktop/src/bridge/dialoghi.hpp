@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quarvelo {
 
@@ -16,6 +17,12 @@ class Dialoghi {
   // One PDF file (the single filter "PDF"): its path, nothing when the user cancelled, or the text of
   // the dialog's failure (also when the choice is no local file).
   virtual std::expected<std::optional<std::filesystem::path>, std::string> apri_pdf() = 0;
+  // Several PDFs, photos and ZIP archives (the single filter "PDF, foto, ZIP"; folders cannot be
+  // chosen): their paths in the dialog's order, nothing when the user cancelled, or the text of the
+  // dialog's failure (also when a choice is no local file).
+  virtual std::expected<std::optional<std::vector<std::filesystem::path>>, std::string> apri_ingresso() {
+    return std::unexpected(std::string("nessun dialogo per scegliere i file"));
+  }
 };
 
 }  // namespace quarvelo

@@ -224,33 +224,70 @@ struct ApplicazioneGtk::Interno {
     DialoghiGtk(Interno& interno) : interno_(interno) {}
 
     std::expected<std::optional<fs::path>, std::string> apri_pdf() override {
+      auto scelta = scegli(Filtro{"PDF", {"*.[Pp][Dd][Ff]"}}, false);
+      if (!scelta) return std::unexpected(std::move(scelta.error()));
+      if (!*scelta || (*scelta)->empty()) return std::nullopt;
+      return std::move((*scelta)->front());
+    }
+
+    std::expected<std::optional<std::vector<fs::path>>, std::string> apri_ingresso() override {
+      return scegli(
+          Filtro{"PDF, foto, ZIP",
+                 {"*.pdf", "*.PDF", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG", "*.zip", "*.ZIP"}},
+          true);
+    }
+
+   private:
+    using EsitoScelta = std::expected<std::optional<std::vector<fs::path>>, std::string>;
+    struct Filtro {
+      const char* nome;
+      std::vector<const char*> modelli;
+    };
+
+    EsitoScelta scegli(Filtro filtro, bool multipla) {
       auto promessa = std::make_shared<std::promise<EsitoScelta>>();
       auto futuro = promessa->get_future();
-      const bool postato = interno_.ui.posta([this, promessa] { mostra_apri_pdf(interno_.finestra, promessa); });
+      const bool postato = interno_.ui.posta([this, promessa, filtro = std::move(filtro), multipla] {
+        mostra(interno_.finestra, filtro, multipla, promessa);
+      });
       if (!postato) return std::unexpected("il ciclo della finestra e' finito");
       return futuro.get();
     }
 
-   private:
-    using EsitoScelta = std::expected<std::optional<fs::path>, std::string>;
+    // The chosen local files in the dialog's order; a choice that is no local file fails the whole.
+    static EsitoScelta file_scelti(GtkFileChooser* dialogo) {
+      std::vector<fs::path> scelti;
+      GSList* file = gtk_file_chooser_get_files(dialogo);
+      bool locali = true;
+      for (GSList* f = file; f != nullptr; f = f->next) {
+        if (TestoG nome{g_file_get_path(G_FILE(f->data))}) {
+          scelti.emplace_back(nome.get());
+        } else {
+          locali = false;
+        }
+      }
+      g_slist_free_full(file, g_object_unref);
+      if (!locali || scelti.empty()) return std::unexpected("il file scelto non e' un file locale");
+      return scelti;
+    }
 
-    static void mostra_apri_pdf(GtkWindow* finestra, std::shared_ptr<std::promise<EsitoScelta>> promessa) {
+    static void mostra(GtkWindow* finestra, const Filtro& filtro, bool multipla,
+                       std::shared_ptr<std::promise<EsitoScelta>> promessa) {
       GtkFileChooserNative* dialogo =
           gtk_file_chooser_native_new(nullptr, finestra, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
-      GtkFileFilter* filtro = gtk_file_filter_new();
-      gtk_file_filter_set_name(filtro, "PDF");
-      gtk_file_filter_add_pattern(filtro, "*.[Pp][Dd][Ff]");
-      gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialogo), filtro);
+      GtkFileFilter* filtro_gtk = gtk_file_filter_new();
+      gtk_file_filter_set_name(filtro_gtk, filtro.nome);
+      for (const char* modello : filtro.modelli) gtk_file_filter_add_pattern(filtro_gtk, modello);
+      gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialogo), filtro_gtk);
+      gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialogo), multipla ? TRUE : FALSE);
       gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
       g_signal_connect_data(
           dialogo, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint risposta, gpointer dati) {
             auto& p = *static_cast<std::shared_ptr<std::promise<EsitoScelta>>*>(dati);
             if (risposta != GTK_RESPONSE_ACCEPT) {
               p->set_value(std::nullopt);
-            } else if (TestoG nome{gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))}) {
-              p->set_value(fs::path(nome.get()));
             } else {
-              p->set_value(std::unexpected("il file scelto non e' un file locale"));
+              p->set_value(file_scelti(GTK_FILE_CHOOSER(d)));
             }
             g_object_unref(d);
           }),
