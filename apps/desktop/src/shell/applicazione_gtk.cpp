@@ -743,14 +743,14 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   registra_comandi_export(*i.dispatcher, PiattaformaExport{std::move(dialogo), std::make_shared<GestoreFileDesktop>()});
   registra_comandi_blocco(
       *i.dispatcher,
-      PiattaformaBlocco{.dialogo_cartella = std::make_shared<DialogoCartellaGtk>([&i] { return i.finestra; }),
-                        .gestore_file = std::make_shared<GestoreFileDesktop>(),
-                        .vista_rilevazione = [](AppState& stato, const Uuid& id)
-                            -> std::expected<nlohmann::ordered_json, ErroreIpc> {
-                          auto vista = build_detection_state(stato, id);
-                          if (!vista) return std::unexpected(vista.error());
-                          return detection_state_response(*vista);
-                        }});
+      PiattaformaBlocco{
+          .dialogo_cartella = std::make_shared<DialogoCartellaGtk>([&i] { return i.finestra; }),
+          .gestore_file = std::make_shared<GestoreFileDesktop>(),
+          .vista_rilevazione = [](AppState& stato, const Uuid& id) -> std::expected<nlohmann::ordered_json, ErroreIpc> {
+            auto vista = build_detection_state(stato, id);
+            if (!vista) return std::unexpected(vista.error());
+            return detection_state_response(*vista);
+          }});
   return {};
 }
 
