@@ -464,7 +464,8 @@ TEST_F(ComandoExportTest, AnalysedDocumentIsExportedThroughTheCommand) {
   const std::size_t trovati = with_session(id, [](DocumentSession& s) {
     return std::ranges::count_if(s.entities, [](const Detection& d) { return d.text == "Mario Rossi"; });
   });
-  ASSERT_EQ(trovati, 1u);
+  // The search term and the name rules may each keep a finding of it.
+  ASSERT_GE(trovati, 1u);
   // Redactions over both places the name stands.
   const std::uint64_t redazioni = with_session(id, [](DocumentSession& s) { return s.redactions.size(); });
   ASSERT_GE(redazioni, 2u);
@@ -494,7 +495,8 @@ TEST_F(ComandoExportTest, AnalysedDocumentIsExportedThroughTheCommand) {
             R"("has_outlines":false,"has_incremental_update":false,"has_forbidden_structure":false})");
   ASSERT_EQ(dialogo_.richieste.size(), 1u);
   const std::string& proposto = dialogo_.richieste[0].nome_file;
-  EXPECT_EQ(proposto, "Lettera [Dato]-redatto.pdf");
+  // The name rules know it as a person name, so its tag says so.
+  EXPECT_EQ(proposto, "Lettera [Nome]-redatto.pdf");
   EXPECT_EQ(dialogo_.richieste[0].cartella, dir_.path());
 
   // An image-only file: no text of the source survives, and a second reader finds it sound.

@@ -381,9 +381,12 @@ TEST_F(RevisioneTest, ReviewChangesAreRefusedWhileTheAnalysisRuns) {
     ASSERT_TRUE(analysis.finish());
   }
   const auto state = *build_detection_state(app_, doc);
-  ASSERT_FALSE(state.entities.empty());
-  for (const EntityDto& e : state.entities) {
-    EXPECT_EQ(e.kind, "regola_utente");
+  // The name rules find the person too; the user's search term gives its own findings.
+  std::vector<EntityDto> searched;
+  std::ranges::copy_if(state.entities, std::back_inserter(searched),
+                       [](const EntityDto& e) { return e.kind == "regola_utente"; });
+  ASSERT_FALSE(searched.empty());
+  for (const EntityDto& e : searched) {
     EXPECT_EQ(e.text, "Rossi");
     // Pages of findings are indexes, the page lists of the analysis page numbers.
     EXPECT_EQ(e.page, 0u);

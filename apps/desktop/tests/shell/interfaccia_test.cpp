@@ -386,7 +386,8 @@ TEST(Interfaccia, ExportShowsItsReportAndTheDialogKeepsTheFocus) {
   }
   tasto(GDK_KEY_Escape);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
-  EXPECT_EQ(fuoco(), "Esporta…");
+  // The focus comes back to the button once the dialog has gone.
+  EXPECT_TRUE(attendi_che([] { return fuoco() == "Esporta…"; })) << fuoco();
 }
 
 TEST(Interfaccia, UnsavedChangesAskBeforeTheDocumentCloses) {
