@@ -49,9 +49,9 @@ class AperturaTest : public testing::ReviewTest {
 };
 
 TEST_F(AperturaTest, OpeningGivesTheSummaryAndLeavesOtherSessionsAlone) {
-  testing::DocumentSpec spec;
-  spec.pages = {testing::PageSpec{}, testing::PageSpec{.rotate = 90}};
-  const auto a = open_document_path(app_, write("Lettera.pdf", testing::make_pdf(spec)));
+  testing::DocumentSpec descrizione;
+  descrizione.pages = {testing::PageSpec{}, testing::PageSpec{.rotate = 90}};
+  const auto a = open_document_path(app_, write("Lettera.pdf", testing::make_pdf(descrizione)));
   ASSERT_TRUE(a) << a.error().message;
   EXPECT_EQ(a->file_name, "Lettera.pdf");
   ASSERT_EQ(a->pages.size(), 2u);
@@ -227,10 +227,10 @@ TEST_F(AperturaTest, TheOpenCommandPassesTheGateAndTheDialog) {
   EXPECT_EQ(errore_in_json(failed.error()), errore_in_json(errore_dialogo("il file scelto non e' un file locale")));
   EXPECT_FALSE(ingresso_.occupato);
 
-  testing::DocumentSpec spec;
-  spec.pages = {testing::PageSpec{.media = {0, 0, 300, 150}, .runs = {{.text = "Anna", .x = 10, .y = 80}}},
+  testing::DocumentSpec descrizione;
+  descrizione.pages = {testing::PageSpec{.media = {0, 0, 300, 150}, .runs = {{.text = "Anna", .x = 10, .y = 80}}},
                 testing::PageSpec{.media = {0, 0, 300, 150}}};
-  scelta.risposta = std::optional(write("scelto.pdf", testing::make_pdf(spec)));
+  scelta.risposta = std::optional(write("scelto.pdf", testing::make_pdf(descrizione)));
   const auto chosen = open_document(app_, blocco_, ingresso_, scelta);
   ASSERT_TRUE(chosen && *chosen);
   EXPECT_EQ((*chosen)->file_name, "scelto.pdf");

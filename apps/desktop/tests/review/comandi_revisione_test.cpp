@@ -98,9 +98,9 @@ TEST_F(ComandiRevisioneTest, TheAnalysisReportsEveryPageAndAnswersTheView) {
   const auto page = [](std::string line) {
     return testing::PageSpec{.media = {0, 0, 300, 100}, .runs = {{.text = std::move(line), .x = 10, .y = 50}}};
   };
-  testing::DocumentSpec spec;
-  spec.pages = {page("Gentile signora,"), page("CH93 0076 2011 6238 5295 7"), page("Cordiali saluti")};
-  const Uuid doc = open_session(testing::make_pdf(spec));
+  testing::DocumentSpec descrizione;
+  descrizione.pages = {page("Gentile signora,"), page("CH93 0076 2011 6238 5295 7"), page("Cordiali saluti")};
+  const Uuid doc = open_session(testing::make_pdf(descrizione));
   const json id = doc.to_string();
   const json state = ok("detect_entities", {{"documentId", id}});
   ASSERT_EQ(state["entities"].size(), 1u) << state.dump();
@@ -164,9 +164,9 @@ TEST_F(ComandiRevisioneTest, ArgumentsAreReadBeforeAnythingHappens) {
 }
 
 TEST_F(ComandiRevisioneTest, AnswersHaveTheirShapes) {
-  testing::DocumentSpec spec;
-  spec.pages = {testing::text_page({"Signor Rossi"})};
-  const Uuid doc = open_session(testing::make_pdf(spec));
+  testing::DocumentSpec descrizione;
+  descrizione.pages = {testing::text_page({"Signor Rossi"})};
+  const Uuid doc = open_session(testing::make_pdf(descrizione));
   const json id = doc.to_string();
   EXPECT_EQ(ok("list_redactions", {{"documentId", id}}), json::array());
   EXPECT_EQ(ok("set_privacy_massima", {{"documentId", id}, {"enabled", true}}), true);

@@ -240,9 +240,9 @@ TEST_F(RevisioneTest, RemovingBoxes) {
 }
 
 TEST_F(RevisioneTest, ManualRectanglesAreOrderedAndHeldOnThePage) {
-  testing::DocumentSpec spec;
-  spec.pages = {testing::PageSpec{}, testing::PageSpec{.rotate = 90}};
-  const Uuid doc = open_session(testing::make_pdf(spec));
+  testing::DocumentSpec descrizione;
+  descrizione.pages = {testing::PageSpec{}, testing::PageSpec{.rotate = 90}};
+  const Uuid doc = open_session(testing::make_pdf(descrizione));
   struct Case {
     PageIndex page;
     RectDto rect;
@@ -304,14 +304,14 @@ TEST_F(RevisioneTest, APageBeyondTheLastStoresNothing) {
 }
 
 TEST_F(RevisioneTest, PageWordsArePiecesOfLinesWithTheirVisibility) {
-  testing::DocumentSpec spec;
+  testing::DocumentSpec descrizione;
   testing::PageSpec page = testing::text_page({"Sig. Anna, ROSSI.", "nascosto del tutto"});
   page.runs.push_back(testing::TextRun{.text = "nascosto", .x = 72, .y = 740, .render_mode = 3});
   page.runs.push_back(testing::TextRun{.text = "accanto", .x = 125, .y = 740, .render_mode = 3});
   page.runs.push_back(testing::TextRun{.text = "visibile", .x = 170, .y = 740});
   page.runs[1].render_mode = 3;
-  spec.pages = {page, testing::PageSpec{}};
-  const Uuid doc = open_session(testing::make_pdf(spec));
+  descrizione.pages = {page, testing::PageSpec{}};
+  const Uuid doc = open_session(testing::make_pdf(descrizione));
   const auto words = page_words(app_, doc, 0);
   ASSERT_TRUE(words);
   std::vector<std::pair<std::string, bool>> got;
@@ -346,11 +346,11 @@ TEST_F(RevisioneTest, PageWordsArePiecesOfLinesWithTheirVisibility) {
 }
 
 TEST_F(RevisioneTest, ReviewChangesAreRefusedWhileTheAnalysisRuns) {
-  testing::DocumentSpec spec;
+  testing::DocumentSpec descrizione;
   // Small pages keep the analysis's own reading of the page images quick.
-  spec.pages = {testing::PageSpec{.media = {0, 0, 300, 150}, .runs = {{.text = "Anna Rossi", .x = 10, .y = 80}}},
+  descrizione.pages = {testing::PageSpec{.media = {0, 0, 300, 150}, .runs = {{.text = "Anna Rossi", .x = 10, .y = 80}}},
                 testing::PageSpec{.media = {0, 0, 300, 150}}};
-  const Uuid doc = open_session(testing::make_pdf(spec));
+  const Uuid doc = open_session(testing::make_pdf(descrizione));
   edit(doc, [](DocumentSession& s) { s.search_terms = {"rossi"}; });
   Detection mine = finding(EntityKindValue::Email, "x@y.ch", {box(1, 1, 2, 2)});
   add_accepted(doc, {mine});

@@ -14,13 +14,13 @@ using testing::uuid;
 class RicercaOvunqueTest : public testing::ReviewTest {
  protected:
   void SetUp() override {
-    testing::DocumentSpec spec;
+    testing::DocumentSpec descrizione;
     testing::PageSpec first =
         testing::text_page({"Il signor Rossi, dell'Acqua e Rossi-Bianchi.", "Anna", "Rossi abita qui"});
     testing::PageSpec second = testing::text_page({"ROSSI.", "Rossi nascosto"});
     second.runs[1].render_mode = 3;
-    spec.pages = {first, second};
-    doc_ = open_session(testing::make_pdf(spec));
+    descrizione.pages = {first, second};
+    doc_ = open_session(testing::make_pdf(descrizione));
   }
 
   std::uint64_t count(std::string_view term) {

@@ -111,12 +111,12 @@ TEST_F(OperazioniVerifica, TheScansControlWordIsItsTitlesFirstWordReadByOcr) {
 
 // A page with black over two areas: [72,100]x[72,100] fully, [200,300]x[72,100] its left half.
 std::string pagina_con_nero() {
-  testing::DocumentSpec spec;
+  testing::DocumentSpec descrizione;
   testing::PageSpec pagina;
   // y upwards in the content: top 72 points is y 770.
   pagina.extra_content = "0 0 0 rg 72 742 28 28 re f 200 742 50 28 re f";
-  spec.pages.push_back(pagina);
-  return testing::make_pdf(spec);
+  descrizione.pages.push_back(pagina);
+  return testing::make_pdf(descrizione);
 }
 
 TEST_F(OperazioniVerifica, TheAvsShareIsTheSmallestOverItsAreas) {
@@ -161,18 +161,18 @@ TEST_F(OperazioniVerifica, AMissingSessionIsReportedByEveryOperation) {
 
 TEST_F(OperazioniVerifica, AControlWordNeedsAnAreaAndNoSearchGroup) {
   // Only the number and an empty word: no control word.
-  testing::DocumentSpec spec;
+  testing::DocumentSpec descrizione;
   testing::PageSpec pagina;
   pagina.runs.push_back({std::string(AVS_CAMPIONE), 72, 720, 14});
-  spec.pages.push_back(pagina);
-  const Uuid solo_numero = apri("numero.pdf", testing::make_pdf(spec));
+  descrizione.pages.push_back(pagina);
+  const Uuid solo_numero = apri("numero.pdf", testing::make_pdf(descrizione));
   const auto nessuna = find_control_word(app_, solo_numero);
   ASSERT_TRUE(nessuna);
   EXPECT_FALSE(nessuna->controllo);
 
   // On the second page when the first has none.
-  spec.pages.push_back(testing::PageSpec{.runs = {{"Seconda", 72, 720, 14}}});
-  const Uuid due_pagine = apri("due.pdf", testing::make_pdf(spec));
+  descrizione.pages.push_back(testing::PageSpec{.runs = {{"Seconda", 72, 720, 14}}});
+  const Uuid due_pagine = apri("due.pdf", testing::make_pdf(descrizione));
   const auto seconda = find_control_word(app_, due_pagine);
   ASSERT_TRUE(seconda && seconda->controllo);
   EXPECT_EQ(seconda->controllo->pagina, 1u);
