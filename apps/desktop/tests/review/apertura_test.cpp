@@ -229,7 +229,7 @@ TEST_F(AperturaTest, TheOpenCommandPassesTheGateAndTheDialog) {
 
   testing::DocumentSpec descrizione;
   descrizione.pages = {testing::PageSpec{.media = {0, 0, 300, 150}, .runs = {{.text = "Anna", .x = 10, .y = 80}}},
-                testing::PageSpec{.media = {0, 0, 300, 150}}};
+                       testing::PageSpec{.media = {0, 0, 300, 150}}};
   scelta.risposta = std::optional(write("scelto.pdf", testing::make_pdf(descrizione)));
   const auto chosen = open_document(app_, blocco_, ingresso_, scelta);
   ASSERT_TRUE(chosen && *chosen);

@@ -349,7 +349,7 @@ TEST_F(RevisioneTest, ReviewChangesAreRefusedWhileTheAnalysisRuns) {
   testing::DocumentSpec descrizione;
   // Small pages keep the analysis's own reading of the page images quick.
   descrizione.pages = {testing::PageSpec{.media = {0, 0, 300, 150}, .runs = {{.text = "Anna Rossi", .x = 10, .y = 80}}},
-                testing::PageSpec{.media = {0, 0, 300, 150}}};
+                       testing::PageSpec{.media = {0, 0, 300, 150}}};
   const Uuid doc = open_session(testing::make_pdf(descrizione));
   edit(doc, [](DocumentSession& s) { s.search_terms = {"rossi"}; });
   Detection mine = finding(EntityKindValue::Email, "x@y.ch", {box(1, 1, 2, 2)});
