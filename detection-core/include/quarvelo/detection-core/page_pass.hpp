@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quarvelo/detection-core/detection.hpp"
+#include "quarvelo/detection-core/motivi.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
 #include "quarvelo/detection-core/page_word.hpp"
 
@@ -25,19 +26,12 @@ std::vector<Detection> detect_page_text(const std::vector<PageWord>& words);
 // ---- Address blocks above a postcode line ----
 
 inline constexpr std::string_view BLOCK_NAME_CODE = "ch_nome_blocco_indirizzo";
-inline constexpr std::string_view BLOCK_NAME_REASON_REGISTER =
-    "riga sopra un indirizzo postale con NPA nel registro swisstopo: riconosciuto dalla posizione nel blocco, non da "
-    "una lista di nomi";
-inline constexpr std::string_view BLOCK_NAME_REASON_RANGE =
-    "riga sopra un indirizzo postale con NPA nel solo range nominale: riconosciuto dalla posizione nel blocco, non da "
-    "una lista di nomi";
+inline constexpr std::string_view BLOCK_NAME_REASON_REGISTER = motivi::NOME_BLOCCO_REGISTRO;
+inline constexpr std::string_view BLOCK_NAME_REASON_RANGE = motivi::NOME_BLOCCO_NOMINALE;
 inline constexpr std::string_view REPEATED_LOCALITY_CODE = "ch_localita_ripetuta";
-inline constexpr std::string_view REPEATED_LOCALITY_REASON =
-    "localita' gia' riconosciuta con un'ancora forte (NPA valido col registro, anche nella cella accanto) che "
-    "ricompare sulla stessa pagina: confidenza bassa";
+inline constexpr std::string_view REPEATED_LOCALITY_REASON = motivi::LOC_RIPETUTA;
 inline constexpr std::string_view ADDRESS_BLOCK_CODE = "ch_blocco_indirizzo";
-inline constexpr std::string_view ADDRESS_BLOCK_REASON =
-    "blocco indirizzo completo: le righe fra il nome e il NPA, coperte in un rettangolo solo";
+inline constexpr std::string_view ADDRESS_BLOCK_REASON = motivi::BLOCCO_INDIRIZZO;
 
 // Finds the blocks of lines sharing a left edge that end with a postcode line: the top line as a
 // person name (or, for an authority, the locality words it repeats) and the block as one address.
