@@ -1,10 +1,10 @@
 #include "quarvelo/detection-core/document_pass.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <compare>
 #include <limits>
 
+#include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/detection-core/word_tests.hpp"
@@ -35,23 +35,11 @@ std::string_view digit_core(std::string_view token) {
 
 PageIndex page_of(const PageLine& line) { return line.words.empty() ? 0 : line.words.front()->page; }
 
-double height(const PageRect& r) { return r.y1 - r.y0; }
-
-double larger(double a, double b) {
-  if (std::isnan(a)) return b;
-  if (std::isnan(b)) return a;
-  return std::max(a, b);
-}
-
 // The number of leading tokens that form the line's first cell: up to the first gap between two
 // words wider than twice the larger word height.
 std::size_t leading_cell_size(const PageLine& line, std::span<const LineToken> tokens) {
   for (std::size_t k = 1; k < tokens.size(); ++k) {
-    const std::size_t a = tokens[k - 1].word_index, b = tokens[k].word_index;
-    if (a == b || a >= line.words.size() || b >= line.words.size()) continue;
-    const PageRect& left = line.words[a]->rect;
-    const PageRect& right = line.words[b]->rect;
-    if (right.x0 - left.x1 > 2 * larger(height(left), height(right))) return k;
+    if (gap_wider_than(line.words, tokens, k - 1, k, 2.0)) return k;
   }
   return tokens.size();
 }
@@ -72,15 +60,6 @@ std::size_t name_part(std::span<const LineToken> cell) {
   return cell.size();
 }
 
-// The smallest left edge of the line's words; a NaN edge is passed over.
-double line_left(const PageLine& line) {
-  std::optional<double> left;
-  for (const PageWord* w : line.words) {
-    if (!std::isnan(w->rect.x0) && (!left || w->rect.x0 < *left)) left = w->rect.x0;
-  }
-  return left.value_or(0.0);
-}
-
 std::optional<ColumnCell> column_cell(const PageLine& line, std::size_t index, PageIndex page,
                                       std::span<const Detection* const> names) {
   const std::vector<LineToken> tokens = line_tokens(line.words);
@@ -95,7 +74,7 @@ std::optional<ColumnCell> column_cell(const PageLine& line, std::size_t index, P
     return std::nullopt;
   }
   const std::vector<TokenBox> boxes = token_boxes(line.words, tokens, 0, x);
-  ColumnCell result{.line = index, .left = line_left(line)};
+  ColumnCell result{.line = index, .left = line_left(line, 0.0)};
   const std::vector<std::size_t> uncovered = uncovered_tokens(boxes, page, names, 0, name_part(cell));
   if (!uncovered.empty()) result.token_range = std::pair{uncovered.front(), uncovered.back() + 1};
   for (const TokenBox& box : boxes) {

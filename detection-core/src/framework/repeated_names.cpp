@@ -2,13 +2,13 @@
 // two words of a two-word name in reverse order, and the surname alone.
 
 #include <algorithm>
-#include <cmath>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/document_pass.hpp"
+#include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/locality_lookup.hpp"
 #include "quarvelo/detection-core/page_pass.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
@@ -101,15 +101,6 @@ struct WordListHash {
     return h;
   }
 };
-
-double height(const PageRect& r) { return r.y1 - r.y0; }
-
-double larger_height(const PageWord& a, const PageWord& b) {
-  const double ha = height(a.rect), hb = height(b.rect);
-  if (std::isnan(ha)) return hb;
-  if (std::isnan(hb)) return ha;
-  return std::max(ha, hb);
-}
 
 std::vector<PageRect> name_rects_on_page(std::span<const Detection> input,
                                          const std::vector<std::size_t>* input_indices, std::span<const Detection> made,
@@ -213,13 +204,8 @@ bool pattern_matches_at(const NamePattern& pattern, std::size_t p, std::span<con
   if (pattern.surname_only && p > 0 && (is_name_initial(tokens[p - 1].text) || in_list(ARTICLES, keys[p - 1]))) {
     return false;
   }
-  if (n == 1) return true;
   for (std::size_t j = p + 1; j < p + n; ++j) {
-    const std::size_t a = tokens[j - 1].word_index, b = tokens[j].word_index;
-    if (a == b || a >= line.words.size() || b >= line.words.size()) continue;
-    const PageWord& left = *line.words[a];
-    const PageWord& right = *line.words[b];
-    if (right.rect.x0 - left.rect.x1 > 2 * larger_height(left, right)) return false;
+    if (gap_wider_than(line.words, tokens, j - 1, j, 2.0)) return false;
   }
   return true;
 }
