@@ -22,18 +22,6 @@ constexpr float CONFIDENCE_IN_REGISTER = 0.6f;
 constexpr float CONFIDENCE_IN_RANGE = 0.45f;
 constexpr std::size_t MAX_NAME_TOKENS = 4;
 
-std::string_view strip_prefixes(std::string_view text, std::string_view prefix) {
-  while (text.starts_with(prefix)) text.remove_prefix(prefix.size());
-  return text;
-}
-
-// A token whose postcode test passes once every leading CH- and then ch- is gone; the digits.
-std::optional<std::string_view> postcode_digits(std::string_view token) {
-  const std::string_view rest = strip_prefixes(strip_prefixes(trim_edge_punctuation(token), "CH-"), "ch-");
-  if (!parse_postcode(rest)) return std::nullopt;
-  return rest;
-}
-
 bool is_locality_token(std::string_view token) {
   const std::string_view t = trim_edge_punctuation(token);
   return !t.empty() && is_upper(first_char(t)) && all_chars(t, is_letter);
@@ -44,7 +32,7 @@ bool is_locality_token(std::string_view token) {
 std::optional<std::uint16_t> postcode_of_line(std::string_view text) {
   const std::vector<std::string_view> tokens = whitespace_spans(text);
   for (std::size_t i = 0; i < tokens.size(); ++i) {
-    const std::optional<std::string_view> digits = postcode_digits(tokens[i]);
+    const std::optional<std::string_view> digits = postcode_in_token(tokens[i]);
     if (!digits) continue;
     if (std::any_of(tokens.begin() + static_cast<std::ptrdiff_t>(i) + 1, tokens.end(), is_locality_token)) {
       return static_cast<std::uint16_t>(*parse_ascii_digits(*digits, 9658));
