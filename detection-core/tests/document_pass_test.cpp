@@ -7,6 +7,7 @@
 
 #include "quarvelo/detection-core/page_pass.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
+#include "quarvelo/test-support/page_words.hpp"
 #include "word_rows.hpp"
 
 namespace quarvelo {
@@ -222,6 +223,17 @@ TEST(RepeatedNames, WideGapBreaksAFullName) {
   const Pages pages{first.words(), second.words()};
   EXPECT_EQ(texts(detect_repeated_names(pages, Dets{name_over(pages[0], "Anna Muster")})),
             (std::vector<std::string>{"Muster"}));
+
+  // Inside one line (a taller word elsewhere on the row keeps wider gaps in it), a gap of more than
+  // twice the larger height of the two words parts them too.
+  const NamePattern full{{"anna", "muster"}, 0, false, false};
+  const std::vector<std::string> keys{"anna", "muster"};
+  for (const auto& [gap, matches] : {std::pair{19.0, true}, std::pair{21.0, false}}) {
+    const std::vector<PageWord> words{testing::word_at("Anna", 72, 100, 92, 110),
+                                      testing::word_at("Muster", 92 + gap, 100, 122 + gap, 110)};
+    const PageLine line = testing::line_of(words);
+    EXPECT_EQ(pattern_matches_at(full, 0, line_tokens(line.words), keys, line), matches) << gap;
+  }
 }
 
 TEST(RepeatedNames, PositionTests) {
