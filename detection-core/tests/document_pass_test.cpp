@@ -373,6 +373,22 @@ TEST(ColumnNames, RunsOfCloseLeftEdges) {
   EXPECT_TRUE(detect_column_names(Pages{parted.words}, parted.names).empty());
 }
 
+TEST(ColumnNames, TheFirstCellEndsAtAWideGapInsideTheLine) {
+  const std::vector<std::string> six{"Keller Anna", "Weber Hans", "Meier Lea", "Frei Urs", "Roth Eva", "Graf Pia"};
+  TestPage page;
+  for (std::size_t i = 0; i < six.size(); ++i)
+    page.row(six[i] + " || 12.03.1985", 72, 100 + 40.0 * static_cast<double>(i));
+  std::vector<PageWord> words = page.words();
+  // A tall stamp at the end of the last row keeps that row's date in the name's line.
+  words.push_back(testing::word_at("ANLAGE", 400, 285, 460, 315));
+  std::vector<Detection> names;
+  for (std::size_t i = 0; i + 1 < six.size(); ++i) {
+    names.push_back(
+        name_over(std::vector<PageWord>(words.begin() + static_cast<std::ptrdiff_t>(3 * i), words.end()), six[i]));
+  }
+  EXPECT_EQ(texts(detect_column_names(Pages{words}, names)), (std::vector<std::string>{"Graf Pia"}));
+}
+
 TEST(ColumnNames, SurnameCommaFirstName) {
   const std::vector<std::string> rows{"Keller Anna", "Weber Hans",   "Meier Lea",
                                       "Frei Urs",    "Muster, Anna", "Muster, Beispiel"};
