@@ -32,9 +32,10 @@ std::size_t limite_nome(const std::optional<fs::path>& cartella) {
   return limite > 0 ? static_cast<std::size_t>(limite) : LIMITE_NOME_PREDEFINITO;
 }
 
-bool copia_temporanea(AppState& app, const fs::path& percorso, const std::optional<fs::path>& radice) {
-  auto sessions = app.sessions.lock();
-  for (const fs::path& root : sessions->temporary_roots)
+// A copy the input job made: under one of the application's temporary folders or the work folders of
+// every instance.
+bool copia_temporanea(const SessionsData& sessions, const fs::path& percorso, const std::optional<fs::path>& radice) {
+  for (const fs::path& root : sessions.temporary_roots)
     if (sotto_cartella(percorso, root)) return true;
   return radice && sotto_cartella(percorso, *radice);
 }
@@ -72,21 +73,15 @@ std::expected<ProposedDestination, ErroreIpc> propose_export_destination(AppStat
                                                                          std::string_view lingua,
                                                                          std::span<const DatoPersonale> valori_blocco) {
   const LinguaIndice indice = lingua_indice(lingua);
-  fs::path percorso;
-  {
-    auto sessions = app.announce_and_lock();
-    const DocumentSession* session = sessions.find(id);
-    if (!session) return std::unexpected(errore_documento_sconosciuto());
-    percorso = session->path;
-  }
-  // The work folders of every instance: a copy the input job made must not send the dialog there.
-  const bool temporanea = copia_temporanea(app, percorso, radice_istanze());
+  // Read before the lock: a copy the input job made must not send the dialog to a work folder.
+  const std::optional<fs::path> radice = radice_istanze();
 
   DatiNome dati;
   {
     auto sessions = app.announce_and_lock();
     const DocumentSession* session = sessions.find(id);
     if (!session) return std::unexpected(errore_documento_sconosciuto());
+    const bool temporanea = copia_temporanea(*sessions, session->path, radice);
     dati.nome_mostrato = document_file_name(*session);
     const Selezione codici = disabled_box_codes(*session);
     dati.valori = dati_nomi_file(session->entities, codici.caselle_disattivate);

@@ -7,31 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "bridge/canale_di_prova.hpp"
 #include "export_command/export_document.hpp"
 #include "sessions/session_fixture.hpp"
 
 namespace quarvelo::testing {
-
-class EventiRegistrati : public Emettitore {
- public:
-  void consegna(std::string nome, std::string payload_json) override {
-    std::lock_guard lock(mutex_);
-    eventi_.emplace_back(std::move(nome), std::move(payload_json));
-  }
-  std::vector<std::pair<std::string, std::string>> eventi() const {
-    std::lock_guard lock(mutex_);
-    return eventi_;
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::pair<std::string, std::string>> eventi_;
-};
 
 // Answers every request with `risposta`, after running `mentre_aperto` (what happens elsewhere while
 // the user looks at the dialog).

@@ -99,7 +99,7 @@ TEST_F(ExportCommandTest, CancelWritesAndRecordsNothing) {
   EXPECT_EQ(file_in(dir_.path()), prima);
   EXPECT_FALSE(esportato(id));
   EXPECT_EQ(blocco_.blocca()->righe[0].stato, RigaStato::Pronto);
-  EXPECT_TRUE(eventi_.eventi().empty());
+  EXPECT_TRUE(eventi_.copia().empty());
 }
 
 TEST_F(ExportCommandTest, DialogFailureIsTheDialogEnvelope) {
@@ -229,7 +229,7 @@ TEST_F(ExportCommandTest, ReportOfACleanExportAndTheFileMapNamesTheLastExport) {
   ASSERT_TRUE(esporta_in(id, seconda));
   EXPECT_EQ(esportato(id), seconda);
   EXPECT_EQ(file_in(dir_.path()), (std::vector<std::string>{"prima.pdf", "rapporto.pdf", "seconda.pdf"}));
-  EXPECT_TRUE(eventi_.eventi().empty());
+  EXPECT_TRUE(eventi_.copia().empty());
 }
 
 TEST_F(ExportCommandTest, MatchingBatchRowBecomesExportedByHand) {
@@ -268,7 +268,7 @@ TEST_F(ExportCommandTest, MatchingBatchRowBecomesExportedByHand) {
       if (caso.collegata) dati->righe.back().id_documento = id;
       dati->rapporto = StatoRapporto{StatoRapporto::Tipo::Salvato, "rapporto-quarvelo.csv"};
     }
-    const std::size_t eventi_prima = eventi_.eventi().size();
+    const std::size_t eventi_prima = eventi_.copia().size();
     ASSERT_TRUE(esporta_in(id, dir_.path() / "uscita.pdf"));
     auto dati = blocco_.blocca();
     const Riga& riga = dati->righe[1];
@@ -276,7 +276,7 @@ TEST_F(ExportCommandTest, MatchingBatchRowBecomesExportedByHand) {
     if (!caso.presa) {
       EXPECT_EQ(riga.stato, caso.stato);
       EXPECT_EQ(dati->rapporto->tipo, StatoRapporto::Tipo::Salvato);
-      EXPECT_EQ(eventi_.eventi().size(), eventi_prima);
+      EXPECT_EQ(eventi_.copia().size(), eventi_prima);
       continue;
     }
     EXPECT_EQ(riga.stato, RigaStato::EsportatoAMano);
@@ -288,7 +288,7 @@ TEST_F(ExportCommandTest, MatchingBatchRowBecomesExportedByHand) {
     EXPECT_EQ(riga.oscuramenti_per_tipo, (KindTally{{"manuale", 1}, {"nome_persona", 1}}));
     EXPECT_EQ(riga.selezione, (Selezione{{"iban"}, true}));
     EXPECT_EQ(dati->rapporto->tipo, StatoRapporto::Tipo::DaRisalvare);
-    const auto eventi = eventi_.eventi();
+    const auto eventi = eventi_.copia();
     ASSERT_EQ(eventi.size(), eventi_prima + 1);
     EXPECT_EQ(eventi.back().first, "blocco-riga");
     EXPECT_EQ(eventi.back().second, vista_riga(riga).dump());
@@ -312,7 +312,7 @@ class ConclusioneTest : public ExportCommandTest {
     auto dati = blocco_.blocca();
     EXPECT_EQ(dati->righe[0].stato, RigaStato::EsportatoAMano);
     EXPECT_EQ(dati->righe[0].verifica, Verifica::Fallita);
-    EXPECT_EQ(eventi_.eventi().size(), 1u);
+    EXPECT_EQ(eventi_.copia().size(), 1u);
   }
 };
 
@@ -412,17 +412,6 @@ TEST_F(ExportCommandTest, SessionsStayFreeWhileTheExportWaitsForTheEngine) {
 
 // ---- Through the command ----
 
-class Risposte : public CanaleRisposta {
- public:
-  explicit Risposte(std::promise<std::string>& p) : p_(p) {}
-  void risolvi(std::string json) override { p_.set_value("ok " + json); }
-  void risolvi_byte(std::vector<std::uint8_t>) override { p_.set_value("bytes"); }
-  void rifiuta(std::string json) override { p_.set_value("no " + json); }
-
- private:
-  std::promise<std::string>& p_;
-};
-
 class ComandoExportTest : public ExportCommandTest {
  protected:
   ComandoExportTest() : applicazione_(std::make_shared<Inoltro>(eventi_)), dispatcher_(applicazione_, 2) {
@@ -432,10 +421,15 @@ class ComandoExportTest : public ExportCommandTest {
                             {std::shared_ptr<DialogoSalvataggio>(&dialogo_, [](DialogoSalvataggio*) {}), nullptr});
   }
 
+  // The answer as "ok <json>", "no <json>" or "bytes".
   std::string chiama(const std::string& comando, nlohmann::json argomenti) {
-    std::promise<std::string> risposta;
-    dispatcher_.invoca(Invocazione{comando, std::move(argomenti), std::make_unique<Risposte>(risposta), nullptr});
-    return risposta.get_future().get();
+    Risposte risposte;
+    dispatcher_.invoca(invocazione(comando, std::move(argomenti), risposte));
+    const auto voci = risposte.attendi(1);
+    if (voci.empty()) return "no answer";
+    const Risposte::Voce& voce = voci.front();
+    if (!voce.byte.empty()) return "bytes";
+    return (voce.risolta ? "ok " : "no ") + voce.json;
   }
 
   class Inoltro : public Emettitore {

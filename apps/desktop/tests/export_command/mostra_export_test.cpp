@@ -1,7 +1,5 @@
 #include "export_command/mostra_export.hpp"
 
-#include <future>
-
 #include "export_command/comandi_export.hpp"
 #include "export_command/export_command_fixture.hpp"
 #include "shell/gestore_file_desktop.hpp"
@@ -84,17 +82,11 @@ TEST_F(MostraExportTest, DocumentIdMustBeAUuidText) {
   applicazione.stati().gestisci(std::shared_ptr<AppState>(&app_, [](AppState*) {}));
   Dispatcher dispatcher(applicazione, 1);
   registra_comandi_export(dispatcher, {nullptr, std::shared_ptr<GestoreFile>(&gestore_, [](GestoreFile*) {})});
-  struct Canale : CanaleRisposta {
-    explicit Canale(std::promise<std::string>& p) : p(p) {}
-    void risolvi(std::string json) override { p.set_value(json); }
-    void risolvi_byte(std::vector<std::uint8_t>) override { p.set_value("bytes"); }
-    void rifiuta(std::string json) override { p.set_value(json); }
-    std::promise<std::string>& p;
-  };
   const auto chiama = [&](nlohmann::json argomenti) {
-    std::promise<std::string> p;
-    dispatcher.invoca(Invocazione{"mostra_export", std::move(argomenti), std::make_unique<Canale>(p), nullptr});
-    return p.get_future().get();
+    Risposte risposte;
+    dispatcher.invoca(invocazione("mostra_export", std::move(argomenti), risposte));
+    const auto voci = risposte.attendi(1);
+    return voci.empty() ? std::string("no answer") : voci.front().json;
   };
   EXPECT_EQ(chiama({{"documentId", 7}}),
             R"("invalid args `documentId` for command `mostra_export`: invalid type: integer `7`, expected UUID )"
