@@ -66,10 +66,6 @@ EsitoComando risposta(std::expected<T, ErroreIpc> esito) {
   return Risposta(std::move(*esito));
 }
 
-#define QV_ARG(variabile, espressione) \
-  auto variabile = (espressione);      \
-  if (!variabile) return std::unexpected(variabile.error())
-
 // Runs a batch worker on the pool for blocking tasks and waits for it. A worker that fails puts the
 // batch right through its run's token and is answered in its own words.
 template <typename Lavoro>
@@ -90,40 +86,40 @@ EsitoComando esegui_lavoro(Chiamata& c, Blocco& blocco, std::string_view nome, L
 }
 
 EsitoComando comando_stato(Chiamata& c) {
-  QV_ARG(app, c.stato<AppState>("state"));
-  QV_ARG(blocco, c.stato<Blocco>("blocco"));
-  QV_ARG(lingua, c.argomenti.testo_opzionale("lingua"));
+  QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+  QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
+  QUARVELO_PRENDI(lingua, c.argomenti.testo_opzionale("lingua"));
   return Risposta(blocco_stato(**app, **blocco, *lingua));
 }
 
 EsitoComando comando_ferma(Chiamata& c) {
-  QV_ARG(blocco, c.stato<Blocco>("blocco"));
-  QV_ARG(ingresso, c.stato<StatoIngresso>("ingresso"));
+  QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
+  QUARVELO_PRENDI(ingresso, c.stato<StatoIngresso>("ingresso"));
   (*blocco)->ferma.exchange(true);
   (*ingresso)->fermo.exchange(true);
   return risposta_nulla();
 }
 
 EsitoComando comando_chiudi(Chiamata& c) {
-  QV_ARG(app, c.stato<AppState>("state"));
-  QV_ARG(blocco, c.stato<Blocco>("blocco"));
+  QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+  QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
   return Risposta(blocco_chiudi(**app, **blocco));
 }
 
 EsitoComando comando_salva_selezione(Chiamata& c) {
-  QV_ARG(app, c.stato<AppState>("state"));
-  QV_ARG(blocco, c.stato<Blocco>("blocco"));
-  QV_ARG(codici, c.argomenti.lista_testo("caselleDisattivate"));
-  QV_ARG(privacy, c.argomenti.booleano("privacyMassima"));
+  QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+  QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
+  QUARVELO_PRENDI(codici, c.argomenti.lista_testo("caselleDisattivate"));
+  QUARVELO_PRENDI(privacy, c.argomenti.booleano("privacyMassima"));
   return risposta(blocco_salva_selezione(**app, **blocco, nuova_selezione(*codici, *privacy)));
 }
 
 EsitoComando comando_prepara(Chiamata& c) {
-  QV_ARG(app, c.stato<AppState>("state"));
-  QV_ARG(blocco, c.stato<Blocco>("blocco"));
+  QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+  QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
   // Accepted for the front end's sake; the saved selection is what the preparation applies.
-  QV_ARG(codici, c.argomenti.lista_testo_opzionale("caselleDisattivate"));
-  QV_ARG(privacy, c.argomenti.booleano_opzionale("privacyMassima"));
+  QUARVELO_PRENDI(codici, c.argomenti.lista_testo_opzionale("caselleDisattivate"));
+  QUARVELO_PRENDI(privacy, c.argomenti.booleano_opzionale("privacyMassima"));
   const Selezione selezione = selezione_in_vigore(**blocco, selezione_salvata());
   return esegui_lavoro(c, **blocco, "blocco_prepara", [&](std::optional<TokenLavoro>& token) {
     return lavoro_preparazione(**app, **blocco, c.app.eventi(), selezione, token);
@@ -131,14 +127,14 @@ EsitoComando comando_prepara(Chiamata& c) {
 }
 
 EsitoComando comando_esporta(Chiamata& c) {
-  QV_ARG(app, c.stato<AppState>("state"));
-  QV_ARG(blocco, c.stato<Blocco>("blocco"));
-  QV_ARG(ids, c.argomenti.lista_u32("ids"));
-  QV_ARG(ids_avviso, c.argomenti.lista_u32_opzionale("idsAvviso"));
-  QV_ARG(dpi, c.argomenti.u32("dpi"));
-  QV_ARG(suffisso, c.argomenti.testo("suffisso"));
-  QV_ARG(lingua, c.argomenti.testo("lingua"));
-  QV_ARG(ora, c.argomenti.testo("oraLocale"));
+  QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+  QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
+  QUARVELO_PRENDI(ids, c.argomenti.lista_u32("ids"));
+  QUARVELO_PRENDI(ids_avviso, c.argomenti.lista_u32_opzionale("idsAvviso"));
+  QUARVELO_PRENDI(dpi, c.argomenti.u32("dpi"));
+  QUARVELO_PRENDI(suffisso, c.argomenti.testo("suffisso"));
+  QUARVELO_PRENDI(lingua, c.argomenti.testo("lingua"));
+  QUARVELO_PRENDI(ora, c.argomenti.testo("oraLocale"));
   const auto valido = valida_suffisso(*suffisso);
   if (!valido) return std::unexpected(Rifiuto(errore_suffisso_non_valido()));
   if (*dpi < 72 || *dpi > 1200) return std::unexpected(Rifiuto(errore_dpi(*dpi)));
@@ -319,24 +315,24 @@ void registra_comandi_blocco(Dispatcher& dispatcher, PiattaformaBlocco piattafor
   dispatcher.registra("blocco_prepara", comando_prepara);
   dispatcher.registra("blocco_esporta", comando_esporta);
   dispatcher.registra("blocco_rivedi", [p](Chiamata& c) -> EsitoComando {
-    QV_ARG(app, c.stato<AppState>("state"));
-    QV_ARG(blocco, c.stato<Blocco>("blocco"));
-    QV_ARG(id, c.argomenti.u32("id"));
+    QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+    QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
+    QUARVELO_PRENDI(id, c.argomenti.u32("id"));
     return risposta(blocco_rivedi(**app, **blocco, *id, p->vista_rilevazione));
   });
   dispatcher.registra("blocco_scegli_cartella", [p](Chiamata& c) -> EsitoComando {
-    QV_ARG(app, c.stato<AppState>("state"));
-    QV_ARG(blocco, c.stato<Blocco>("blocco"));
+    QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+    QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
     return risposta(blocco_scegli_cartella(**app, **blocco, *p->dialogo_cartella));
   });
   dispatcher.registra("blocco_salva_rapporto", [](Chiamata& c) -> EsitoComando {
-    QV_ARG(app, c.stato<AppState>("state"));
-    QV_ARG(blocco, c.stato<Blocco>("blocco"));
-    QV_ARG(lingua, c.argomenti.testo("lingua"));
+    QUARVELO_PRENDI(app, c.stato<AppState>("state"));
+    QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
+    QUARVELO_PRENDI(lingua, c.argomenti.testo("lingua"));
     return risposta(blocco_salva_rapporto(**app, **blocco, *lingua));
   });
   dispatcher.registra("blocco_mostra_cartella", [p](Chiamata& c) -> EsitoComando {
-    QV_ARG(blocco, c.stato<Blocco>("blocco"));
+    QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
     auto mostrato = blocco_mostra_cartella(**blocco, *p->gestore_file);
     if (!mostrato) return std::unexpected(Rifiuto(std::move(mostrato.error())));
     return risposta_nulla();

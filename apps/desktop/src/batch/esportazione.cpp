@@ -44,12 +44,6 @@ std::optional<IdentitaFile> identita(const fs::path& percorso) {
   return IdentitaFile{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
 
-// The most bytes a name may take in the folder.
-std::size_t limite_nome(const fs::path& cartella) {
-  const long limite = ::pathconf(cartella.c_str(), _PC_NAME_MAX);
-  return limite > 0 ? static_cast<std::size_t>(limite) : LIMITE_NOME_PREDEFINITO;
-}
-
 // What the session gives the writer, copied under the sessions lock after the checks passed.
 struct Copia {
   std::shared_ptr<const EngineDocument> documento;

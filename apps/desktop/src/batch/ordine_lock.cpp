@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace quarvelo {
 namespace {
@@ -16,7 +17,8 @@ TenutaSessioni::~TenutaSessioni() {
   if (attiva_) --sessioni_tenute;
 }
 
-TenutaSessioni::TenutaSessioni(TenutaSessioni&& altra) noexcept { altra.attiva_ = false; }
+// A hold moved from one already moved holds nothing: only the live one is counted off.
+TenutaSessioni::TenutaSessioni(TenutaSessioni&& altra) noexcept : attiva_(std::exchange(altra.attiva_, false)) {}
 
 bool sessioni_tenute_dal_thread() { return sessioni_tenute > 0; }
 

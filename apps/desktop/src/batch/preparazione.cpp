@@ -2,10 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <array>
-#include <cerrno>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -17,6 +14,7 @@
 #include "batch/riconciliazione.hpp"
 #include "bridge/record.hpp"
 #include "input/annusa_tipo.hpp"
+#include "input/file_sistema.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/tail_check.hpp"
 #include "sessions/document_commands.hpp"
@@ -176,24 +174,17 @@ std::optional<ojson> registra(Blocco& blocco, std::uint32_t id, Preparata esito,
 
 std::optional<std::string> impronta_file(const fs::path& percorso) {
   // Never waits on a pipe or a device put where the document was.
-  const int fd = ::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return std::nullopt;
-  struct Chiudi {
-    int fd;
-    ~Chiudi() { ::close(fd); }
-  } chiudi{fd};
+  const UniqueFd fd(::open(percorso.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  if (!fd) return std::nullopt;
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
   ingresso::Sha256 hash;
-  std::array<std::uint8_t, 64 * 1024> blocco{};
+  std::vector<std::uint8_t> blocco(64 * 1024);
   for (;;) {
-    const ssize_t letti = ::read(fd, blocco.data(), blocco.size());
-    if (letti == 0) break;
-    if (letti < 0) {
-      if (errno == EINTR) continue;
-      return std::nullopt;
-    }
-    hash.aggiungi(std::span(blocco.data(), static_cast<std::size_t>(letti)));
+    const auto letti = ingresso::leggi_fino_a(fd.get(), blocco);
+    if (!letti) return std::nullopt;
+    if (*letti == 0) break;
+    hash.aggiungi({blocco.data(), *letti});
   }
   return std::move(hash).esadecimale();
 }

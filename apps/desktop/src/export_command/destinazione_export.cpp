@@ -1,9 +1,6 @@
 #include "export_command/destinazione_export.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <system_error>
 #include <vector>
 
@@ -23,13 +20,6 @@ std::vector<fs::path> componenti(const fs::path& path) {
   std::vector<fs::path> out(path.begin(), path.end());
   if (!out.empty() && out.back().empty()) out.pop_back();
   return out;
-}
-
-// The longest file name the folder accepts; 255 bytes where it does not say or is not known yet.
-std::size_t limite_nome(const std::optional<fs::path>& cartella) {
-  if (!cartella) return LIMITE_NOME_PREDEFINITO;
-  const long limite = ::pathconf(cartella->c_str(), _PC_NAME_MAX);
-  return limite > 0 ? static_cast<std::size_t>(limite) : LIMITE_NOME_PREDEFINITO;
 }
 
 // A copy the input job made: under one of the application's temporary folders or the work folders of

@@ -90,13 +90,6 @@ EsitoIngresso esito_nessuno(ContestoIngresso& contesto, std::string_view lingua)
   return esito;
 }
 
-// The folder the export proposes for an imported item: the one that holds the photo or archive the
-// user picked; none when that file has no parent folder.
-std::optional<fs::path> cartella_di(const std::optional<fs::path>& sorgente) {
-  if (!sorgente || !sorgente->has_parent_path()) return std::nullopt;
-  return sorgente->parent_path();
-}
-
 // One document, the user's own PDF or a photo, opens as a session. A photo's PDF lives in the job
 // folder, which the session then owns; any other outcome leaves no folder behind.
 std::expected<EsitoIngresso, ErroreIpc> esito_singolo(StatoIngresso& ingresso, AppState& app,
@@ -110,7 +103,7 @@ std::expected<EsitoIngresso, ErroreIpc> esito_singolo(StatoIngresso& ingresso, A
   if (elemento.da_foto) {
     const Uuid id = riassunto->id;
     set_session_origin(app, id, elemento.nome);
-    set_session_origin_detail(app, id, cartella_di(elemento.sorgente));
+    set_session_origin_detail(app, id, elemento.sorgente);
     {
       std::lock_guard lock(ingresso.mutex_file);
       ingresso.file_temporanei[id] = contesto.cartella_lavoro;

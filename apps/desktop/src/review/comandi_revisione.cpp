@@ -40,11 +40,6 @@ EsitoComando lista_redazioni(AppState& app, const Uuid& id) {
   return risposta(build_redaction_list(app, id), serialize_redactions);
 }
 
-// The managed states and arguments every document command begins with.
-#define QUARVELO_PRENDI(nome, espressione) \
-  auto nome = (espressione);               \
-  if (!nome) return std::unexpected(std::move(nome.error()))
-
 EsitoComando cmd_open_document(Chiamata& c) {
   QUARVELO_PRENDI(app, c.stato<AppState>("state"));
   QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));

@@ -6,13 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "analysis/analysis_fixture.hpp"
 #include "batch/comandi_blocco.hpp"
 #include "batch/esportazione.hpp"
 #include "batch/preparazione.hpp"
@@ -76,18 +76,12 @@ class BloccoTest : public SessionTest {
  protected:
   void SetUp() override {
     app_.analysis_workers = 1;
-    vecchio_xdg_ =
-        std::getenv("XDG_DATA_HOME") ? std::optional<std::string>(std::getenv("XDG_DATA_HOME")) : std::nullopt;
-    ::setenv("XDG_DATA_HOME", (dir_.path() / "dati").c_str(), 1);
+    xdg_.emplace("XDG_DATA_HOME", (dir_.path() / "dati").string());
   }
   void TearDown() override {
     // The reporter left in the slot refers to this test's batch and events.
     app_.batch_progress.install({});
-    if (vecchio_xdg_) {
-      ::setenv("XDG_DATA_HOME", vecchio_xdg_->c_str(), 1);
-    } else {
-      ::unsetenv("XDG_DATA_HOME");
-    }
+    xdg_.reset();
   }
 
   // A row for the file written under `nome` (relative to the test's folder).
@@ -140,7 +134,7 @@ class BloccoTest : public SessionTest {
 
   Blocco blocco_;
   EventiBlocco eventi_;
-  std::optional<std::string> vecchio_xdg_;
+  std::optional<ScopedEnvironment> xdg_;
 };
 
 }  // namespace quarvelo::testing

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "batch/ordine_lock.hpp"
 #include "blocco_fixture.hpp"
 #include "sessions/sessions.hpp"
 
@@ -215,7 +216,20 @@ TEST(OrdineLock, TheBatchMutexUnderTheSessionsLockEndsTheProgram) {
   Blocco blocco;
   auto dati = blocco.blocca();
   auto sessions = app.sessions.lock();
-  SUCCEED();
+  EXPECT_TRUE(sessioni_tenute_dal_thread());
+}
+
+TEST(OrdineLock, AMovedHoldIsCountedOffOnce) {
+  {
+    TenutaSessioni prima;
+    TenutaSessioni seconda(std::move(prima));
+    // Moving the emptied hold again must not make a second live one.
+    TenutaSessioni terza(std::move(prima));
+    EXPECT_TRUE(sessioni_tenute_dal_thread());
+  }
+  EXPECT_FALSE(sessioni_tenute_dal_thread());
+  TenutaSessioni dopo;
+  EXPECT_TRUE(sessioni_tenute_dal_thread());
 }
 
 }  // namespace

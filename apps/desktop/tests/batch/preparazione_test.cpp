@@ -149,7 +149,7 @@ TEST_F(PreparazioneTest, ABusyBatchIsRefusedAndUnchanged) {
   termina_lavoro(*blocco_.blocca(), *token);
 }
 
-TEST_F(PreparazioneTest, ATemporaryRowGivesItsSessionTheRowsNameAndSource) {
+TEST_F(PreparazioneTest, ATemporaryRowGivesItsSessionTheRowsNameAndTheFolderOfItsSource) {
   const auto percorso = dir_.write("tmp-0001.pdf", lettera());
   const auto id = aggiungi_percorso(percorso);
   {
@@ -157,12 +157,14 @@ TEST_F(PreparazioneTest, ATemporaryRowGivesItsSessionTheRowsNameAndSource) {
     Riga& r = *trova_riga(*dati, id);
     r.nome = "contratto.pdf";
     r.temporaneo = true;
-    r.sorgente = dir_.path() / "archivio.zip";
+    r.sorgente = dir_.path() / "posta" / "archivio.zip";
   }
   ASSERT_TRUE(prepara());
   with_session(*riga(id).id_documento, [&](DocumentSession& s) {
     EXPECT_EQ(s.display_name, "contratto.pdf");
-    EXPECT_EQ(s.origin_folder, dir_.path() / "archivio.zip");
+    EXPECT_TRUE(s.from_import);
+    // The export proposes the folder that holds the archive, never the archive as a folder.
+    EXPECT_EQ(s.origin_folder, dir_.path() / "posta");
     return 0;
   });
 }

@@ -95,7 +95,7 @@ TEST_F(DestinazioneTest, FolderOfferedByWhereTheDocumentCameFrom) {
   const Uuid estratto = analysed("estratto.pdf");
   const fs::path archivio = dir_.path() / "archivi";
   with_session(estratto, [&](DocumentSession& s) { s.path = radice / "i-0123" / "estratti" / "estratto.pdf"; });
-  set_session_origin_detail(app_, estratto, archivio);
+  set_session_origin_detail(app_, estratto, archivio / "posta.zip");
   EXPECT_EQ(proponi(estratto).directory, archivio);
 
   // In the work folders of any instance without an origin: no folder at all.

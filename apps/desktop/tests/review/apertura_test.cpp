@@ -198,7 +198,7 @@ TEST_F(AperturaTest, ADocumentOfABatchRowStoppedForItsPassword) {
   with_session(opened->id, [](DocumentSession& s) {
     EXPECT_EQ(s.disabled_type_boxes, std::set<std::string>{"Nome di persona"});
     EXPECT_TRUE(s.from_import);
-    EXPECT_EQ(s.origin_folder, fs::path("/archivi/posta.zip"));
+    EXPECT_EQ(s.origin_folder, fs::path("/archivi"));
     return 0;
   });
 
