@@ -129,12 +129,7 @@ struct LetturaScansione {
 };
 
 LetturaScansione lettura_scansione(const DocumentSession& s) {
-  LetturaScansione out{s.unread_ocr_pages.size(), s.pages_ocr.size(), {}};
-  for (const Detection& d : s.entities) {
-    if (d.kind.value() != EntityKindValue::Avs) continue;
-    for (const PageRect& r : d.rects) out.aree_avs.push_back({d.page, r});
-  }
-  return out;
+  return {s.unread_ocr_pages.size(), s.pages_ocr.size(), avs_areas(s)};
 }
 
 Esito verifica_ocr() {
