@@ -93,7 +93,6 @@ Esito verifica_installazione_pdfium(Uscita& uscita) {
 
   auto trovati = leggi_sessione(app, *id, conta_avs);
   if (!trovati) return fallita(trovati.error());
-  if (*trovati == 0) return fallita(std::string(testi::AVS_NON_RICONOSCIUTO));
   auto parola = find_control_word(app, *id);
   if (!parola) return fallita(parola.error());
   if (auto scarto = giudica_riconoscimento(*trovati, parola->aree_avs.size())) return fallita(std::move(*scarto));
