@@ -4,8 +4,7 @@
 
 namespace quarvelo {
 
-std::expected<std::optional<std::filesystem::path>, std::string> percorso_scelto(GtkFileChooser* scelta,
-                                                                                 gint risposta,
+std::expected<std::optional<std::filesystem::path>, std::string> percorso_scelto(GtkFileChooser* scelta, gint risposta,
                                                                                  std::string_view nessuna_scelta,
                                                                                  std::string_view non_locale) {
   if (risposta != GTK_RESPONSE_ACCEPT) return std::nullopt;
