@@ -53,15 +53,20 @@ std::expected<std::string, std::string> session_text(AppState& app, const Uuid& 
   return testo;
 }
 
+std::vector<AreaMisura> avs_areas(const DocumentSession& sessione) {
+  std::vector<AreaMisura> aree;
+  for (const Detection& d : sessione.entities) {
+    if (d.kind.value() != EntityKindValue::Avs) continue;
+    for (const PageRect& r : d.rects) aree.push_back({d.page, r});
+  }
+  return aree;
+}
+
 std::expected<ParolaDiControllo, std::string> find_control_word(AppState& app, const Uuid& id) {
   auto sessioni = app.announce_and_lock();
   const DocumentSession* sessione = sessioni.find(id);
   if (!sessione) return std::unexpected(sessione_mancante());
-  ParolaDiControllo out;
-  for (const Detection& d : sessione->entities) {
-    if (d.kind.value() != EntityKindValue::Avs) continue;
-    for (const PageRect& r : d.rects) out.aree_avs.push_back({d.page, r});
-  }
+  ParolaDiControllo out{avs_areas(*sessione), std::nullopt};
   const std::uint32_t pagine = pdf_page_count(sessione->document);
   for (PageIndex p = 0; p < pagine && !out.controllo; ++p) {
     auto parole = extract_page_text(sessione->document, p);

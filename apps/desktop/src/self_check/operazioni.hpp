@@ -26,9 +26,11 @@ std::expected<Uuid, EngineError> open_into_session(AppState& app, const std::fil
 // Every word of every page in the engine's order, each followed by one blank.
 std::expected<std::string, std::string> session_text(AppState& app, const Uuid& id);
 
-// The AVS areas of the analysis (every rectangle of every AVS finding, in the session's order) and the
-// control word: the first word of the text layer, from the first page on, that does not hold the
-// search group and has a positive width and height.
+// The AVS areas of the analysis: every rectangle of every AVS finding, in the session's order.
+std::vector<AreaMisura> avs_areas(const DocumentSession& sessione);
+
+// The AVS areas of the analysis (as avs_areas gives them) and the control word: the first word of the text layer, from
+// the first page on, that does not hold the search group and has a positive width and height.
 struct ParolaDiControllo {
   std::vector<AreaMisura> aree_avs;
   std::optional<AreaMisura> controllo;

@@ -93,7 +93,6 @@ Esito verifica_installazione_pdfium(Uscita& uscita) {
 
   auto trovati = leggi_sessione(app, *id, conta_avs);
   if (!trovati) return fallita(trovati.error());
-  if (*trovati == 0) return fallita(std::string(testi::AVS_NON_RICONOSCIUTO));
   auto parola = find_control_word(app, *id);
   if (!parola) return fallita(parola.error());
   if (auto scarto = giudica_riconoscimento(*trovati, parola->aree_avs.size())) return fallita(std::move(*scarto));
@@ -129,12 +128,7 @@ struct LetturaScansione {
 };
 
 LetturaScansione lettura_scansione(const DocumentSession& s) {
-  LetturaScansione out{s.unread_ocr_pages.size(), s.pages_ocr.size(), {}};
-  for (const Detection& d : s.entities) {
-    if (d.kind.value() != EntityKindValue::Avs) continue;
-    for (const PageRect& r : d.rects) out.aree_avs.push_back({d.page, r});
-  }
-  return out;
+  return {s.unread_ocr_pages.size(), s.pages_ocr.size(), avs_areas(s)};
 }
 
 Esito verifica_ocr() {

@@ -651,8 +651,7 @@ struct ApplicazioneGtk::Interno {
     if (std::getenv("QUARVELO_TRACCIA_COMANDI") != nullptr) {
       battito.emplace([this](std::function<void()> compito) { return ui.posta(std::move(compito)); });
     }
-    cartella_modello_scelta = cartella_modello(std::getenv("QUARVELO_NER_DIR"), cartella_eseguibile());
-    if (modello) modello->set_model_folder(cartella_modello_scelta);
+    if (modello) modello->set_model_folder(cartella_modello(std::getenv("QUARVELO_NER_DIR"), cartella_eseguibile()));
     imposta_apertura(*coda, *eventi, pdf_da_riga_di_comando(argomenti));
   }
 
@@ -682,7 +681,6 @@ struct ApplicazioneGtk::Interno {
   std::shared_ptr<StatoIngresso> stato_ingresso;
   std::shared_ptr<CodaApertura> coda;
   std::shared_ptr<Finestra> finestra_comandi;
-  std::optional<fs::path> cartella_modello_scelta;
   // The name model's holder, shared by every session; it receives the model folder from the set-up hook.
   std::shared_ptr<NerModelSlot> modello;
   std::optional<BattitoUi> battito;

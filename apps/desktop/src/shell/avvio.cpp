@@ -72,12 +72,6 @@ std::optional<fs::path> cartella_eseguibile() {
   return eseguibile.parent_path();
 }
 
-std::optional<fs::path> cartella_risorse() {
-  const auto cartella = cartella_eseguibile();
-  if (!cartella) return std::nullopt;
-  return cartella->parent_path() / "share" / "quarvelo";
-}
-
 std::vector<fs::path> cartelle_modello_accanto(const fs::path& cartella) {
   return {cartella.parent_path() / "share" / "quarvelo" / "modelli" / "gliner", cartella / "modelli" / "gliner"};
 }

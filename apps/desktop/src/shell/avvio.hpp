@@ -31,9 +31,6 @@ void gestisci_seconda_apertura(std::span<const std::string> argomenti, const std
 // The folder of the running executable; none when it cannot be determined.
 std::optional<std::filesystem::path> cartella_eseguibile();
 
-// The folder of the resources installed with the program: <folder of the executable>/../share/quarvelo.
-std::optional<std::filesystem::path> cartella_risorse();
-
 // The places beside an executable in `cartella` where the model folder is looked for, in order: the
 // installed resources' modelli/gliner, then modelli/gliner beside the executable.
 std::vector<std::filesystem::path> cartelle_modello_accanto(const std::filesystem::path& cartella);

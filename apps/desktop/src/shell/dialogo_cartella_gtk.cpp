@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "shell/scelta_file_gtk.hpp"
+
 namespace quarvelo {
 namespace {
 
@@ -20,21 +22,6 @@ struct Richiesta {
   }
 };
 
-RispostaCartella risposta_di(GtkFileChooser* scelta, gint risposta) {
-  if (risposta != GTK_RESPONSE_ACCEPT) return std::optional<std::filesystem::path>();
-  GFile* file = gtk_file_chooser_get_file(scelta);
-  if (file == nullptr) return std::unexpected(std::string("nessuna cartella scelta"));
-  gchar* percorso = g_file_get_path(file);
-  gchar* uri = g_file_get_uri(file);
-  RispostaCartella out = percorso != nullptr
-                             ? RispostaCartella(std::filesystem::path(percorso))
-                             : std::unexpected("la cartella scelta non e' un percorso locale: " + std::string(uri));
-  g_free(uri);
-  g_free(percorso);
-  g_object_unref(file);
-  return out;
-}
-
 gboolean mostra(gpointer dati) {
   auto* richiesta = new Richiesta(*static_cast<Richiesta*>(dati));
   GtkWindow* genitore = richiesta->genitore ? richiesta->genitore() : nullptr;
@@ -42,7 +29,8 @@ gboolean mostra(gpointer dati) {
       gtk_file_chooser_native_new(nullptr, genitore, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, nullptr, nullptr);
   g_signal_connect_data(
       dialogo, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint risposta, gpointer r) {
-        static_cast<Richiesta*>(r)->rispondi(risposta_di(GTK_FILE_CHOOSER(d), risposta));
+        static_cast<Richiesta*>(r)->rispondi(percorso_scelto(GTK_FILE_CHOOSER(d), risposta, "nessuna cartella scelta",
+                                                             "la cartella scelta non e' un percorso locale: "));
         g_object_unref(d);
       }),
       richiesta,

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include "shell/scelta_file_gtk.hpp"
+
 namespace quarvelo {
 namespace {
 
@@ -28,24 +30,10 @@ struct Richiesta {
   std::shared_ptr<Attesa> attesa;
 };
 
-RispostaSalvataggio risposta_di(GtkFileChooser* scelta, gint risposta) {
-  if (risposta != GTK_RESPONSE_ACCEPT) return std::optional<std::filesystem::path>();
-  GFile* file = gtk_file_chooser_get_file(scelta);
-  if (file == nullptr) return std::unexpected(std::string("nessun file scelto"));
-  gchar* percorso = g_file_get_path(file);
-  gchar* uri = g_file_get_uri(file);
-  RispostaSalvataggio out = percorso != nullptr
-                                ? RispostaSalvataggio(std::filesystem::path(percorso))
-                                : std::unexpected("la posizione scelta non e' un percorso locale: " + std::string(uri));
-  g_free(uri);
-  g_free(percorso);
-  g_object_unref(file);
-  return out;
-}
-
 void al_termine(GtkNativeDialog* dialogo, gint risposta, gpointer dati) {
   auto* richiesta = static_cast<Richiesta*>(dati);
-  richiesta->attesa->rispondi(risposta_di(GTK_FILE_CHOOSER(dialogo), risposta));
+  richiesta->attesa->rispondi(percorso_scelto(GTK_FILE_CHOOSER(dialogo), risposta, "nessun file scelto",
+                                              "la posizione scelta non e' un percorso locale: "));
   // The last reference: the dialog goes, and the request with it.
   g_object_unref(dialogo);
 }

@@ -98,9 +98,6 @@ TEST(CartellaModello, VariableAsWrittenElseTheFirstFolderBesideTheExecutable) {
   const auto eseguibile = cartella_eseguibile();
   ASSERT_TRUE(eseguibile);
   EXPECT_TRUE(fs::exists(*eseguibile / "shell_core_tests"));
-  const auto risorse = cartella_risorse();
-  ASSERT_TRUE(risorse);
-  EXPECT_EQ(*risorse, eseguibile->parent_path() / "share" / "quarvelo");
 }
 
 TEST(Programma, OnlyTheExactOptionSelectsTheSelfCheck) {
