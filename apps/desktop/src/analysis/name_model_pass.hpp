@@ -85,7 +85,8 @@ class NerModelSlot {
   double load_seconds_ = 0;
 };
 
-// The holder the application shares: min(max(logical processors, 1), 4) threads, switched on, no folder.
+// The holder the application shares: the start-up's model thread count for this machine
+// (numero_thread_modello), switched on, no folder.
 std::shared_ptr<NerModelSlot> application_model_slot();
 
 // Builds the text of the words (as the model reads a page), loads the model when needed and asks it

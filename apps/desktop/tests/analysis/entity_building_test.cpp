@@ -151,7 +151,7 @@ TEST_F(EntityBuildingTest, ComputedAndStoredOrBuiltUnderTheLockGiveTheSameSessio
   const auto build = compute_entities(run);
   with_session(b, [&](DocumentSession& s) { store_entities(s, build); });
   const auto facts = [&](const Uuid& id) {
-    return field(id, [](DocumentSession& s) {
+    return with_session(id, [](DocumentSession& s) {
       std::vector<std::pair<std::vector<PageRect>, std::string>> entities;
       for (const auto& e : s.entities) entities.emplace_back(e.rects, e.text);
       return std::tuple(entities, s.pages_drawn_data, s.drawn_only_count, s.ocr_words, s.redactions.size());

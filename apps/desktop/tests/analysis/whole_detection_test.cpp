@@ -29,7 +29,7 @@ class WholeDetectionTest : public testing::AnalysisTest {
   static void SetUpTestSuite() { ::setenv(ONNXRUNTIME_LIB_ENV, QUARVELO_ORT_BUILT, 1); }
 
   std::vector<Detection> entities(const Uuid& id) {
-    return field(id, [](DocumentSession& s) { return s.entities; });
+    return with_session(id, [](DocumentSession& s) { return s.entities; });
   }
 
   // A name model whose networks mark the given words of the vocabulary as person names.
@@ -88,7 +88,7 @@ TEST_F(WholeDetectionTest, ALetterGivesItsNameAddressAndAhvNumberAndASurnameAgai
   EXPECT_TRUE(repeated->needs_confirmation);
 
   // Every rectangle of every entity is an automatic redaction.
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     std::size_t rects = 0;
     for (const Detection& d : s.entities) {
       EXPECT_EQ(d.review, ReviewDecision::Accepted);
@@ -118,7 +118,7 @@ TEST_F(WholeDetectionTest, TheModelsNamesAreConfirmedAndRepeatedOverTheDocument)
   EXPECT_EQ(surname->reason_code, REPEATED_NAME_CODE);
   EXPECT_TRUE(surname->needs_confirmation);
 
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     // Pages read: both texts were the ones the model was handed; one name created.
     EXPECT_EQ(s.name_confirmation_summary[0], 2u);
     EXPECT_EQ(s.name_confirmation_summary[12], 1u);

@@ -150,20 +150,14 @@ TEST(ImpostaLingua, AnEmptyCodeKeepsTheEarlierLanguage) {
 }
 
 TEST(SelectionPath, UserDataFolder) {
-  const char* old_data = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old_data ? old_data : "";
-  ::setenv("XDG_DATA_HOME", "/dati/utente", 1);
+  const testing::ScopedEnvironment data("XDG_DATA_HOME", "/dati/utente");
+  const testing::ScopedEnvironment home("HOME", "/casa/utente");
   EXPECT_EQ(percorso_selezione(), std::filesystem::path("/dati/utente/quarvelo/blocco-selezione.json"));
+  // A relative data folder is passed over for the home folder's.
   ::setenv("XDG_DATA_HOME", "relativo", 1);
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') {
-    EXPECT_EQ(percorso_selezione(), std::filesystem::path(home) / ".local/share/quarvelo/blocco-selezione.json");
-  }
-  if (old_data) {
-    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_HOME");
-  }
+  EXPECT_EQ(percorso_selezione(), std::filesystem::path("/casa/utente/.local/share/quarvelo/blocco-selezione.json"));
+  ::setenv("HOME", "relativo", 1);
+  EXPECT_EQ(percorso_selezione(), std::nullopt);
 }
 
 }  // namespace
