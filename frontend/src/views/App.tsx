@@ -31,6 +31,7 @@ import {
 } from "./Blocco";
 import { DialogoGuida } from "./Guida";
 import { Pannello } from "./Pannello";
+import { PulsanteIcona } from "./PulsanteIcona";
 import "./stile.css";
 
 function Logo() {
@@ -141,15 +142,9 @@ function Avvisi({ s }: { s: StatoDocumento }) {
             <br />
             {traduci("app.preflight_corpo")}
           </span>
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("app.chiudi_avviso")}
-            title={traduci("app.chiudi_avviso")}
-            onClick={() => documento.dismissPreflight()}
-          >
+          <PulsanteIcona nome={traduci("app.chiudi_avviso")} onClick={() => documento.dismissPreflight()}>
             ×
-          </button>
+          </PulsanteIcona>
         </div>
       )}
     </>

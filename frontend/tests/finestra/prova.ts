@@ -84,7 +84,6 @@ const prova = {
   },
   // The calls the back end in memory received.
   registro: () => finto?.registro.map((c) => c.nome) ?? [],
-  emettiFinto: (nome: string, payload: Json) => consegnaEvento(nome, payload),
   // What the document store holds, as far as the tests look at it.
   stato: () => {
     const s = documento.stato;

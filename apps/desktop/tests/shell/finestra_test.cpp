@@ -309,24 +309,18 @@ std::string licenze_di_prova() {
 }
 
 // Starts the window, runs `passi` once the page has loaded, then closes the window through the page.
-int esegui_finestra(const std::string& id, const std::function<int()>& passi, int& esito_passi) {
+// The exit code: the window's when it failed, else the steps'.
+int esegui_finestra(const std::string& id, Passi& passi) {
   licenze_prova = licenze_di_prova();
   ApplicazioneGtk app(ConfigurazioneApp{
       .id_applicazione = id,
       .risorse = risorse_prova(),
       .info = InfoApp{"0.1.0", "prova", [] { return std::string_view(licenze_prova); }},
-      .alla_finestra =
-          [&](WebKitWebView* v) {
-            vista = v;
-            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito_passi}));
-          },
+      .alla_finestra = alla_finestra(passi),
       .dialogo_salvataggio = dialogo_prova,
   });
   applicazione = &app;
-  if (auto pronta = app.prepara(); !pronta) {
-    std::fprintf(stderr, "start failed: %s\n", pronta.error().c_str());
-    return 1;
-  }
+  if (!preparata(app)) return 1;
   registra_corpi_di_prova(app.dispatcher());
   const fs::path cartella = app.stato_ingresso()->cartella_istanza()->percorso();
   {
@@ -364,8 +358,7 @@ int esegui_finestra(const std::string& id, const std::function<int()>& passi, in
   }
   std::ofstream(cartella / "estratto.pdf") << "x";
   fs::create_directories(cartella / "j-1");
-  const char* argv[] = {"quarvelo", nullptr};
-  const int codice = app.esegui(1, const_cast<char**>(argv));
+  const int codice = esegui_passi(app, passi);
   // After the exit the folder holds only its lock.
   std::set<std::string> voci;
   for (const auto& v : fs::directory_iterator(cartella)) voci.insert(v.path().filename().string());
@@ -386,27 +379,21 @@ int main(int argc, char** argv) {
   if (!seconda) {
     // A home of its own: the cache (work folders) and the data (the page's storage) of this run.
     static quarvelo::testing::TempDir casa;
-    ::setenv("XDG_CACHE_HOME", (casa.path() / "cache").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (casa.path() / "dati").c_str(), 1);
+    usa_casa(casa.path());
     ::setenv("LANGUAGE", "fr_CH", 1);
   }
-  int esito_passi = 1;
   if (seconda) {
     // Without a session bus the window still starts, and the page finds what the first run stored.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nessun/bus", 1);
-    const int codice = esegui_finestra(
-        "ch.quarvelo.Quarvelo.Seconda",
-        [] {
-          const bool tenuta = js("return prova.archivio('quarvelo.lingua');") == "en";
-          if (!tenuta) std::fprintf(stderr, "the page's storage was not kept\n");
-          return tenuta ? 0 : 1;
-        },
-        esito_passi);
-    return codice != 0 ? codice : esito_passi;
+    Passi passi{[] {
+      const bool tenuta = js("return prova.archivio('quarvelo.lingua');") == "en";
+      if (!tenuta) std::fprintf(stderr, "the page's storage was not kept\n");
+      return tenuta ? 0 : 1;
+    }};
+    return esegui_finestra("ch.quarvelo.Quarvelo.Seconda", passi);
   }
-  const int codice = esegui_finestra(
-      "ch.quarvelo.Quarvelo", [] { return RUN_ALL_TESTS(); }, esito_passi);
-  if (codice != 0 || esito_passi != 0) return 1;
+  Passi passi{[] { return RUN_ALL_TESTS(); }};
+  if (esegui_finestra("ch.quarvelo.Quarvelo", passi) != 0) return 1;
   int stato = -1;
   const std::string uscita = quarvelo::testing::run_command(
       "'" + std::string("/proc/") + std::to_string(::getpid()) + "/exe' --seconda 2>&1", &stato);

@@ -647,25 +647,16 @@ int main(int argc, char** argv) {
   using namespace quarvelo::testing;
   ::testing::InitGoogleTest(&argc, argv);
   static quarvelo::testing::TempDir casa;
-  ::setenv("XDG_CACHE_HOME", (casa.path() / "cache").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (casa.path() / "dati").c_str(), 1);
+  usa_casa(casa.path());
   ::setenv("LANGUAGE", "it_CH", 1);
-  int esito = 1;
-  const std::function<int()> passi = [] { return RUN_ALL_TESTS(); };
+  Passi passi{[] { return RUN_ALL_TESTS(); }};
   ApplicazioneGtk app(ConfigurazioneApp{
       .id_applicazione = "ch.quarvelo.Quarvelo.Interfaccia",
       .risorse = risorse_prova(),
       .info = InfoApp{"0.1.0", "prova", [] { return std::string_view(); }},
-      .alla_finestra =
-          [&](WebKitWebView* v) {
-            vista = v;
-            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito}));
-          },
+      .alla_finestra = alla_finestra(passi),
   });
-  if (auto pronta = app.prepara(); !pronta) {
-    std::fprintf(stderr, "start failed: %s\n", pronta.error().c_str());
-    return 1;
-  }
+  if (!preparata(app)) return 1;
   DocumentSpec lettera;
   for (const char* riga : {"Gentile Maria Rossi,", "Firmato Rossi"}) {
     PageSpec pagina;
@@ -673,7 +664,5 @@ int main(int argc, char** argv) {
     lettera.pages.push_back(pagina);
   }
   id_lettera = sessione_lettera(app, casa.write("lettera.pdf", make_pdf(lettera)));
-  const char* args[] = {"quarvelo", nullptr};
-  const int codice = app.esegui(1, const_cast<char**>(args));
-  return codice != 0 ? codice : esito;
+  return esegui_passi(app, passi);
 }
