@@ -730,7 +730,9 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   i.app.stati().gestisci(i.coda);
   i.finestra_comandi = std::make_shared<Interno::FinestraGtk>(i);
   i.app.imposta_finestra_principale(i.finestra_comandi);
-  i.app.stati().gestisci<Dialoghi>(std::make_shared<Interno::DialoghiGtk>(i));
+  std::shared_ptr<Dialoghi> dialoghi = i.config.dialoghi;
+  if (!dialoghi) dialoghi = std::make_shared<Interno::DialoghiGtk>(i);
+  i.app.stati().gestisci<Dialoghi>(std::move(dialoghi));
   // At least four workers, so a long analysis never starves page rendering.
   i.dispatcher.emplace(i.app, std::max(4u, processori));
   registra_comandi_shell(*i.dispatcher, i.config.info);
@@ -738,17 +740,19 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // The dialog belongs to the main window, read on the window system's thread when it opens.
   std::shared_ptr<DialogoSalvataggio> dialogo = i.config.dialogo_salvataggio;
   if (!dialogo) dialogo = std::make_shared<DialogoSalvataggioGtk>([&i] { return i.finestra; });
-  registra_comandi_export(*i.dispatcher, PiattaformaExport{std::move(dialogo), std::make_shared<GestoreFileDesktop>()});
-  registra_comandi_blocco(
-      *i.dispatcher,
-      PiattaformaBlocco{
-          .dialogo_cartella = std::make_shared<DialogoCartellaGtk>([&i] { return i.finestra; }),
-          .gestore_file = std::make_shared<GestoreFileDesktop>(),
-          .vista_rilevazione = [](AppState& stato, const Uuid& id) -> std::expected<nlohmann::ordered_json, ErroreIpc> {
-            auto vista = build_detection_state(stato, id);
-            if (!vista) return std::unexpected(vista.error());
-            return detection_state_response(*vista);
-          }});
+  std::shared_ptr<GestoreFile> gestore_file = i.config.gestore_file;
+  if (!gestore_file) gestore_file = std::make_shared<GestoreFileDesktop>();
+  std::shared_ptr<DialogoCartella> dialogo_cartella = i.config.dialogo_cartella;
+  if (!dialogo_cartella) dialogo_cartella = std::make_shared<DialogoCartellaGtk>([&i] { return i.finestra; });
+  registra_comandi_export(*i.dispatcher, PiattaformaExport{std::move(dialogo), gestore_file});
+  registra_comandi_blocco(*i.dispatcher, PiattaformaBlocco{.dialogo_cartella = std::move(dialogo_cartella),
+                                                           .gestore_file = std::move(gestore_file),
+                                                           .vista_rilevazione = [](AppState& stato, const Uuid& id)
+                                                               -> std::expected<nlohmann::ordered_json, ErroreIpc> {
+                                                             auto vista = build_detection_state(stato, id);
+                                                             if (!vista) return std::unexpected(vista.error());
+                                                             return detection_state_response(*vista);
+                                                           }});
   return {};
 }
 

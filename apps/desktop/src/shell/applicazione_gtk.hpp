@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "bridge/dialoghi.hpp"
 #include "bridge/dispatcher.hpp"
 #include "shell/comandi_shell.hpp"
+#include "shell/piattaforma_blocco.hpp"
 #include "shell/piattaforma_export.hpp"
 #include "shell/risorse_web.hpp"
 #include "shell/stato_ingresso.hpp"
@@ -31,6 +33,11 @@ struct ConfigurazioneApp {
   // The export's save dialog; without it the native dialog of the window. Window tests give one that
   // answers without a user, so that the page can export through the real commands.
   std::shared_ptr<DialogoSalvataggio> dialogo_salvataggio;
+  // The same for the other dialogs and the file manager, which a person uses outside the page: the
+  // open dialogs, the batch's folder dialog, and showing a file or folder; without them the desktop's.
+  std::shared_ptr<Dialoghi> dialoghi;
+  std::shared_ptr<DialogoCartella> dialogo_cartella;
+  std::shared_ptr<GestoreFile> gestore_file;
 };
 
 // The window application: one GTK window hosting the page in WebKitGTK, the managed states, the command

@@ -3,10 +3,9 @@
 #include <span>
 #include <string>
 
-#include "input/comandi_ingresso.hpp"
-#include "review/comandi_revisione.hpp"
 #include "self_check/verifica_installazione.hpp"
 #include "shell/applicazione_gtk.hpp"
+#include "shell/comandi_programma.hpp"
 #include "shell/programma.hpp"
 #include "shell/versioni.hpp"
 
@@ -36,19 +35,14 @@ int main(int argc, char** argv) {
   ApplicazioneGtk applicazione(ConfigurazioneApp{
       .risorse = risorse_pagina(),
       .info = InfoApp{std::string(VERSIONE), std::string(VERSIONE_PDFIUM), licenze},
-      // Dropped files go to the input job on a thread of their own; the window is up by then.
-      .al_rilascio =
-          [&applicazione](std::vector<std::filesystem::path> percorsi) {
-            avvia_rilascio(applicazione.app(), std::move(percorsi));
-          },
+      .al_rilascio = rilascio_al_lavoro(applicazione),
   });
   if (auto pronta = applicazione.prepara(); !pronta) {
     const std::string riga = riga_avvio_fallito(pronta.error());
     std::fwrite(riga.data(), 1, riga.size(), stderr);
     return 1;
   }
-  registra_comandi_revisione(applicazione.dispatcher());
-  registra_comandi_ingresso(applicazione.dispatcher());
+  registra_comandi_programma(applicazione.dispatcher());
   const int codice = applicazione.esegui(argc, argv);
   // The process ends here, as the window system left it: the work folder keeps only its lock, which
   // goes with the process; a later start removes what is left.

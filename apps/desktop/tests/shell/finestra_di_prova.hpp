@@ -80,16 +80,32 @@ inline void usa_casa(const std::filesystem::path& casa) {
   ::setenv("XDG_DATA_HOME", (casa / "dati").c_str(), 1);
 }
 
-// The steps a test runs in the window, and what they gave (1 until they have run).
+// The test page's hook, set by its script: a finished load does not mean that the script has run.
+inline constexpr const char* PAGINA_DI_PROVA_PRONTA = "typeof window.prova === 'object'";
+// The test page closes the window through the application's client.
+inline constexpr const char* CHIUSURA_DI_PROVA = "prova.chiama('chiudi_finestra'); return true;";
+
+// The steps a test runs in the window, and what they gave (1 until they have run). `pronta` is the
+// script condition that tells that the page is ready for them, `chiudi` the script that closes the
+// window once they have run.
 struct Passi {
-  explicit Passi(std::function<int()> p) : passi(std::move(p)) {}
+  explicit Passi(std::function<int()> p, std::string pronta_ = PAGINA_DI_PROVA_PRONTA,
+                 std::string chiudi_ = CHIUSURA_DI_PROVA)
+      : passi(std::move(p)), pronta(std::move(pronta_)), chiudi(std::move(chiudi_)) {}
   std::function<int()> passi;
+  std::string pronta;
+  std::string chiudi;
   int esito = 1;
   bool iniziati = false;
 };
 
-// Runs the steps once, after the first load of the page, then closes the window through the page's
-// client, as the page does after asking the user.
+// Waits until the page's script holds what the steps need.
+inline bool pagina_pronta(const Passi& p, std::chrono::seconds massimo = std::chrono::seconds(60)) {
+  return attendi_che([&] { return js("return " + p.pronta + ";") == true; }, massimo);
+}
+
+// Runs the steps once, after the first load of the page and once its script is ready, then closes the
+// window through the page's client, as the page does after asking the user.
 inline void pagina_caricata(WebKitWebView*, WebKitLoadEvent e, gpointer d) {
   auto* p = static_cast<Passi*>(d);
   if (e != WEBKIT_LOAD_FINISHED || p->iniziati) return;
@@ -97,9 +113,13 @@ inline void pagina_caricata(WebKitWebView*, WebKitLoadEvent e, gpointer d) {
   g_idle_add_once(
       [](gpointer d) {
         auto* p = static_cast<Passi*>(d);
-        p->esito = p->passi();
-        webkit_web_view_call_async_javascript_function(vista, "prova.chiama('chiudi_finestra'); return true;", -1,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+        if (pagina_pronta(*p)) {
+          p->esito = p->passi();
+        } else {
+          std::fprintf(stderr, "the page never became ready: %s\n", p->pronta.c_str());
+        }
+        webkit_web_view_call_async_javascript_function(vista, p->chiudi.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                                       nullptr, nullptr);
       },
       d);
 }

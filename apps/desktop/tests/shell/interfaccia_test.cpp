@@ -20,6 +20,7 @@
 
 #include "bridge/codici_errore.hpp"
 #include "finestra_di_prova.hpp"
+#include "gesti_di_prova.hpp"
 #include "quarvelo/pdf-engine/render.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 #include "sessions/sessions.hpp"
@@ -37,147 +38,9 @@ json stato() { return js("return prova.stato();"); }
 // The id of the generated letter's session, whose pages the viewer tests ask the window for.
 std::string id_lettera;
 
-GdkWindow* finestra() { return gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(vista))); }
-
-// A key event of the keyboard device, handed to GTK as the display would hand it over: the page sees a
-// trusted key press whose default action (moving the focus, submitting) takes place. (XTest key events
-// reach no window here: without a window manager nothing gives the window the X input focus.)
-bool premuto = false;
-
-void evento_tasto(GdkEventType tipo, guint keyval, GdkModifierType modificatori) {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkEvent* e = gdk_event_new(tipo);
-  e->key.window = GDK_WINDOW(g_object_ref(finestra()));
-  e->key.send_event = FALSE;
-  e->key.time = GDK_CURRENT_TIME;
-  e->key.state = modificatori;
-  e->key.keyval = keyval;
-  GdkKeymapKey* chiavi = nullptr;
-  gint n = 0;
-  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &chiavi, &n) && n > 0) {
-    e->key.hardware_keycode = static_cast<guint16>(chiavi[0].keycode);
-    e->key.group = static_cast<guint8>(chiavi[0].group);
-  }
-  g_free(chiavi);
-  gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
-  gtk_main_do_event(e);
-  gdk_event_free(e);
-}
-
-void tasto(guint keyval, GdkModifierType modificatori = GdkModifierType(0)) {
-  evento_tasto(GDK_KEY_PRESS, keyval, modificatori);
-  evento_tasto(GDK_KEY_RELEASE, keyval, modificatori);
-  attendi(std::chrono::milliseconds(60));
-}
-
-void scrivi(const std::string& testo) {
-  for (const char c : testo) tasto(gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(c))));
-}
-
-// Pointer events of the mouse device, handed to GTK the same way: a move to the point, then the press
-// or release of the primary button there.
-void evento_puntatore(GdkEventType tipo, int x, int y) {
-  GdkDisplay* display = gdk_display_get_default();
-  GdkDevice* mouse = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
-  GdkEvent* e = gdk_event_new(tipo);
-  // The web view's own window, which fills the window.
-  GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(vista));
-  int ox = 0, oy = 0;
-  gdk_window_get_origin(w, &ox, &oy);
-  if (tipo == GDK_MOTION_NOTIFY) {
-    e->motion.window = GDK_WINDOW(g_object_ref(w));
-    e->motion.time = GDK_CURRENT_TIME;
-    e->motion.x = x;
-    e->motion.y = y;
-    e->motion.x_root = ox + x;
-    e->motion.y_root = oy + y;
-    e->motion.state = premuto ? GDK_BUTTON1_MASK : 0;
-  } else {
-    e->button.window = GDK_WINDOW(g_object_ref(w));
-    e->button.time = GDK_CURRENT_TIME;
-    e->button.x = x;
-    e->button.y = y;
-    e->button.x_root = ox + x;
-    e->button.y_root = oy + y;
-    e->button.button = 1;
-    e->button.state = tipo == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
-  }
-  gdk_event_set_device(e, mouse);
-  gtk_main_do_event(e);
-  gdk_event_free(e);
-  attendi(std::chrono::milliseconds(30));
-}
-
-void premi(int x, int y) {
-  evento_puntatore(GDK_MOTION_NOTIFY, x, y);
-  premuto = true;
-  evento_puntatore(GDK_BUTTON_PRESS, x, y);
-}
-
-void rilascia(int x, int y) {
-  evento_puntatore(GDK_MOTION_NOTIFY, x, y);
-  premuto = false;
-  evento_puntatore(GDK_BUTTON_RELEASE, x, y);
-}
-
-void sposta(int x, int y) { evento_puntatore(GDK_MOTION_NOTIFY, x, y); }
-
-void clic(int x, int y) {
-  premi(x, y);
-  rilascia(x, y);
-  attendi(std::chrono::milliseconds(120));
-}
-
-// A click in the middle of the first element that matches.
-void clic_su(const std::string& selettore) {
-  js("document.querySelector(" + json(selettore).dump() + ")?.scrollIntoView({block: 'center'}); return true;");
-  attendi(std::chrono::milliseconds(50));
-  const json r = js("return prova.rettangolo(" + json(selettore).dump() + ");");
-  ASSERT_FALSE(r.is_null()) << selettore;
-  clic(static_cast<int>(r["x"].get<double>() + r["w"].get<double>() / 2),
-       static_cast<int>(r["y"].get<double>() + r["h"].get<double>() / 2));
-}
-
-// The focused element's accessible name or text.
-std::string fuoco() {
-  const json f = js("return prova.fuoco();");
-  return f.is_null() ? "" : f["nome"].get<std::string>();
-}
-
-// A snapshot of the window, written as a test artefact.
-struct Immagine {
-  cairo_surface_t* s = nullptr;
-  ~Immagine() {
-    if (s != nullptr) cairo_surface_destroy(s);
-  }
-  // The grey level of a pixel, 0 to 255.
-  int grigio(int x, int y) const {
-    const unsigned char* d = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    const auto* p = d + y * stride + x * 4;
-    return (p[0] + p[1] + p[2]) / 3;
-  }
-};
-
-std::unique_ptr<Immagine> fotografa(const std::string& nome) {
-  attendi(std::chrono::milliseconds(150));
-  auto img = std::make_unique<Immagine>();
-  bool fatto = false;
-  std::pair<bool*, cairo_surface_t**> esito{&fatto, &img->s};
-  webkit_web_view_get_snapshot(
-      vista, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
-      [](GObject* o, GAsyncResult* r, gpointer d) {
-        auto* e = static_cast<std::pair<bool*, cairo_surface_t**>*>(d);
-        *e->second = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(o), r, nullptr);
-        *e->first = true;
-      },
-      &esito);
-  attendi_che([&] { return fatto; });
-  if (img->s == nullptr) throw std::runtime_error("no snapshot");
-  const fs::path cartella = fs::path(QUARVELO_ARTEFATTI) / "interfaccia";
-  fs::create_directories(cartella);
-  cairo_surface_write_to_png(img->s, (cartella / (nome + ".png")).c_str());
-  return img;
+// A snapshot of the window, written to the build's test artefacts.
+std::unique_ptr<Immagine> foto(const std::string& nome) {
+  return fotografa(fs::path(QUARVELO_ARTEFATTI) / "interfaccia", nome);
 }
 
 bool aperto() { return stato()["documento"].is_string() && stato()["analisi"] == false; }
@@ -189,14 +52,13 @@ TEST(Interfaccia, TheEmptyScreenOffersToOpen) {
             "Nessun documento aperto. Apri un PDF: i dati personali trovati ti vengono mostrati e scegli tu cosa "
             "oscurare.");
   EXPECT_EQ(js("return document.documentElement.lang;"), "it");
-  fotografa("01-vuoto");
+  foto("01-vuoto");
 }
 
 TEST(Interfaccia, OpeningWithTheKeyboardShowsTheDocumentAndItsFindings) {
   gtk_widget_grab_focus(GTK_WIDGET(vista));
   // Tab reaches the open button: the first control after the logo and the file area.
-  for (int i = 0; i < 6 && fuoco() != "Apri PDF…"; ++i) tasto(GDK_KEY_Tab);
-  ASSERT_EQ(fuoco(), "Apri PDF…");
+  ASSERT_TRUE(tab_fino_a("Apri PDF…", 6)) << fuoco();
   tasto(GDK_KEY_Return);
   ASSERT_TRUE(attendi_che(aperto));
   ASSERT_TRUE(attendi_che([] { return js("return prova.pagineDisegnate();").get<int>() >= 1; }));
@@ -208,7 +70,7 @@ TEST(Interfaccia, OpeningWithTheKeyboardShowsTheDocumentAndItsFindings) {
   // The finding not accepted is outlined on the page; the accepted ones are covered.
   EXPECT_EQ(js("return prova.conta('.proposta');"), 1);
   EXPECT_EQ(js("return prova.conta('.copertura');"), 9);
-  fotografa("02-documento");
+  foto("02-documento");
 }
 
 TEST(Interfaccia, EveryIconButtonHasAName) {
@@ -229,7 +91,7 @@ TEST(Interfaccia, AcceptingAFindingCoversItAndRejectingUncoversIt) {
   clic_su(".voci input[type=checkbox]:checked");
   ASSERT_TRUE(attendi_che(
       [] { return js("return prova.testi('.titolo-pannello')[0];") == "Oscurate automaticamente (3 di 4)"; }));
-  fotografa("03-revisione");
+  foto("03-revisione");
 }
 
 // Scrolls the page so that the height y (in points) of the page is in the middle of the view; gives the
@@ -268,16 +130,16 @@ TEST(Interfaccia, ACoverOverAWordDarkensExactlyTheWordsPlace) {
   // The pointer away from the page, then the picture before.
   sposta(5, 5);
   attendi(std::chrono::milliseconds(100));
-  const auto prima = fotografa("04-prima-della-copertura");
+  const auto prima = foto("04-prima-della-copertura");
   clic((x0 + x1) / 2, (y0 + y1) / 2);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.popover');") == 1; }));
   EXPECT_EQ(js("return prova.testi('.popover .scelto')[0];"), "«Lugano»");
-  fotografa("05-testo-scelto");
+  foto("05-testo-scelto");
   tasto(GDK_KEY_Return);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.copertura.manuale');") == 1; }));
   sposta(5, 5);
   attendi(std::chrono::milliseconds(200));
-  const auto dopo = fotografa("06-testo-coperto");
+  const auto dopo = foto("06-testo-coperto");
   // Inside the word's place every pixel is darker; around it (outside the cover's border and the
   // remove button) nothing changed.
   int piu_scuri = 0, dentro = 0, cambiati_fuori = 0, fuori = 0;
@@ -316,7 +178,7 @@ TEST(Interfaccia, AnAreaDrawnWithTheMouseIsCoveredAndUndoneWithCtrlZ) {
   rilascia(x + 120, y + 60);
   ASSERT_TRUE(attendi_che([&] { return stato()["redazioni"].size() == prima + 1; }));
   EXPECT_EQ(stato()["redazioni"].back()["origine"], "manuale_area");
-  fotografa("07-area");
+  foto("07-area");
   // Two pixels high is no area.
   premi(x, y + 60);
   rilascia(x + 100, y + 62);
@@ -340,14 +202,14 @@ TEST(Interfaccia, ZoomAndPagesAskForTheRightImages) {
   tasto(GDK_KEY_equal, GDK_CONTROL_MASK);
   EXPECT_EQ(stato()["zoom"], 1.5);
   ASSERT_TRUE(attendi_che([&] { return js("return prova.pagineDisegnate();").get<int>() == disegnate + 1; }));
-  fotografa("08-zoom");
+  foto("08-zoom");
   tasto(GDK_KEY_0, GDK_CONTROL_MASK);
   EXPECT_EQ(stato()["zoom"], 1);
   clic_su("button[aria-label='Pagina successiva']");
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 1; }));
   EXPECT_EQ(js("return prova.testi('.strumenti-pagina .mono span')[0];"), "Pagina 2 di 2");
   EXPECT_EQ(js("return document.querySelector(\"button[aria-label='Pagina successiva']\").disabled;"), true);
-  fotografa("09-pagina-2");
+  foto("09-pagina-2");
   clic_su("button[aria-label='Pagina precedente']");
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 0; }));
 }
@@ -358,7 +220,7 @@ TEST(Interfaccia, AFailedPageImageIsAskedForAgainAtTheNextZoomStep) {
   ASSERT_TRUE(attendi_che([] {
     return js("return prova.testi('.sopra-pagina.errore')[0] ?? null;") == "Impossibile visualizzare la pagina: prova";
   }));
-  fotografa("09b-immagine-fallita");
+  foto("09b-immagine-fallita");
   js("return prova.immagineFallisce(false);");
   const int disegnate = js("return prova.pagineDisegnate();").get<int>();
   // 1.25 asks for the same 150 dpi as 1: only the failure makes the request again.
@@ -376,18 +238,18 @@ TEST(Interfaccia, ExportShowsItsReportAndTheDialogKeepsTheFocus) {
   EXPECT_EQ(js("return prova.testi('[role=dialog] h2')[0];"), "Esportato e verificato");
   EXPECT_EQ(js("return document.querySelector('[role=dialog]').getAttribute('aria-label');"),
             "Rapporto dell'esportazione");
-  EXPECT_EQ(fuoco(), "Chiudi");
+  EXPECT_TRUE(fuoco_su("Chiudi")) << fuoco();
   EXPECT_EQ(stato()["modifiche"], false);
-  fotografa("10-rapporto");
+  foto("10-rapporto");
   // Tab goes round inside the dialog.
   for (int i = 0; i < 6; ++i) {
     tasto(GDK_KEY_Tab);
-    EXPECT_EQ(js("return prova.fuoco().dialogo;"), true) << i;
+    EXPECT_EQ(elemento_a_fuoco()["dialogo"], true) << i;
   }
   tasto(GDK_KEY_Escape);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
   // The focus comes back to the button once the dialog has gone.
-  EXPECT_TRUE(attendi_che([] { return fuoco() == "Esporta…"; })) << fuoco();
+  EXPECT_TRUE(fuoco_su("Esporta…")) << fuoco();
 }
 
 TEST(Interfaccia, UnsavedChangesAskBeforeTheDocumentCloses) {
@@ -396,11 +258,11 @@ TEST(Interfaccia, UnsavedChangesAskBeforeTheDocumentCloses) {
   clic_su(".barra .strumenti button:nth-child(2)");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 1; }));
   EXPECT_EQ(js("return prova.testi('[role=dialog] h2')[0];"), "Ci sono modifiche non esportate");
-  EXPECT_EQ(fuoco(), "Torna al documento");
-  fotografa("11-modifiche");
+  EXPECT_TRUE(fuoco_su("Torna al documento")) << fuoco();
+  foto("11-modifiche");
   tasto(GDK_KEY_Escape);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
-  EXPECT_EQ(fuoco(), "Chiudi documento");
+  EXPECT_TRUE(fuoco_su("Chiudi documento")) << fuoco();
   EXPECT_TRUE(stato()["documento"].is_string());
 }
 
@@ -409,23 +271,23 @@ TEST(Interfaccia, AProtectedPdfAsksForItsPasswordThenForTheUnsavedChanges) {
   // The open button asked first: the changes may be lost.
   ASSERT_TRUE(attendi_che([] { return fuoco() == "Chiudi senza esportare" || fuoco() == "Torna al documento"; }));
   tasto(GDK_KEY_Tab);
-  ASSERT_EQ(fuoco(), "Chiudi senza esportare");
+  ASSERT_TRUE(fuoco_su("Chiudi senza esportare")) << fuoco();
   tasto(GDK_KEY_Return);
   ASSERT_TRUE(
       attendi_che([] { return js("return prova.testi('[role=dialog] h2')[0];") == "PDF protetto da password"; }));
-  EXPECT_EQ(js("return prova.fuoco().tag;"), "INPUT");
+  EXPECT_TRUE(attendi_che([] { return elemento_a_fuoco()["tag"] == "INPUT"; })) << fuoco();
   scrivi("sbagliata");
   tasto(GDK_KEY_Return);
   ASSERT_TRUE(attendi_che([] {
     return js("return prova.testi('[role=dialog] [role=alert]')[0];") ==
            "Password errata: il documento non si è aperto.";
   }));
-  fotografa("12-password");
+  foto("12-password");
   js("document.querySelector('[role=dialog] input').select(); return true;");
   scrivi("segreta");
   tasto(GDK_KEY_Return);
   ASSERT_TRUE(attendi_che([] { return stato()["documento"] == "protetto.pdf" && stato()["analisi"] == false; }));
-  EXPECT_EQ(js("return prova.conta('[role=dialog]');"), 0);
+  EXPECT_TRUE(attendi_che([] { return conta("[role=dialog]") == 0; })) << testi("[role=dialog] h2").dump();
 }
 
 TEST(Interfaccia, TheInformationDialogShowsTheLicencesAsText) {
@@ -433,11 +295,11 @@ TEST(Interfaccia, TheInformationDialogShowsTheLicencesAsText) {
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo pre');") == 1; }));
   EXPECT_EQ(js("return prova.testi('.dialogo pre')[0];"), "Componente: MIT <b>non grassetto</b>");
   EXPECT_EQ(js("return prova.conta('.dialogo b');"), 0);
-  EXPECT_EQ(fuoco(), "Chiudi");
-  fotografa("13-informazioni");
+  EXPECT_TRUE(fuoco_su("Chiudi")) << fuoco();
+  foto("13-informazioni");
   tasto(GDK_KEY_Escape);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
-  EXPECT_EQ(fuoco(), "Informazioni");
+  EXPECT_TRUE(fuoco_su("Informazioni")) << fuoco();
 }
 
 TEST(Interfaccia, TheLanguageChangesEveryText) {
@@ -447,7 +309,7 @@ TEST(Interfaccia, TheLanguageChangesEveryText) {
   attendi(std::chrono::milliseconds(100));
   EXPECT_EQ(js("return prova.testi('.barra .esporta')[0];"), "Exportieren…");
   EXPECT_EQ(js("return prova.archivio('quarvelo.lingua');"), "de");
-  fotografa("14-deutsch");
+  foto("14-deutsch");
 }
 
 bool dialoghi(int n) { return js("return prova.conta('[role=dialog]');") == n; }
@@ -465,7 +327,7 @@ TEST(Interfaccia, AFolderDroppedOnTheWindowShowsItsCountsAndRefusals) {
   ASSERT_EQ(js("return prova.trascina(true);"), true);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.zona-rilascio');") == 1; }));
   EXPECT_EQ(js("return prova.testi('.zona-rilascio')[0];"), "PDF, Fotos, Archive oder Ordner hier ablegen");
-  fotografa("17-rilascio");
+  foto("17-rilascio");
   ASSERT_EQ(js("return prova.rilascia();"), true);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.blocco tbody tr');") == 3; }));
   EXPECT_EQ(js("return prova.conta('.zona-rilascio');"), 0);
@@ -475,8 +337,8 @@ TEST(Interfaccia, AFolderDroppedOnTheWindowShowsItsCountsAndRefusals) {
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco .non-trattati li');"),
             (json{"Pratiche › note.docx — DOCX: Dateityp, der in dieser Version nicht bearbeitet wird",
                   "Pratiche › copia.pdf — Doppel von Pratiche › Contratto 2024.pdf", "2 Systemdateien übersprungen"}));
-  EXPECT_EQ(fuoco(), "Schliessen");
-  fotografa("18-blocco-rilasciato");
+  EXPECT_TRUE(fuoco_su("Schliessen")) << fuoco();
+  foto("18-blocco-rilasciato");
 }
 
 // Prepare, review the held row in the workspace, go back, export the ready rows and show their folder.
@@ -492,7 +354,7 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   }));
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=fermo] td')[2];"),
             "Scan mit Texterkennung gelesen (kann sich irren) · digital signiert: Die Signatur geht nicht mit");
-  fotografa("19-blocco-preparato");
+  foto("19-blocco-preparato");
   const json analisi = js("return prova.registro().filter(n => n === 'detect_entities').length;");
   clic_su(".dialogo.blocco tr[data-stato=fermo] button");
   ASSERT_TRUE(attendi_che([] { return stato()["documento"] == "Scansione ricorso.pdf" && dialoghi(0); }));
@@ -500,7 +362,7 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   EXPECT_EQ(js("return prova.testi('.avviso.gruppo button')[0];"), "Zurück zum Stapel");
   // The row's document is shown as prepared: no new analysis.
   EXPECT_EQ(js("return prova.registro().filter(n => n === 'detect_entities').length;"), analisi);
-  fotografa("20-riga-in-revisione");
+  foto("20-riga-in-revisione");
   clic_su(".avviso.gruppo button");
   ASSERT_TRUE(attendi_che([] { return js("return prova.blocco().aperto;") == true; }));
   ASSERT_TRUE(attendi_che([] {
@@ -511,7 +373,7 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   EXPECT_EQ(js("return prova.testi('.conferma-blocco .conferma-righe')[0];"),
             "2 bereite Dokumente werden exportiert. 1 Dokument bleibt zu prüfen. Die Dateien kommen in einen neuen "
             "Ordner im gewählten Ordner, mit einem CSV-Bericht.");
-  fotografa("21-blocco-conferma");
+  foto("21-blocco-conferma");
   clic_su(".conferma-blocco button.primario");
   ASSERT_TRUE(
       attendi_che([] { return js("return prova.blocco().righe.filter(r => r.stato === 'esportato').length;") == 2; }));
@@ -525,7 +387,7 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   clic_su(".dialogo.blocco p button");
   ASSERT_TRUE(attendi_che([] { return js("return prova.registro().includes('blocco_mostra_cartella');") == true; }));
   EXPECT_EQ(js("return prova.blocco().errore;"), nullptr);
-  fotografa("22-blocco-esportato");
+  foto("22-blocco-esportato");
   tasto(GDK_KEY_Escape);
   ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
 }
@@ -541,22 +403,22 @@ TEST(Interfaccia, TheMainScreensInEveryLanguage) {
   };
   for (const auto& [codice, guida, prepara, blocco] : lingue) {
     lingua(codice);
-    fotografa("23-" + codice + "-documento");
+    foto("23-" + codice + "-documento");
     clic_su(".apri-guida");
     ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.guida');") == 1; }));
     EXPECT_EQ(js("return prova.testi('.dialogo.guida h2')[0];"), guida);
     EXPECT_EQ(js("return prova.testi('.guida-piede .posizione')[0];"), "1 / 10");
-    fotografa("24-" + codice + "-guida");
+    foto("24-" + codice + "-guida");
     clic_su(".indice-largo li:nth-child(8) button");
     ASSERT_TRUE(attendi_che([] { return js("return prova.testi('.capitolo li .disco')[1];") == "2"; }));
     EXPECT_EQ(js("return prova.testi('.capitolo li strong')[1];"), prepara);
-    fotografa("25-" + codice + "-guida-blocco");
+    foto("25-" + codice + "-guida-blocco");
     tasto(GDK_KEY_Escape);
     ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
     clic_su(".apri-blocco");
     ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.blocco tbody tr');") == 3; }));
     EXPECT_EQ(js("return prova.testi('.dialogo.blocco h2')[0];"), blocco);
-    fotografa("26-" + codice + "-blocco");
+    foto("26-" + codice + "-blocco");
     tasto(GDK_KEY_Escape);
     ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
   }
@@ -598,7 +460,7 @@ TEST(Interfaccia, ViewerTiming) {
   // PDFium's own rounding of A4 at 150 dpi.
   const json tela = js("const c = document.querySelector('.area-pagina canvas'); return [c.width, c.height];");
   EXPECT_EQ(tela, (json{1240, 1755}));
-  fotografa("15-pagina-pdfium");
+  foto("15-pagina-pdfium");
 }
 
 // 300 pages with 3,000 findings: the panel shows them all, and selecting all of them sends one review
@@ -611,7 +473,7 @@ TEST(Interfaccia, ThreeThousandFindingsStayResponsive) {
                           std::chrono::seconds(60)));
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.voci > li');") == 3000; }, std::chrono::seconds(60)));
   const auto mostrate = std::chrono::steady_clock::now();
-  fotografa("16-tremila");
+  foto("16-tremila");
   js("return prova.contaFotogrammi();");
   clic_su(".pannello .pulsanti button:first-child");
   ASSERT_TRUE(

@@ -1,0 +1,212 @@
+#pragma once
+// What a person does in the window, for the window tests: keys and pointer events of the keyboard and
+// mouse devices handed to GTK, clicks on the page's elements, the element that holds the focus, and
+// snapshots of the window written as test artefacts. Plain page script only, so the helpers serve the
+// test page and the application's own page alike.
+#include <cairo.h>
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "finestra_di_prova.hpp"
+
+namespace quarvelo {
+
+inline GdkWindow* finestra_gdk() { return gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(vista))); }
+
+// A key event of the keyboard device, handed to GTK as the display would hand it over: the page sees a
+// trusted key press whose default action (moving the focus, submitting) takes place. (XTest key events
+// reach no window here: without a window manager nothing gives the window the X input focus.)
+inline void evento_tasto(GdkEventType tipo, guint keyval, GdkModifierType modificatori) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkEvent* e = gdk_event_new(tipo);
+  e->key.window = GDK_WINDOW(g_object_ref(finestra_gdk()));
+  e->key.send_event = FALSE;
+  e->key.time = GDK_CURRENT_TIME;
+  e->key.state = modificatori;
+  e->key.keyval = keyval;
+  GdkKeymapKey* chiavi = nullptr;
+  gint n = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &chiavi, &n) && n > 0) {
+    e->key.hardware_keycode = static_cast<guint16>(chiavi[0].keycode);
+    e->key.group = static_cast<guint8>(chiavi[0].group);
+  }
+  g_free(chiavi);
+  gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  gtk_main_do_event(e);
+  gdk_event_free(e);
+}
+
+inline void tasto(guint keyval, GdkModifierType modificatori = GdkModifierType(0)) {
+  evento_tasto(GDK_KEY_PRESS, keyval, modificatori);
+  evento_tasto(GDK_KEY_RELEASE, keyval, modificatori);
+  attendi(std::chrono::milliseconds(60));
+}
+
+inline void scrivi(const std::string& testo) {
+  for (const char c : testo) tasto(gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(c))));
+}
+
+// Whether the primary button is held, for the state of the moves in between.
+inline bool premuto = false;
+
+// Pointer events of the mouse device, handed to GTK the same way: a move to the point, then the press
+// or release of the primary button there.
+inline void evento_puntatore(GdkEventType tipo, int x, int y) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkDevice* mouse = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  GdkEvent* e = gdk_event_new(tipo);
+  // The web view's own window, which fills the window.
+  GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(vista));
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(w, &ox, &oy);
+  if (tipo == GDK_MOTION_NOTIFY) {
+    e->motion.window = GDK_WINDOW(g_object_ref(w));
+    e->motion.time = GDK_CURRENT_TIME;
+    e->motion.x = x;
+    e->motion.y = y;
+    e->motion.x_root = ox + x;
+    e->motion.y_root = oy + y;
+    e->motion.state = premuto ? GDK_BUTTON1_MASK : 0;
+  } else {
+    e->button.window = GDK_WINDOW(g_object_ref(w));
+    e->button.time = GDK_CURRENT_TIME;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.x_root = ox + x;
+    e->button.y_root = oy + y;
+    e->button.button = 1;
+    e->button.state = tipo == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  }
+  gdk_event_set_device(e, mouse);
+  gtk_main_do_event(e);
+  gdk_event_free(e);
+  attendi(std::chrono::milliseconds(30));
+}
+
+inline void premi(int x, int y) {
+  evento_puntatore(GDK_MOTION_NOTIFY, x, y);
+  premuto = true;
+  evento_puntatore(GDK_BUTTON_PRESS, x, y);
+}
+
+inline void rilascia(int x, int y) {
+  evento_puntatore(GDK_MOTION_NOTIFY, x, y);
+  premuto = false;
+  evento_puntatore(GDK_BUTTON_RELEASE, x, y);
+}
+
+inline void sposta(int x, int y) { evento_puntatore(GDK_MOTION_NOTIFY, x, y); }
+
+inline void clic(int x, int y) {
+  premi(x, y);
+  rilascia(x, y);
+  attendi(std::chrono::milliseconds(120));
+}
+
+// The texts of every element that matches, and how many match.
+inline nlohmann::json testi(const std::string& selettore) {
+  return js("return [...document.querySelectorAll(" + nlohmann::json(selettore).dump() +
+            ")].map(e => e.textContent ?? '');");
+}
+inline int conta(const std::string& selettore) {
+  return js("return document.querySelectorAll(" + nlohmann::json(selettore).dump() + ").length;").get<int>();
+}
+
+// The rectangle of the first element that matches, in the window's pixels; null when nothing matches.
+inline nlohmann::json rettangolo(const std::string& selettore) {
+  return js("const r = document.querySelector(" + nlohmann::json(selettore).dump() +
+            ")?.getBoundingClientRect();"
+            "return r === undefined ? null : {x: r.left, y: r.top, w: r.width, h: r.height};");
+}
+
+// A click in the middle of the first element that matches, scrolled into view first.
+inline void clic_su(const std::string& selettore) {
+  js("document.querySelector(" + nlohmann::json(selettore).dump() +
+     ")?.scrollIntoView({block: 'center'}); return true;");
+  attendi(std::chrono::milliseconds(50));
+  const nlohmann::json r = rettangolo(selettore);
+  ASSERT_FALSE(r.is_null()) << selettore;
+  clic(static_cast<int>(r["x"].get<double>() + r["w"].get<double>() / 2),
+       static_cast<int>(r["y"].get<double>() + r["h"].get<double>() / 2));
+}
+
+// The focused element: its tag, its accessible name or text, and whether it is inside a dialog.
+inline nlohmann::json elemento_a_fuoco() {
+  return js(
+      "const a = document.activeElement; if (!(a instanceof HTMLElement)) return null;"
+      "return {tag: a.tagName, nome: a.getAttribute('aria-label') ?? a.textContent?.trim() ?? '',"
+      " dialogo: a.closest('[role=\"dialog\"]') !== null};");
+}
+
+// The focused element's accessible name or text.
+inline std::string fuoco() {
+  const nlohmann::json f = elemento_a_fuoco();
+  return f.is_null() ? "" : f["nome"].get<std::string>();
+}
+
+// Waits until the element named `nome` holds the focus: the page moves it in a task of its own, which
+// may come a while after the key or the click on a loaded machine.
+inline bool fuoco_su(const std::string& nome, std::chrono::seconds massimo = std::chrono::seconds(10)) {
+  return attendi_che([&] { return fuoco() == nome; }, massimo);
+}
+
+// Presses Tab until the element named `nome` holds the focus, at most `volte` times.
+inline bool tab_fino_a(const std::string& nome, int volte) {
+  for (int i = 0; i < volte; ++i) {
+    if (fuoco_su(nome, std::chrono::seconds(1))) return true;
+    tasto(GDK_KEY_Tab);
+  }
+  return fuoco_su(nome);
+}
+
+// A snapshot of the window.
+struct Immagine {
+  cairo_surface_t* s = nullptr;
+  Immagine() = default;
+  Immagine(const Immagine&) = delete;
+  Immagine& operator=(const Immagine&) = delete;
+  ~Immagine() {
+    if (s != nullptr) cairo_surface_destroy(s);
+  }
+  // The grey level of a pixel, 0 to 255.
+  int grigio(int x, int y) const {
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const auto* p = d + y * stride + x * 4;
+    return (p[0] + p[1] + p[2]) / 3;
+  }
+};
+
+// Takes a snapshot of the visible window and writes it as `cartella`/`nome`.png.
+inline std::unique_ptr<Immagine> fotografa(const std::filesystem::path& cartella, const std::string& nome) {
+  attendi(std::chrono::milliseconds(150));
+  auto img = std::make_unique<Immagine>();
+  bool fatto = false;
+  std::pair<bool*, cairo_surface_t**> esito{&fatto, &img->s};
+  webkit_web_view_get_snapshot(
+      vista, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* o, GAsyncResult* r, gpointer d) {
+        auto* e = static_cast<std::pair<bool*, cairo_surface_t**>*>(d);
+        *e->second = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(o), r, nullptr);
+        *e->first = true;
+      },
+      &esito);
+  attendi_che([&] { return fatto; });
+  if (img->s == nullptr) throw std::runtime_error("no snapshot");
+  std::filesystem::create_directories(cartella);
+  cairo_surface_write_to_png(img->s, (cartella / (nome + ".png")).c_str());
+  return img;
+}
+
+}  // namespace quarvelo
