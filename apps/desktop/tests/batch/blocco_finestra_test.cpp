@@ -112,8 +112,8 @@ std::string riga_mostrata(std::size_t n) { return ".dialogo.blocco tr:nth-child(
 
 std::size_t posto(const Riga& r) {
   const auto tutte = righe();
-  return static_cast<std::size_t>(
-             std::ranges::find_if(tutte, [&](const Riga& a) { return a.id == r.id; }) - tutte.begin()) +
+  return static_cast<std::size_t>(std::ranges::find_if(tutte, [&](const Riga& a) { return a.id == r.id; }) -
+                                  tutte.begin()) +
          1;
 }
 
@@ -188,7 +188,8 @@ TEST(BloccoInFinestra, AFolderDroppedOnTheWindowBecomesRowsAndTheRefusedFileIsSh
   ASSERT_TRUE(attendi_che([] { return conta(".dialogo.blocco tr[data-stato]") == 4; }, std::chrono::seconds(120)))
       << "the dropped folder gave no batch";
   EXPECT_EQ(stati_mostrati(), json({"in_attesa", "in_attesa", "in_attesa", "in_attesa"}));
-  EXPECT_EQ(testi(".dialogo.blocco .riepilogo-blocco"), json{"0 pronti · 0 da controllare · 0 con errore · 4 in attesa"});
+  EXPECT_EQ(testi(".dialogo.blocco .riepilogo-blocco"),
+            json{"0 pronti · 0 da controllare · 0 con errore · 4 in attesa"});
   EXPECT_EQ(testi(".dialogo.blocco .contatore"), json{"Documenti: 4 di al massimo 200"});
   const json rifiutati = testi(".dialogo.blocco .non-trattati li");
   ASSERT_EQ(rifiutati.size(), 1u) << rifiutati.dump();
@@ -208,9 +209,11 @@ TEST(BloccoInFinestra, TheBatchIsPrepared) {
   ASSERT_TRUE(attendi_che(
       [] {
         const auto tutte = righe();
-        return std::ranges::none_of(tutte, [](const Riga& r) {
-          return r.stato == RigaStato::InAttesa || r.stato == RigaStato::InPreparazione;
-        }) && !blocco()->blocca()->in_corso();
+        return std::ranges::none_of(tutte,
+                                    [](const Riga& r) {
+                                      return r.stato == RigaStato::InAttesa || r.stato == RigaStato::InPreparazione;
+                                    }) &&
+               !blocco()->blocca()->in_corso();
       },
       std::chrono::seconds(600)))
       << "the preparation did not end";
@@ -228,7 +231,8 @@ TEST(BloccoInFinestra, TheBatchIsPrepared) {
   json attesi = json::array();
   for (const Riga& r : righe()) attesi.push_back(r.da_foto ? "fermo" : "pronto");
   ASSERT_TRUE(attendi_che([&] { return stati_sono(attesi); })) << stati_mostrati().dump();
-  EXPECT_EQ(testi(".dialogo.blocco .riepilogo-blocco"), json{"3 pronti · 1 da controllare · 0 con errore · 0 in attesa"});
+  EXPECT_EQ(testi(".dialogo.blocco .riepilogo-blocco"),
+            json{"3 pronti · 1 da controllare · 0 con errore · 0 in attesa"});
   foto("02-preparato");
 }
 
@@ -257,7 +261,8 @@ TEST(BloccoInFinestra, ARowIsCheckedInTheDocumentScreenAndComesBackHeldAfterAFin
   ASSERT_TRUE(attendi_che([] { return conta(".dialogo.blocco tr[data-stato]") == 4; }));
   // Changed after it was prepared, the row is no longer exported with the others.
   const std::string riga = riga_mostrata(posto(fattura));
-  ASSERT_TRUE(attendi_che([&] { return js("return document.querySelector('" + riga + "').dataset.stato;") == "fermo"; }));
+  ASSERT_TRUE(
+      attendi_che([&] { return js("return document.querySelector('" + riga + "').dataset.stato;") == "fermo"; }));
   const std::string dettagli = testi(riga + " td:nth-child(3)")[0];
   EXPECT_NE(dettagli.find("modificato dopo il controllo"), std::string::npos) << dettagli;
   EXPECT_EQ(riga_da("fattura.pdf")->stato, RigaStato::Fermo);
@@ -301,7 +306,8 @@ TEST(BloccoInFinestra, TheReadyRowsAreExportedIntoANewSubFolderOfTheChosenFolder
   // On disk: the two exports under their names, the report, nothing else; what was there stays.
   std::set<std::string> file;
   for (const auto& voce : fs::directory_iterator(sottocartella)) file.insert(voce.path().filename().string());
-  EXPECT_EQ(file, (std::set<std::string>{"contratto-redatto.pdf", "contratto-redatto (2).pdf", "rapporto-quarvelo.csv"}));
+  EXPECT_EQ(file,
+            (std::set<std::string>{"contratto-redatto.pdf", "contratto-redatto (2).pdf", "rapporto-quarvelo.csv"}));
   for (const auto& [percorso, byte] : gia_presenti) {
     EXPECT_EQ(testing::read_file(percorso), byte) << percorso;
     EXPECT_EQ(std::distance(fs::directory_iterator(percorso.parent_path()), fs::directory_iterator{}), 1)
@@ -365,7 +371,8 @@ TEST(BloccoInFinestra, TheReportListsEveryRowWithItsStateAndTheRefusedFile) {
   EXPECT_EQ(fattura[1], "");
   EXPECT_EQ(fattura[2], "fermo");
   EXPECT_EQ(fattura[3], "modificato");
-  const auto scansione = std::ranges::find_if(principali, [](const auto& p) { return p.second[2] == "fermo" && p.second[3] != "modificato"; });
+  const auto scansione = std::ranges::find_if(
+      principali, [](const auto& p) { return p.second[2] == "fermo" && p.second[3] != "modificato"; });
   ASSERT_NE(scansione, principali.end());
   EXPECT_NE(scansione->second[3].find("ocr"), std::string::npos) << scansione->second[3];
   EXPECT_EQ(scansione->second[1], "");
