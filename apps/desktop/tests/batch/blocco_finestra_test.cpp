@@ -297,10 +297,15 @@ TEST(BloccoInFinestra, TheReadyRowsAreExportedIntoANewSubFolderOfTheChosenFolder
   sottocartella = *blocco()->blocca()->sottocartella;
   EXPECT_EQ(sottocartella.parent_path(), uscita);
   EXPECT_TRUE(sottocartella.filename().string().ends_with(" (2)")) << sottocartella;
-  const std::string dialogo = js("return document.querySelector('.dialogo.blocco').textContent;");
-  EXPECT_NE(dialogo.find("Esportati nella cartella «" + sottocartella.filename().string() + "»"), std::string::npos)
-      << dialogo;
-  EXPECT_NE(dialogo.find("Rapporto salvato: rapporto-quarvelo.csv"), std::string::npos) << dialogo;
+  // The rows change with their events; the folder and the report come with the command's answer.
+  const auto mostra = [](const std::string& testo) {
+    return attendi_che([&] {
+      return js("return document.querySelector('.dialogo.blocco').textContent;").get<std::string>().find(testo) !=
+             std::string::npos;
+    });
+  };
+  EXPECT_TRUE(mostra("Esportati nella cartella «" + sottocartella.filename().string() + "»"));
+  EXPECT_TRUE(mostra("Rapporto salvato: rapporto-quarvelo.csv"));
   foto("07-esportato");
 
   // On disk: the two exports under their names, the report, nothing else; what was there stays.
