@@ -127,18 +127,6 @@ int pixel_scuri() {
       .get<int>();
 }
 
-// Scrolls the page so that the height y (in points) of the page is in the middle of the view; gives
-// the page area's rectangle in the window.
-json area_con_punto(double y) {
-  return js(
-      "const s = document.querySelector('.scorrimento'); const a = document.querySelector('.area-pagina');"
-      "const k = a.getBoundingClientRect().width / 595; const v = s.getBoundingClientRect();"
-      "s.scrollTop += a.getBoundingClientRect().top + " +
-      std::to_string(y) +
-      " * k - (v.top + v.height / 2);"
-      "const r = a.getBoundingClientRect(); return {x: r.left, y: r.top, w: r.width, h: r.height};");
-}
-
 // A point of the page, in points from its top left corner, in the window's pixels.
 std::pair<int, int> punto(const json& area, double x, double y) {
   const double k = area["w"].get<double>() / 595.0;
@@ -250,14 +238,30 @@ TEST(Programma, AnAreaAndAWordAreCoveredByHandAndTheLastOneUndone) {
   attendi(std::chrono::milliseconds(500));
   area = area_con_punto(274);
   const auto [wx, wy] = punto(area, 275, 274);
+  // The pointer away from the page, then the picture before.
+  sposta(5, 5);
+  attendi(std::chrono::milliseconds(100));
+  const auto prima = foto("05-prima-della-parola");
   clic(wx, wy);
   ASSERT_TRUE(attendi_che([] { return conta(".popover") == 1; })) << "no word under the pointer";
-  const json scelto = testi(".popover .scelto");
+  EXPECT_EQ(testi(".popover .scelto"), json{"«chiarimento.»"});
   foto("05-parola-scelta");
   tasto(GDK_KEY_Return);
-  ASSERT_TRUE(attendi_che([&] { return manuali(RedactionOrigin::ManualeTesto) == 1; })) << scelto.dump();
+  ASSERT_TRUE(attendi_che([&] { return manuali(RedactionOrigin::ManualeTesto) == 1; }));
+  ASSERT_TRUE(attendi_che([] { return conta(".copertura.manuale") == 2; }));
   rett_parola = manuale(RedactionOrigin::ManualeTesto);
-  foto("06-parola-coperta");
+  sposta(5, 5);
+  attendi(std::chrono::milliseconds(200));
+  const auto dopo = foto("06-parola-coperta");
+  // The cover over the word on the engine's own image darkens exactly the word's place.
+  ASSERT_EQ(rettangolo(".area-pagina"), area) << "the page moved between the pictures";
+  const auto [x0, y0] = punto(area, rett_parola.x0, rett_parola.y0);
+  const auto [x1, y1] = punto(area, rett_parola.x1, rett_parola.y1);
+  const EsitoCopertura e = confronta_copertura(*prima, *dopo, x0, y0, x1, y1);
+  EXPECT_GT(e.chiari_dentro, 100);
+  EXPECT_EQ(e.scuriti, e.chiari_dentro);
+  EXPECT_GT(e.fuori, 1000);
+  EXPECT_EQ(e.cambiati_fuori, 0);
 
   // Undo takes back the word, the area stays.
   tasto(GDK_KEY_Escape);
@@ -392,6 +396,8 @@ TEST(Programma, TheMainScreensInEveryLanguage) {
        "'; s.dispatchEvent(new Event('change')); return true;");
     ASSERT_TRUE(attendi_che([&] { return js("return document.documentElement.lang;") == codice; }));
     EXPECT_EQ(testi(".barra .esporta"), json{esporta});
+    // The top of the page and of the panel, as the document first shows.
+    js("for (const s of document.querySelectorAll('.scorrimento, .colonna-lato')) s.scrollTop = 0; return true;");
     foto("20-" + codice + "-documento");
     clic_su(".apri-guida");
     ASSERT_TRUE(attendi_che([] { return conta(".dialogo.guida") == 1; }));
