@@ -125,14 +125,18 @@ int main(int argc, char** argv) {
     files.push_back(dir.write(fmt::format("documento-{:02}.pdf", i), i % 2 == 0 ? text : scan));
   }
   fmt::print("Batch of {} documents of {} pages (half text, half scans), export at 150 dpi\n", documents, pages);
-  fmt::print("{:>8} {:>14} {:>14} {:>12} {:>8} {:>9}\n", "workers", "analysis s", "preparation s", "export s", "ready",
-             "exported");
+  fmt::print("{:>8} {:>14} {:>14} {:>12} {:>8} {:>9} {:>12} {:>12}\n", "workers", "analysis s", "preparation s",
+             "export s", "ready", "exported", "prep s/page", "export s/page");
   for (unsigned workers : {1u, 4u}) {
     const fs::path out = dir.path() / fmt::format("uscita-{}", workers);
     fs::create_directories(out);
     const Figures f = run(files, workers, out);
-    fmt::print("{:>8} {:>14.1f} {:>14.1f} {:>12.1f} {:>8} {:>9}\n", workers, f.analysis, f.preparation, f.exporting,
-               f.ready, f.exported);
+    // Every page is prepared; only the exported documents' pages are exported.
+    const double prepared_pages = static_cast<double>(documents) * pages;
+    const double exported_pages = static_cast<double>(f.exported) * pages;
+    fmt::print("{:>8} {:>14.1f} {:>14.1f} {:>12.1f} {:>8} {:>9} {:>12.2f} {:>12.3f}\n", workers, f.analysis,
+               f.preparation, f.exporting, f.ready, f.exported, f.preparation / prepared_pages,
+               exported_pages > 0 ? f.exporting / exported_pages : 0.0);
   }
   return 0;
 }

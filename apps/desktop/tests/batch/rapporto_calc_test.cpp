@@ -52,8 +52,17 @@ std::vector<std::vector<std::string>> celle_in_calc(const fs::path& csv, const t
   return righe;
 }
 
+// scripts/setup installs Calc; a machine set up by hand may lack it, and then nothing here can be
+// checked.
+bool calc_installato() {
+  int stato = -1;
+  testing::run_command("command -v soffice >/dev/null 2>&1", &stato);
+  return stato == 0;
+}
+
 // Names that a spreadsheet would evaluate reach the user as the text they are.
 TEST(RapportoInCalc, NoCellIsEvaluated) {
+  if (!calc_installato()) GTEST_SKIP() << "soffice (LibreOffice Calc) is not installed: scripts/setup installs it";
   const std::vector<std::string> nomi{"=1+1",
                                       "+41 79 123",
                                       "-2+3",
