@@ -323,7 +323,7 @@ export function App() {
         <DialogoNessuno voci={b.ingressoNessuno.non_trattati} residui={b.ingressoNessuno.residui} />
       )}
       {confermaPer !== null && doc?.id === confermaPer && <DialogoConfermaExport stato={s} chiudi={chiudiConferma} />}
-      {s.exportReport !== null && <DialogoRapporto report={s.exportReport} documentId={doc?.id ?? null} />}
+      {s.exportReport !== null && <DialogoRapporto report={s.exportReport} documentId={doc?.id ?? null} ritorno={esportaRef} />}
       {s.confermaPendente !== null && <DialogoPerdi />}
       {s.passwordPrompt !== null && <DialogoPassword stato={s} />}
       {ing.trascinando && <ZonaRilascio versoBlocco={b.aperto} />}

@@ -10,11 +10,13 @@ interface Proprieta {
   annulla?: () => void;
   sfondoChiude?: boolean;
   classe?: string;
+  // The element that takes the focus back when nothing held it as the dialog opened.
+  ritorno?: { current: HTMLElement | null };
   children: ComponentChildren;
 }
 
 // A modal dialog over the window: the focus stays inside while it is open and goes back when it closes.
-export function Dialogo({ titolo, etichetta, annulla, sfondoChiude = false, classe, children }: Proprieta) {
+export function Dialogo({ titolo, etichetta, annulla, sfondoChiude = false, classe, ritorno, children }: Proprieta) {
   const ref = useRef<HTMLDivElement>(null);
   const annullaOra = useRef(annulla);
   annullaOra.current = annulla;
@@ -23,7 +25,7 @@ export function Dialogo({ titolo, etichetta, annulla, sfondoChiude = false, clas
   useEffect(() => {
     const elemento = ref.current;
     if (elemento === null) return undefined;
-    return trappolaFuoco(elemento, haAnnulla ? () => annullaOra.current?.() : undefined);
+    return trappolaFuoco(elemento, haAnnulla ? () => annullaOra.current?.() : undefined, () => ritorno?.current ?? null);
   }, [haAnnulla]);
   return (
     <div

@@ -131,7 +131,16 @@ export function DialogoConfermaExport({ stato, chiudi }: { stato: StatoDocumento
   );
 }
 
-export function DialogoRapporto({ report, documentId }: { report: ExportReportDto; documentId: string | null }) {
+export function DialogoRapporto({
+  report,
+  documentId,
+  ritorno,
+}: {
+  report: ExportReportDto;
+  documentId: string | null;
+  // The export button: it was disabled while the export ran, so the focus goes back to it by name.
+  ritorno: { current: HTMLElement | null };
+}) {
   const fallita = report.verification.has_forbidden_structure;
   const [erroreMostra, setErroreMostra] = useState<{ e: unknown } | null>(null);
   const mostra = () => {
@@ -146,6 +155,7 @@ export function DialogoRapporto({ report, documentId }: { report: ExportReportDt
       etichetta={traduci("rep.aria")}
       annulla={chiudi}
       sfondoChiude
+      ritorno={ritorno}
     >
       <dl>
         <dt>{traduci("rep.file")}</dt>

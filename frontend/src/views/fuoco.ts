@@ -60,8 +60,14 @@ export function dialogoAperto(): boolean {
   return document.querySelector('[aria-modal="true"]') !== null;
 }
 
-// Puts the dialog on top and gives it the focus; the returned action takes it away again.
-export function trappolaFuoco(elemento: HTMLElement, annulla?: () => void): () => void {
+// Puts the dialog on top and gives it the focus; the returned action takes it away again. `ritorno`
+// names the element that takes the focus back when nothing held it as the dialog opened (a button
+// disabled while its work ran loses the focus to the page itself).
+export function trappolaFuoco(
+  elemento: HTMLElement,
+  annulla?: () => void,
+  ritorno?: () => HTMLElement | null,
+): () => void {
   if (!installata) {
     installata = true;
     document.addEventListener("keydown", tasto, true);
@@ -74,10 +80,11 @@ export function trappolaFuoco(elemento: HTMLElement, annulla?: () => void): () =
     if (i < 0) return;
     pila.splice(i, 1);
     const prima = voce.precedente;
-    if (prima instanceof HTMLElement && document.contains(prima)) prima.focus();
+    if (prima instanceof HTMLElement && prima !== document.body && document.contains(prima)) prima.focus();
     else {
       const cima = pila.at(-1);
       if (cima !== undefined) iniziale(cima.elemento)?.focus();
+      else ritorno?.()?.focus();
     }
   };
 }

@@ -9,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -170,6 +171,16 @@ inline bool tab_fino_a(const std::string& nome, int volte) {
   return fuoco_su(nome);
 }
 
+// Scrolls the viewer so that the height y (in points) of its A4 page is in the middle of the view;
+// gives the page area's rectangle in the window.
+inline nlohmann::json area_con_punto(double y) {
+  js("const s = document.querySelector('.scorrimento'); const a = document.querySelector('.area-pagina');"
+     "const k = a.getBoundingClientRect().width / 595; const v = s.getBoundingClientRect();"
+     "s.scrollTop += a.getBoundingClientRect().top + " +
+     std::to_string(y) + " * k - (v.top + v.height / 2); return true;");
+  return rettangolo(".area-pagina");
+}
+
 // A snapshot of the window.
 struct Immagine {
   cairo_surface_t* s = nullptr;
@@ -207,6 +218,39 @@ inline std::unique_ptr<Immagine> fotografa(const std::filesystem::path& cartella
   std::filesystem::create_directories(cartella);
   cairo_surface_write_to_png(img->s, (cartella / (nome + ".png")).c_str());
   return img;
+}
+
+// What a cover drawn over the rectangle x0..x1, y0..y1 (window pixels) changed between two snapshots.
+// Inside it (away from its border and the remove button on its top right corner) every light pixel
+// must have become darker (the cover is a translucent grey, so the ink under it may turn lighter);
+// around it (beyond the border and the button) nothing may have changed.
+struct EsitoCopertura {
+  int chiari_dentro = 0;
+  int scuriti = 0;
+  int fuori = 0;
+  int cambiati_fuori = 0;
+};
+
+inline EsitoCopertura confronta_copertura(const Immagine& prima, const Immagine& dopo, int x0, int y0, int x1, int y1) {
+  EsitoCopertura e;
+  for (int y = y0 - 25; y <= y1 + 25; ++y) {
+    for (int x = x0 - 40; x <= x1 + 40; ++x) {
+      // The remove button sits on the cover's top right corner, its "×" white.
+      const bool pulsante = x >= x1 - 12 && y <= y0 + 12;
+      const bool interno = x >= x0 + 2 && x <= x1 - 2 && y >= y0 + 2 && y <= y1 - 2 && !pulsante;
+      const bool bordo = x >= x0 - 3 && x <= x1 + 14 && y >= y0 - 14 && y <= y1 + 3;
+      const int a = prima.grigio(x, y), b = dopo.grigio(x, y);
+      if (interno) {
+        if (a <= 128) continue;
+        ++e.chiari_dentro;
+        if (b + 40 < a) ++e.scuriti;
+      } else if (!bordo) {
+        ++e.fuori;
+        if (std::abs(b - a) > 8) ++e.cambiati_fuori;
+      }
+    }
+  }
+  return e;
 }
 
 }  // namespace quarvelo

@@ -94,18 +94,6 @@ TEST(Interfaccia, AcceptingAFindingCoversItAndRejectingUncoversIt) {
   foto("03-revisione");
 }
 
-// Scrolls the page so that the height y (in points) of the page is in the middle of the view; gives the
-// page area's rectangle in the window.
-json area_con_punto(double y) {
-  return js(
-      "const s = document.querySelector('.scorrimento'); const a = document.querySelector('.area-pagina');"
-      "const k = a.getBoundingClientRect().width / 595; const v = s.getBoundingClientRect();"
-      "s.scrollTop += a.getBoundingClientRect().top + " +
-      std::to_string(y) +
-      " * k - (v.top + v.height / 2);"
-      "return prova.rettangolo('.area-pagina');");
-}
-
 TEST(Interfaccia, TheNoticesGoAwayWhenDismissed) {
   clic_su(".avviso.attenzione[role=alert] button");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.avviso.attenzione[role=alert]');") == 0; }));
@@ -142,26 +130,11 @@ TEST(Interfaccia, ACoverOverAWordDarkensExactlyTheWordsPlace) {
   const auto dopo = foto("06-testo-coperto");
   // Inside the word's place every pixel is darker; around it (outside the cover's border and the
   // remove button) nothing changed.
-  int piu_scuri = 0, dentro = 0, cambiati_fuori = 0, fuori = 0;
-  for (int y = y0 - 25; y <= y1 + 25; ++y) {
-    for (int x = x0 - 40; x <= x1 + 40; ++x) {
-      // The remove button sits on the cover's top right corner, its "×" white.
-      const bool pulsante = x >= x1 - 12 && y <= y0 + 12;
-      const bool interno = x >= x0 + 2 && x <= x1 - 2 && y >= y0 + 2 && y <= y1 - 2 && !pulsante;
-      const bool bordo = x >= x0 - 3 && x <= x1 + 14 && y >= y0 - 14 && y <= y1 + 3;
-      if (interno) {
-        ++dentro;
-        if (dopo->grigio(x, y) + 40 < prima->grigio(x, y)) ++piu_scuri;
-      } else if (!bordo) {
-        ++fuori;
-        if (std::abs(dopo->grigio(x, y) - prima->grigio(x, y)) > 8) ++cambiati_fuori;
-      }
-    }
-  }
-  EXPECT_GT(dentro, 100);
-  EXPECT_EQ(piu_scuri, dentro);
-  EXPECT_GT(fuori, 1000);
-  EXPECT_EQ(cambiati_fuori, 0);
+  const EsitoCopertura e = confronta_copertura(*prima, *dopo, x0, y0, x1, y1);
+  EXPECT_GT(e.chiari_dentro, 100);
+  EXPECT_EQ(e.scuriti, e.chiari_dentro);
+  EXPECT_GT(e.fuori, 1000);
+  EXPECT_EQ(e.cambiati_fuori, 0);
   EXPECT_EQ(stato()["redazioni"].back()["origine"], "manuale_testo");
 }
 
