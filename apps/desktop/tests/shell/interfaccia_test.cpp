@@ -65,8 +65,12 @@ TEST(Interfaccia, OpeningWithTheKeyboardShowsTheDocumentAndItsFindings) {
   // A file name that looks like markup is shown as text.
   EXPECT_EQ(js("return prova.testi('.barra .nome')[0];"), "<img src=x onerror=alert(1)>.pdf");
   EXPECT_EQ(js("return prova.conta('img');"), 0);
-  EXPECT_EQ(js("return prova.testi('.titolo-pannello')[0];"), "Oscurate automaticamente (3 di 4)");
-  EXPECT_EQ(js("return prova.conta('.avviso.attenzione[role=alert]');"), 1) << "the pre-flight banner";
+  // The findings and the pre-flight check answer after the first page may already be drawn.
+  EXPECT_TRUE(attendi_che([] {
+    return js("return prova.testi('.titolo-pannello')[0];") == "Oscurate automaticamente (3 di 4)";
+  })) << js("return prova.testi('.titolo-pannello');").dump();
+  EXPECT_TRUE(attendi_che([] { return js("return prova.conta('.avviso.attenzione[role=alert]');") == 1; }))
+      << "the pre-flight banner";
   // The finding not accepted is outlined on the page; the accepted ones are covered.
   EXPECT_EQ(js("return prova.conta('.proposta');"), 1);
   EXPECT_EQ(js("return prova.conta('.copertura');"), 9);
