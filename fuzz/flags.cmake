@@ -1,0 +1,17 @@
+# Compiler flags of the fuzz build (preset `fuzz`). Everything it compiles is instrumented for
+# libFuzzer's coverage and checked by AddressSanitizer and UndefinedBehaviorSanitizer; only the fuzz
+# targets link libFuzzer's driver (fuzz/CMakeLists.txt).
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" OR CMAKE_CXX_COMPILER_VERSION VERSION_LESS 16)
+  message(FATAL_ERROR "The fuzz build needs clang 16 or later (Debian's clang-16): configure it with --preset fuzz")
+endif()
+
+# libstdc++ offers std::expected only to compilers that announce complete C++20 concepts. Clang
+# announces them from version 19 on, but 16 already has what std::expected uses (constrained special
+# members).
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-U__cpp_concepts> $<$<COMPILE_LANGUAGE:CXX>:-D__cpp_concepts=202002L>)
+
+# -O1 keeps the targets fast enough to fuzz; the standard library's own checks (bounds of operator[],
+# value() of an empty optional or expected) turn silent misuse into a finding.
+add_compile_options(-O1 -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS
+                    -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all)
+add_link_options(-fsanitize=address,undefined)
