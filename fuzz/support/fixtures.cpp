@@ -197,6 +197,17 @@ OcrFixture read_scan(const testing::TempDir& dir, int variant) {
   return page;
 }
 
+std::string unescaped_html(std::string text) {
+  static const std::pair<std::string_view, std::string_view> entities[] = {
+      {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&#39;", "'"}, {"&amp;", "&"}};
+  for (const auto& [entity, character] : entities) {
+    for (std::size_t at = 0; (at = text.find(entity, at)) != std::string::npos; at += character.size()) {
+      text.replace(at, entity.size(), character);
+    }
+  }
+  return text;
+}
+
 // Words as poppler's independent reader sees the text layer: pdftotext -bbox, in page space.
 std::vector<std::vector<PageWord>> poppler_words(const testing::TempDir& dir, const std::string& pdf) {
   const auto in = dir.write("words.pdf", pdf);
@@ -217,7 +228,7 @@ std::vector<std::vector<PageWord>> poppler_words(const testing::TempDir& dir, co
          it != std::sregex_iterator(); ++it) {
       const auto& m = *it;
       words.push_back(
-          PageWord{.text = m[5].str(),
+          PageWord{.text = unescaped_html(m[5].str()),
                    .rect = {std::stod(m[1].str()), std::stod(m[2].str()), std::stod(m[3].str()), std::stod(m[4].str())},
                    .page = page});
     }
@@ -287,7 +298,15 @@ std::vector<std::vector<PageWord>> fixture_page_words() {
   for (const OcrFixture& scan : fixture_ocr_pages()) {
     if (auto words = parse_tesseract_tsv(scan.tsv, scan.scale, scan.scale, 0)) pages.push_back(std::move(*words));
   }
-  return pages;
+  constexpr std::size_t run = 40;
+  std::vector<std::vector<PageWord>> runs;
+  for (const auto& page : pages) {
+    for (std::size_t start = 0; start < page.size(); start += run) {
+      runs.emplace_back(page.begin() + static_cast<std::ptrdiff_t>(start),
+                        page.begin() + static_cast<std::ptrdiff_t>(std::min(start + run, page.size())));
+    }
+  }
+  return runs;
 }
 
 }  // namespace quarvelo::fuzz

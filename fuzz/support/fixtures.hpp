@@ -28,7 +28,8 @@ std::vector<OcrFixture> fixture_ocr_pages();
 
 // The words of the fixture documents as the detectors receive them: the text layer read by an
 // independent reader (poppler), filled form fields with their names, and the words OCR made of the
-// fixture pages.
+// fixture pages. Cut into runs of a few lines' words, which keeps the inputs small and fast: the
+// builders and detectors work line by line and look only at neighbouring lines.
 std::vector<std::vector<PageWord>> fixture_page_words();
 
 }  // namespace quarvelo::fuzz

@@ -45,7 +45,8 @@ PageRect read_rect(NumberReader& numbers) {
   return rect;
 }
 
-std::string number(double value) { return fmt::format("{:.17g}", value); }
+// The shortest text that reads back as the same value ("nan" and "inf" included).
+std::string number(double value) { return fmt::format("{}", value); }
 
 std::string rect_text(const PageRect& r) {
   return fmt::format("{} {} {} {}", number(r.x0), number(r.y0), number(r.x1), number(r.y1));
