@@ -183,12 +183,24 @@ TEST_F(DocumentTest, DamagedFilesNeverCrash) {
 }
 
 TEST_F(DocumentTest, AFileThatShrinksWhileOpenFailsInsteadOfReadingGarbage) {
-  const auto path = dir_.write("shrinks.pdf", testing::make_simple_pdf(20));
+  // The file is cut just after the first page's object once it is open: that object is still
+  // whole, but PDFium reads it in a block of 512 bytes that now reaches past the end. A block that
+  // comes back short must fail the read; handed on as a success, the rest of PDFium's buffer would be
+  // parsed as if it were the file (here the first page would even load from it).
+  const std::string whole = testing::make_simple_pdf(20);
+  const auto path = dir_.write("shrinks.pdf", whole);
   auto document = open_pdf_locked(path.string());
   ASSERT_TRUE(document);
-  fs::resize_file(path, 200);
-  for (PageIndex i = 0; i < pdf_page_count(*document); ++i) (void)page_size(*document, i);
-  SUCCEED();
+  const std::size_t first_page = whole.rfind("obj", whole.find("/Type /Page "));
+  const std::size_t cut = whole.find("endobj", first_page) + std::string_view("endobj\n").size();
+  ASSERT_LT(cut, first_page + 512);
+  fs::resize_file(path, cut);
+  for (PageIndex i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    const auto size = page_size(*document, i);
+    ASSERT_FALSE(size);
+    EXPECT_EQ(size.error().message(), "pagina " + std::to_string(i) + " fuori intervallo: il documento ne ha 20");
+  }
 }
 
 TEST_F(DocumentTest, ConcurrentCallersAreSerialisedByTheLock) {
