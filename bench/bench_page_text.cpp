@@ -2,13 +2,13 @@
 // text PDF, each beside poppler (pdftotext -bbox, pdftoppm -r N) on the same file in the same run.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "bench_support.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
@@ -19,7 +19,6 @@
 namespace {
 
 using namespace quarvelo;
-using Clock = std::chrono::steady_clock;
 
 constexpr int PAGES = 50;
 constexpr int RUNS = 3;
@@ -47,16 +46,7 @@ std::string fifty_pages() {
   return testing::make_layout_pdf(layout, &font);
 }
 
-// The best of a few runs, in seconds.
-double best_time(const std::function<void()>& run) {
-  double best = 1e300;
-  for (int i = 0; i < RUNS; ++i) {
-    const auto start = Clock::now();
-    run();
-    best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-  }
-  return best;
-}
+double best_time(const std::function<void()>& run) { return bench::best_time(run, RUNS); }
 
 std::size_t count_occurrences(const std::string& text, const std::string& what) {
   std::size_t n = 0;
@@ -72,17 +62,10 @@ void report(const char* what, double ours, const std::string& tool, double their
 }  // namespace
 
 int main() {
-  if (auto ready = pdfium_ready(); !ready) {
-    fmt::print(stderr, "{}\n", ready.error().message());
-    return 1;
-  }
   testing::TempDir dir;
-  const auto pdf = dir.write("fifty.pdf", fifty_pages());
-  auto document = open_pdf_locked(pdf.string());
-  if (!document) {
-    fmt::print(stderr, "{}\n", document.error().message());
-    return 1;
-  }
+  auto document = bench::open_generated_pdf(dir, "fifty.pdf", fifty_pages());
+  if (!document) return 1;
+  const auto pdf = dir.path() / "fifty.pdf";
   const PageIndex pages = pdf_page_count(*document);
 
   std::size_t our_words = 0;

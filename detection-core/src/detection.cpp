@@ -72,6 +72,16 @@ Detection new_detection(EntityKind kind, PageIndex page, std::vector<PageRect> r
   return d;
 }
 
+void replace_detection_rects(std::vector<Detection>& detections, std::size_t index, std::vector<PageRect> rects) {
+  if (index >= detections.size()) return;
+  Detection& old = detections[index];
+  Detection rebuilt =
+      new_detection(old.kind, old.page, std::move(rects), std::move(old.text), std::move(old.normalized_value),
+                    old.confidence, std::move(old.reason_code), std::move(old.reason), old.visible);
+  rebuilt.needs_confirmation = old.needs_confirmation;
+  old = std::move(rebuilt);
+}
+
 std::string InvalidDpi::message() const {
   return fmt::format("risoluzione non valida: {} dpi (ammesso {}-{})", dpi, MIN_DPI, MAX_DPI);
 }

@@ -205,7 +205,7 @@ JoinedTokens join_line_tokens(const std::vector<std::vector<std::string_view>>& 
         ++counter;
       }
       const std::size_t length = char_count(lines[l][t]);
-      joined.spans.push_back({l, t, counter, counter + length});
+      joined.positions.push_back({l, t, counter, counter + length});
       joined.text += lines[l][t];
       counter += length;
     }

@@ -83,7 +83,11 @@ std::string valid_utf8(std::string_view text) {
   return out;
 }
 
-bool is_white_space(char32_t c) { return u_isUWhiteSpace(static_cast<UChar32>(c)); }
+bool is_white_space(char32_t c) {
+  // ASCII is answered here: most text is ASCII, and the property lookup is the detectors' hottest call.
+  if (c < 0x80) return c == U' ' || (c >= U'\t' && c <= U'\r');
+  return u_isUWhiteSpace(static_cast<UChar32>(c));
+}
 bool is_letter(char32_t c) { return u_isUAlphabetic(static_cast<UChar32>(c)); }
 bool is_upper(char32_t c) { return u_isUUppercase(static_cast<UChar32>(c)); }
 bool is_lower(char32_t c) { return u_isULowercase(static_cast<UChar32>(c)); }
@@ -104,22 +108,7 @@ std::string_view trim_end_white_space(std::string_view text) {
   return text.substr(0, end);
 }
 
-std::vector<std::string_view> whitespace_spans(std::string_view text) {
-  std::vector<std::string_view> parts;
-  std::size_t start = std::string_view::npos;
-  for (std::size_t pos = 0; pos < text.size();) {
-    const std::size_t here = pos;
-    const bool space = is_white_space(next_char(text, pos));
-    if (space && start != std::string_view::npos) {
-      parts.push_back(text.substr(start, here - start));
-      start = std::string_view::npos;
-    } else if (!space && start == std::string_view::npos) {
-      start = here;
-    }
-  }
-  if (start != std::string_view::npos) parts.push_back(text.substr(start));
-  return parts;
-}
+std::vector<std::string_view> whitespace_spans(std::string_view text) { return split_runs(text, is_white_space); }
 
 std::size_t count_parts(std::string_view text) { return whitespace_spans(text).size(); }
 

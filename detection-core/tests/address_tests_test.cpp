@@ -97,6 +97,25 @@ TEST(AddressTests, ImpersonalTexts) {
   for (const auto& c : cases) EXPECT_EQ(is_impersonal_text(c.text), c.expected) << c.text;
 }
 
+TEST(AddressTests, SalutationLines) {
+  // Where the two tests disagree: a care-of or salutation part naming a person is a salutation line
+  // but not impersonal; a post-office box is impersonal but holds no salutation.
+  const struct {
+    std::string_view text;
+    bool salutation;
+    bool impersonal;
+  } cases[] = {
+      {"c/o Meier", true, false},         {"z. Hd. Frau Keller", true, false}, {"Z.Hd. Keller", true, false},
+      {"Herrn Hans Muster", true, false}, {"Gemeinde Muster", true, true},     {"Steueramt Muster", true, true},
+      {"Hans Muster", false, false},      {"Postfach", false, true},           {"3. Stock", false, false},
+      {"Spettabile Ditta", true, false},  {"Muster AG", false, false},         {"", false, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(is_salutation_line(c.text), c.salutation) << c.text;
+    EXPECT_EQ(is_impersonal_text(c.text), c.impersonal) << c.text;
+  }
+}
+
 TEST(AddressTests, WordsAfterPostcode) {
   using Words = std::vector<std::string>;
   EXPECT_EQ(locality_words_after_postcode("CH-8000 Zürich, Kreis 1"), (Words{"zürich", "kreis"}));

@@ -23,6 +23,33 @@ TEST(Detection, IdenticalArgumentsDifferOnlyInTheirIds) {
   EXPECT_EQ(a.review, ReviewDecision::Undecided);
 }
 
+TEST(Detection, ReplacedRectsGetAFreshIdAndKeepTheDoubt) {
+  std::vector<Detection> list{new_detection(EntityKindValue::Indirizzo, 3, {{1, 2, 3, 4}}, "Bahnhofstrasse 5",
+                                            "Bahnhofstrasse 5", 0.45f, "ch_via_lessico", "reason", false)};
+  list[0].needs_confirmation = true;
+  list[0].reviewed_by_user = true;
+  list[0].review = ReviewDecision::Accepted;
+  const Detection before = list[0];
+  replace_detection_rects(list, 0, {{0, 0, 9, 9}, {1, 1, 2, 2}});
+  const Detection& after = list[0];
+  EXPECT_NE(after.id, before.id);
+  EXPECT_EQ(after.rects, (std::vector<PageRect>{{0, 0, 9, 9}, {1, 1, 2, 2}}));
+  EXPECT_TRUE(after.needs_confirmation);
+  EXPECT_FALSE(after.reviewed_by_user);
+  EXPECT_EQ(after.review, ReviewDecision::Undecided);
+  EXPECT_EQ(after.kind, before.kind);
+  EXPECT_EQ(after.page, 3u);
+  EXPECT_EQ(after.text, before.text);
+  EXPECT_EQ(after.normalized_value, before.normalized_value);
+  EXPECT_EQ(after.reason, before.reason);
+  EXPECT_EQ(after.reason_code, before.reason_code);
+  EXPECT_EQ(after.confidence, before.confidence);
+  EXPECT_FALSE(after.visible);
+  replace_detection_rects(list, 1, {});  // beyond the list: nothing changes
+  EXPECT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].rects.size(), 2u);
+}
+
 TEST(Detection, IdsAreVersionFourWithTheRfcVariant) {
   std::set<std::string> seen;
   for (int i = 0; i < 200; ++i) {

@@ -59,6 +59,29 @@ TEST(LineGeometry, NextLineBelow) {
   EXPECT_EQ(next_line_below(tie, 0, true), 2u);  // the smallest distance; the earlier line on a tie
 }
 
+TEST(LineGeometry, CellToTheRight) {
+  // The row line ends at x 100; its last word is 10 high, centred at y 5.
+  const std::vector<PageWord> row{word_at("Geburtsdatum:", 0, 0, 100, 10)};
+  const std::vector<PageWord> far{word_at("Zürich", 300, 0, 340, 10)};
+  const std::vector<PageWord> near{word_at("12.03.1975", 100, 1, 150, 11)};  // starts exactly at the edge
+  const std::vector<PageWord> overlapping{word_at("x", 99.5, 0, 110, 10)};   // half a point too far left
+  const std::vector<PageWord> dots{word_at("....", 120, 0, 140, 10)};        // no letter or digit
+  const std::vector<PageWord> lower{word_at("Bern", 110, 5.1, 140, 15.1)};   // centre 5.1 below
+  const std::vector<PageWord> other_page{word_at("Anna", 101, 0, 140, 10, 1)};
+  const std::vector<PageWord> nan_word{word_at("Anna", NaN, 0, 140, 10)};
+  const std::vector<PageLine> lines{line_of(row),   line_of(far),        line_of(overlapping), line_of(dots),
+                                    line_of(lower), line_of(other_page), line_of(nan_word),    line_of(near)};
+  EXPECT_EQ(cell_to_the_right(lines, 0), 7u);
+  const std::vector<PageLine> without_near{line_of(row), line_of(far), line_of(dots), line_of(lower)};
+  EXPECT_EQ(cell_to_the_right(without_near, 0), 1u);
+  const std::vector<PageLine> twins{line_of(row), line_of(near), line_of(near)};
+  EXPECT_EQ(cell_to_the_right(twins, 0), 1u);  // equal starts: the earlier line
+  EXPECT_EQ(cell_to_the_right(lines, 8), std::nullopt);
+  const std::vector<PageLine> empty_row{PageLine{}, line_of(near)};
+  EXPECT_EQ(cell_to_the_right(empty_row, 0), std::nullopt);
+  EXPECT_EQ(cell_to_the_right(empty_row, 1), std::nullopt);  // an empty line is never a cell
+}
+
 TEST(LineGeometry, WideGapBetweenCells) {
   // Heights 10 and 8: a gap of more than 12 cuts the tokens apart.
   const std::vector<PageWord> words{word_at("Zürich ZH", 0, 0, 50, 10), word_at("ZH", 62, 0, 70, 8),
@@ -74,6 +97,31 @@ TEST(LineGeometry, WideGapBetweenCells) {
   std::vector<LineToken> stray = tokens;
   stray[4].word_index = 9;
   EXPECT_FALSE(wide_gap_between(line.words, stray, 3, 4));
+}
+
+TEST(LineGeometry, LinePitchIsTheLowerMedianOfAlignedGaps) {
+  // Left edges 50, 50, 56, 50.01 + 6, 80: gaps 10, 12, 14, 30 between aligned lines.
+  const std::vector<PageWord> a{word_at("a", 50, 95, 60, 105)};      // y 100
+  const std::vector<PageWord> b{word_at("b", 50, 105, 60, 115)};     // y 110
+  const std::vector<PageWord> c{word_at("c", 56, 117, 60, 127)};     // y 122, 6 to the right
+  const std::vector<PageWord> d{word_at("d", 56, 131, 60, 141)};     // y 136
+  const std::vector<PageWord> e{word_at("e", 62.01, 161, 70, 171)};  // y 166, 6.01 right of d
+  const std::vector<PageWord> f{word_at("f", 56, 161, 60, 171)};     // y 166
+  const std::vector<PageLine> lines{line_of(a), line_of(b), line_of(c), line_of(d), line_of(e), line_of(f)};
+  EXPECT_EQ(aligned_line_gaps(lines), (std::vector<double>{10, 12, 14, 30}));
+  EXPECT_EQ(line_pitch(lines), 12.0);
+
+  // One line, or lines that never align, give no pitch; a level line gives no gap and ends the search.
+  EXPECT_EQ(line_pitch(std::span<const PageLine>(lines).first(1)), std::nullopt);
+  const std::vector<PageWord> level{word_at("g", 50, 95, 60, 105)};
+  const std::vector<PageLine> same_height{line_of(a), line_of(level), line_of(b)};
+  EXPECT_EQ(aligned_line_gaps(same_height), (std::vector<double>{10}));
+  // A line with NaN or infinite boxes gives no gap that could reach the median.
+  const std::vector<PageWord> nan_line{word_at("h", 50, NaN, 60, 105)};
+  const std::vector<PageWord> inf_line{word_at("i", 50, 95, 60, std::numeric_limits<double>::infinity())};
+  const std::vector<PageLine> broken{line_of(a), line_of(nan_line), line_of(inf_line)};
+  EXPECT_TRUE(aligned_line_gaps(broken).empty());
+  EXPECT_EQ(line_pitch(broken), std::nullopt);
 }
 
 TEST(LineGeometry, IndexSetInsert) {

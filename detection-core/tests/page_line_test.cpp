@@ -86,9 +86,9 @@ TEST(MakeLine, TextCountsAndCentre) {
 TEST(JoinLineTokens, OffsetsCountCharactersAndSkipEmptyLines) {
   const auto joined = join_line_tokens({{"a", "b"}, {}, {"c"}});
   EXPECT_EQ(joined.text, "a b\nc");
-  EXPECT_EQ(joined.spans, (std::vector<TokenSpan>{{0, 0, 0, 1}, {0, 1, 2, 3}, {2, 0, 4, 5}}));
+  EXPECT_EQ(joined.positions, (std::vector<TokenPosition>{{0, 0, 0, 1}, {0, 1, 2, 3}, {2, 0, 4, 5}}));
   const auto umlaut = join_line_tokens({{"Zürich", "Bern"}});
-  EXPECT_EQ(umlaut.spans[1], (TokenSpan{0, 1, 7, 11}));
+  EXPECT_EQ(umlaut.positions[1], (TokenPosition{0, 1, 7, 11}));
 }
 
 TEST(DocumentText, JoinsFragmentsThenLines) {

@@ -24,14 +24,20 @@ std::string_view strip_prefixes(std::string_view text, std::string_view prefix) 
   return text;
 }
 
+// A token of a lower-cased text that is a care-of marker as written or, trimmed, a salutation word.
+bool is_addressee_token(std::string_view lower_token) {
+  return in_list(lists::addressee_markers, lower_token) ||
+         in_list(lists::salutation_words, trim_edge_punctuation(lower_token));
+}
+
+bool has_addressee_token(std::string_view text) {
+  const std::string lower = to_lower_full(text);
+  return std::ranges::any_of(whitespace_spans(lower), is_addressee_token);
+}
+
 // One segment of is_impersonal_text; false when it names a person or an addressee.
 bool segment_is_impersonal(std::string_view segment) {
-  const std::string lower = to_lower_full(segment);
-  for (std::string_view token : whitespace_spans(lower)) {
-    if (in_list(lists::addressee_markers, token) || in_list(lists::salutation_words, trim_edge_punctuation(token))) {
-      return false;
-    }
-  }
+  if (has_addressee_token(segment)) return false;
   const std::vector<std::string_view> tokens = whitespace_spans(segment);
   if (tokens.empty() || is_authority_word(tokens.front())) return true;
   for (std::string_view t : tokens)
@@ -115,6 +121,11 @@ bool is_impersonal_text(std::string_view text) {
     start = end + 1;
   }
   return true;
+}
+
+bool is_salutation_line(std::string_view text) {
+  if (has_addressee_token(text)) return true;
+  return std::ranges::any_of(whitespace_spans(text), is_authority_word);
 }
 
 std::vector<std::string> locality_words_after_postcode(std::string_view text) {

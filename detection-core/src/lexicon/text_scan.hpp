@@ -32,6 +32,15 @@ bool any_char(std::string_view text, Pred pred) {
   return false;
 }
 
+// A run of `min` to `max` ASCII digits and nothing else.
+inline bool is_digit_run_between(std::string_view text, std::size_t min, std::size_t max = std::string_view::npos) {
+  return text.size() >= min && text.size() <= max &&
+         std::all_of(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
+}
+
+// Whether the character is one of the set's (small fixed sets of punctuation).
+inline bool in_char_set(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
+
 inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
 inline bool is_apostrophe_char(char32_t c) { return c == U'\'' || c == U'\u2019'; }
 

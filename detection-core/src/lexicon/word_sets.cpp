@@ -114,6 +114,24 @@ const WordSet& TITLE_ROLE_OFFICE_WORDS() {
 
 std::span<const std::string> LONG_ROLE_WORDS() { return built_once<long_role_words>(); }
 
+const WordSet& ROLE_NOUNS() {
+  return built_once<[] { return word_set_from_words(lists::role_nouns); }>();
+}
+
+const WordSet& COMPANY_FORM_WORDS() {
+  return built_once<[] { return word_set_from_words(lists::company_form_words); }>();
+}
+
+const WordSet& INSTITUTION_WORDS() {
+  return built_once<[] { return word_set_from_words(lists::INSTITUTION_WORDS_SOURCE); }>();
+}
+
+const WordSet& PARTY_ROLE_WORDS() {
+  return built_once<[] { return word_set_from_words(lists::PARTY_ROLE_WORDS_SOURCE); }>();
+}
+
+std::span<const std::string_view> COMMON_NOUN_SUFFIXES() { return lists::common_noun_suffixes; }
+
 bool is_placeholder_text(std::string_view text) {
   const std::u32string chars = decode_utf8(text);
   if (chars.size() > 2) {

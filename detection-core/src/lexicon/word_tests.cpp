@@ -11,15 +11,6 @@
 namespace quarvelo {
 namespace {
 
-// The two long fixed lists are asked for almost every word: hashed once instead of scanned.
-const WordSet& non_name_words() {
-  return built_once<[] { return word_set_from_words(lists::non_name_words); }>();
-}
-
-const WordSet& organisation_words() {
-  return built_once<[] { return word_set_from_words(lists::organisation_words); }>();
-}
-
 const WordSet& common_noun_stop_words() {
   return built_once<[] { return word_set_from_words(lists::common_noun_stop_words); }>();
 }
@@ -68,22 +59,20 @@ bool is_first_name(std::string_view word) {
   const std::string_view t = trim_chars(word, [](char32_t c) { return !is_letter(c); });
   // A word written all in capitals is a heading or an acronym, not a name as written in text.
   if (has_letter(t) && all_chars(t, [](char32_t c) { return !is_letter(c) || is_upper(c); })) return false;
-  const std::string lower = to_lower_full(t);
+  return is_known_first_name_or_part(to_lower_full(t));
+}
+
+bool is_known_first_name_or_part(std::string_view lower) {
   if (is_known_first_name(lower)) return true;
-  if (lower.find('-') == std::string::npos) return false;
-  std::size_t start = 0;
-  while (true) {
-    const std::size_t dash = lower.find('-', start);
-    const bool last = dash == std::string::npos;
-    const std::string_view part = std::string_view(lower).substr(start, last ? std::string::npos : dash - start);
-    if (char_count(part) >= 3) {
-      if (is_known_first_name(part)) return true;
-      if (last) return false;
-    } else if (last) {
-      return false;
-    }
+  if (lower.find('-') == std::string_view::npos) return false;
+  for (std::size_t start = 0; start <= lower.size();) {
+    const std::size_t dash = std::min(lower.find('-', start), lower.size());
+    const std::string_view part = lower.substr(start, dash - start);
+    // A part of one or two letters (Jo-, -Al) would match too many short names.
+    if (char_count(part) >= 3 && is_known_first_name(part)) return true;
     start = dash + 1;
   }
+  return false;
 }
 
 bool is_name_particle(std::string_view word) {
@@ -152,7 +141,7 @@ bool is_capitalized_name_word(std::string_view word) {
   if (r.empty() || !is_upper(first_char(r)) || char_count(r) < 2) return false;
   if (!all_chars(r, is_hyphen_or_letter_or_quote)) return false;
   const std::string lower = to_lower_full(r);
-  return !non_name_words().contains(lower) && !is_form_label_word(word) && !organisation_words().contains(lower) &&
+  return !ROLE_NOUNS().contains(lower) && !is_form_label_word(word) && !COMPANY_FORM_WORDS().contains(lower) &&
          !is_street_word(word) && !is_title_word(word);
 }
 
@@ -191,7 +180,7 @@ bool looks_like_common_noun(std::string_view word) {
   const std::string lower = to_lower_full(t);
   if (common_noun_stop_words().contains(lower)) return true;
   if (lower.find('-') != std::string::npos || char_count(lower) < 9) return false;
-  for (std::string_view suffix : lists::common_noun_suffixes)
+  for (std::string_view suffix : COMMON_NOUN_SUFFIXES())
     if (lower.ends_with(suffix)) return true;
   return false;
 }

@@ -29,6 +29,11 @@ bool has_street_and_number(std::string_view text);
 std::optional<std::size_t> street_part_start(std::span<const LineToken> tokens);
 // The text names no addressee or person (an authority, a post-office box, ...).
 bool is_impersonal_text(std::string_view text);
+// The text holds a salutation (Herrn, Madame, Egregio), a care-of marker (c/o, z.Hd., attn.) or an
+// authority word (Gemeinde, Steueramt): the part of an address line that names the addressee or
+// the office rather than the place. Unlike is_impersonal_text, a care-of or salutation part naming
+// a person ("c/o Meier", "Frau Keller") holds here.
+bool is_salutation_line(std::string_view text);
 // The words after the first postcode of the text, trimmed and lower-cased, letters only.
 std::vector<std::string> locality_words_after_postcode(std::string_view text);
 // Among the first n tokens of the text, those that start with a capital and of which one

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -103,6 +104,11 @@ struct Detection {
 Detection new_detection(EntityKind kind, PageIndex page, std::vector<PageRect> rects, std::string text,
                         std::string normalized_value, float confidence, ReasonCode reason_code, std::string reason,
                         bool visible);
+
+// Rebuilds the finding at `index` with new rectangles: a fresh id, the review decision and the
+// user's review flag cleared, every other field (the doubt flag included) kept. An index beyond the
+// list changes nothing.
+void replace_detection_rects(std::vector<Detection>& detections, std::size_t index, std::vector<PageRect> rects);
 
 // Separator that starts every reason part.
 inline constexpr std::string_view REASON_PART_SEPARATOR = " \u2014 ";

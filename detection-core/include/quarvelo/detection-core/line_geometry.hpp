@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <unordered_set>
+#include <vector>
 
 #include "quarvelo/detection-core/page_line.hpp"
 
@@ -19,10 +20,22 @@ std::optional<std::size_t> aligned_line_above(std::span<const PageLine> lines, s
 // The nearest line below (or above) the line at `index` in the same column and on the same page:
 // its centre between 0.4 and 2.5 times the larger line height away, its left edge within 3 times.
 std::optional<std::size_t> next_line_below(std::span<const PageLine> lines, std::size_t index, bool below);
+// The next cell of the row of line `row`: the line on the same page, holding a letter or digit, whose
+// first word starts at or right of the row line's right edge at the height of its last word (centres
+// within half the larger of the two word heights); of several, the one that starts furthest left, the
+// earlier line on a tie. None for a line without words or an index out of range.
+std::optional<std::size_t> cell_to_the_right(std::span<const PageLine> lines, std::size_t row);
 // Tokens i and j belong to different page words separated by more than 1.2 times the larger word
 // height (table cells). False for an index out of range or tokens of one word.
 bool wide_gap_between(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t i,
                       std::size_t j);
+
+// For each line, the vertical distance to the first later line whose left edge lies within 6 points
+// of its own, when that line lies below it; in line order. Distances that are not finite numbers
+// are left out.
+std::vector<double> aligned_line_gaps(std::span<const PageLine> lines);
+// The page's line pitch: the lower median of its aligned line gaps; none when there is no gap.
+std::optional<double> line_pitch(std::span<const PageLine> lines);
 
 // A set of line indices that a rule has used already.
 using IndexSet = std::unordered_set<std::uint64_t>;

@@ -30,17 +30,17 @@ struct LineToken {
 };
 
 // One token of join_line_tokens: offsets in characters, end exclusive.
-struct TokenSpan {
+struct TokenPosition {
   std::size_t line_index = 0;
   std::size_t token_index = 0;
   std::size_t start = 0;
   std::size_t end = 0;
-  friend bool operator==(const TokenSpan&, const TokenSpan&) = default;
+  friend bool operator==(const TokenPosition&, const TokenPosition&) = default;
 };
 
 struct JoinedTokens {
   std::string text;
-  std::vector<TokenSpan> spans;
+  std::vector<TokenPosition> positions;
 };
 
 // The lines of one page in reading order, split at table columns and stacked cells; a word whose

@@ -47,6 +47,25 @@ std::string_view trim_chars(std::string_view text, InSet in_set) {
   return text.substr(begin, end - begin);
 }
 
+// The maximal runs of characters for which `is_separator` is false, in order, as views into the text.
+template <class IsSeparator>
+std::vector<std::string_view> split_runs(std::string_view text, IsSeparator is_separator) {
+  std::vector<std::string_view> runs;
+  std::size_t start = std::string_view::npos;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t here = pos;
+    const bool separator = is_separator(next_char(text, pos));
+    if (separator && start != std::string_view::npos) {
+      runs.push_back(text.substr(start, here - start));
+      start = std::string_view::npos;
+    } else if (!separator && start == std::string_view::npos) {
+      start = here;
+    }
+  }
+  if (start != std::string_view::npos) runs.push_back(text.substr(start));
+  return runs;
+}
+
 // The text without white space at either end (a view into it).
 std::string_view trim_white_space(std::string_view text);
 // The text without white space at its end.

@@ -65,6 +65,16 @@ const WordSet& TITLE_ROLE_OFFICE_WORDS();  // folded: titles, role words and off
 // with it" (compound role nouns); in the order of the role-word source text.
 std::span<const std::string> LONG_ROLE_WORDS();
 
+// The vocabulary that tells a street, a company or an office from a person; all as written, looked up
+// with a lower-cased key (the institution and party-role words, written without accents, with a
+// lower_fold_accents key).
+const WordSet& ROLE_NOUNS();          // role nouns and function words that are never a surname
+const WordSet& COMPANY_FORM_WORDS();  // legal forms and organisation words (ag, sàrl, stiftung, ...)
+const WordSet& INSTITUTION_WORDS();   // authorities and organisations (comune, tribunal, hoirie, ...)
+const WordSet& PARTY_ROLE_WORDS();    // the words of a role label (istante, gesuchsteller, ...)
+// Endings of common nouns (ungen, heit, zione, ...), in their fixed order.
+std::span<const std::string_view> COMMON_NOUN_SUFFIXES();
+
 // A blank placeholder of a form ("A__", "X..", "Name ___", "XXX.") rather than a value.
 bool is_placeholder_text(std::string_view text);
 

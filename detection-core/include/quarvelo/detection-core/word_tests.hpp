@@ -29,6 +29,9 @@ bool is_known_first_name(std::string_view word);
 // The word, trimmed of everything but letters and not written all in capitals, is a known
 // first name, or one of its hyphen-separated parts of at least 3 characters is.
 bool is_first_name(std::string_view word);
+// The lower-cased word is a known first name, or one of its hyphen-separated parts of at least 3
+// characters is.
+bool is_known_first_name_or_part(std::string_view lower_word);
 // A lower-case surname particle (von, della, ...); a capitalised one is not taken.
 bool is_name_particle(std::string_view word);
 // "Ph." or "Th.", after trailing , : ; are removed.

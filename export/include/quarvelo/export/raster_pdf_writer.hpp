@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "quarvelo/export/pdf_oggetti.hpp"
 #include "quarvelo/export/raster_rgb.hpp"
 
 namespace quarvelo {
@@ -14,11 +15,6 @@ inline constexpr std::uint32_t MAX_PAGINE_RASTER = 715827881;
 // The gap in pixels kept between the boxes of two redacted lines: 1.5 points at `dpi`, rounded half
 // away from zero, at least 1.
 std::uint64_t margine_righe(std::uint32_t dpi);
-
-// A size in points as the exported file writes it: a whole number within the signed 32-bit range as
-// that integer, anything else as the shortest decimal that reads back as the same 32-bit float,
-// never with an exponent.
-std::string numero_pdf(float value);
 
 // Writes the image-only PDF 1.7 of the export, page after page, into one buffer: each page is
 // compressed and written as soon as it is given, so only the compressed file stays in memory.

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "bridge/errore_ipc.hpp"
+#include "quarvelo/pdf-engine/engine_error.hpp"
+
+namespace quarvelo {
+
+// The envelopes the command layer builds itself, and the converters that give the failures of the PDF
+// engine and of batch mode their envelope form. The front end translates by the code.
+
+ErroreIpc errore_password_richiesta();
+ErroreIpc errore_documento_sconosciuto();
+ErroreIpc errore_da_motore(EngineError e);
+
+// The batch failures, in their fixed order.
+enum class TipoErroreBlocco : std::uint8_t {
+  TroppiFile,
+  Occupato,
+  RigaSconosciuta,
+  RigaNonPronta,
+  NessunaCartella,
+  OraNonValida,
+  NessunPronto,
+  NessunaPreparazione,
+  NessunExport,
+  Sottocartella,
+  DocumentoSconosciuto,
+  SelezioneCambiata,
+};
+ErroreIpc errore_blocco(TipoErroreBlocco tipo);
+
+// Refusals of the input busy gate; their message is the code itself.
+enum class RifiutoIngresso : std::uint8_t { InCorso, BloccoOccupato, RilevazioneInCorso, AttesaPassword };
+ErroreIpc errore_ingresso(RifiutoIngresso rifiuto);
+
+// Why the input job did not take an item, in the fixed order of the refusal codes.
+enum class MotivoNonTrattato : std::uint8_t {
+  TipoNonSupportato,
+  ArchivioConPassword,
+  CifraturaNonSupportata,
+  ArchivioDanneggiato,
+  ArchivioTroppoGrande,
+  CartellaTroppoGrande,
+  VocePericolosa,
+  LinkSimbolico,
+  Doppione,
+  TipoNonRiconosciuto,
+  FotoTroppoGrande,
+  FotoNonLeggibile,
+  CartellaIlleggibile,
+};
+std::string_view codice_motivo(MotivoNonTrattato motivo);
+
+// A failure of the window shell (or of another platform layer) under a fixed category and code, with
+// the failure's own text as the message.
+ErroreIpc errore_da_piattaforma(std::string testo, std::string_view category, std::string_view code);
+// A failure of the file or folder dialogs.
+ErroreIpc errore_dialogo(std::string testo);
+
+// Every category and code an envelope can carry, as one list the front end's dictionary is compared
+// with.
+struct CodiceErrore {
+  std::string_view category;
+  std::string_view code;
+};
+std::span<const CodiceErrore> codici_errore();
+bool codice_noto(std::string_view category, std::string_view code);
+
+}  // namespace quarvelo

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "bridge/errore_ipc.hpp"
+#include "quarvelo/export/errore_export.hpp"
+
+namespace quarvelo {
+
+// An export failure as the envelope of category "export": the variant's code and message, and the
+// page for the variants that carry one. Nothing of the engine's cause, the system's error or the
+// inspector's findings reaches the envelope.
+ErroreIpc errore_da_export(ErroreExport e);
+
+}  // namespace quarvelo

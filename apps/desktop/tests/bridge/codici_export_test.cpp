@@ -1,0 +1,39 @@
+#include "bridge/codici_export.hpp"
+
+#include <gtest/gtest.h>
+
+#include "bridge/codici_errore.hpp"
+
+namespace quarvelo {
+namespace {
+
+TEST(ErroreDaExport, EveryVariantKeepsOnlyItsCodeMessageAndPage) {
+  using E = ErroreExport;
+  const std::pair<E, const char*> casi[] = {
+      {E{E::DestinazioneUgualeOriginale{}},
+       R"({"category":"export","code":"destinazione_uguale_originale","message":"la destinazione coincide con il PDF originale: scegli un altro file"})"},
+      {E{E::OriginaleCambiato{}},
+       R"({"category":"export","code":"originale_cambiato","message":"il PDF originale e' cambiato durante l'export: riaprilo e riprova"})"},
+      {E{E::MotorePagina{3, EngineError::with_text(EngineErrorKind::RenderFailed, "segreto")}},
+       R"({"category":"export","code":"export_motore_pagina","message":"il motore PDF ha fallito sulla pagina 3","params":{"page":"3"}})"},
+      {E{E::PdfVuoto{}}, R"({"category":"export","code":"pdf_vuoto","message":"il documento non contiene pagine"})"},
+      {E{E::RasterIncoerente{1, 10, 12, 2, 2}},
+       R"({"category":"export","code":"export_raster_incoerente","message":"la pagina 1 ha un raster di 10 byte invece dei 12 attesi per 2x2 pixel RGB8","params":{"page":"1"}})"},
+      {E{E::PaginaTroppoGrande{9}},
+       R"({"category":"export","code":"pagina_troppo_grande","message":"la pagina 9 ha dimensioni fuori dai limiti rappresentabili","params":{"page":"9"}})"},
+      {E{E::SenzaCartella{"x.pdf"}},
+       R"({"category":"export","code":"export_senza_cartella","message":"il percorso di destinazione non ha una directory padre: x.pdf"})"},
+      {E{E::Io{"/tmp/d.pdf", std::make_error_code(std::errc::no_space_on_device)}},
+       R"({"category":"export","code":"export_io","message":"errore di I/O su /tmp/d.pdf"})"},
+      {E{E::VerificaFallita{{"annotazioni"}, {}}},
+       R"({"category":"export","code":"export_verifica_fallita","message":"l'artefatto prodotto non ha superato la verifica strutturale"})"},
+  };
+  for (const auto& [errore, atteso] : casi) {
+    const ErroreIpc e = errore_da_export(errore);
+    EXPECT_TRUE(codice_noto(e.category, e.code)) << e.code;
+    EXPECT_EQ(errore_in_json(e).dump(), atteso);
+  }
+}
+
+}  // namespace
+}  // namespace quarvelo

@@ -1,0 +1,151 @@
+#include "quarvelo/detection-core/identifiers.hpp"
+
+#include <algorithm>
+
+#include "quarvelo/detection-core/address_tests.hpp"
+#include "quarvelo/detection-core/label_tests.hpp"
+#include "quarvelo/detection-core/npa_register.hpp"
+#include "quarvelo/detection-core/validators.hpp"
+
+namespace quarvelo {
+namespace {
+
+bool is_ascii_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+bool is_ascii_digit_byte(char ch) { return ch >= '0' && ch <= '9'; }
+
+bool is_local_part_char(char ch) {
+  static constexpr std::string_view SPECIALS = "!#$%&'*+-./=?^_{|}~`";
+  return is_ascii_letter(ch) || is_ascii_digit_byte(ch) || SPECIALS.find(ch) != std::string_view::npos;
+}
+
+bool is_local_part(std::string_view local) {
+  if (local.empty() || local.size() > 64 || local.front() == '.' || local.back() == '.') return false;
+  if (local.find("..") != std::string_view::npos) return false;
+  return std::ranges::all_of(local, is_local_part_char);
+}
+
+bool is_domain_label(std::string_view label) {
+  if (label.empty() || label.size() > 63 || label.front() == '-' || label.back() == '-') return false;
+  return std::ranges::all_of(label,
+                             [](char ch) { return is_ascii_letter(ch) || is_ascii_digit_byte(ch) || ch == '-'; });
+}
+
+bool is_domain(std::string_view domain) {
+  if (domain.empty() || domain.size() > 255) return false;
+  std::size_t labels = 0;
+  std::string_view last;
+  for (std::size_t start = 0;;) {
+    const std::size_t dot = domain.find('.', start);
+    last = domain.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (!is_domain_label(last)) return false;
+    ++labels;
+    if (dot == std::string_view::npos) break;
+    start = dot + 1;
+  }
+  return labels >= 2 && last.size() >= 2 && std::ranges::all_of(last, is_ascii_letter);
+}
+
+// The address with its domain in ASCII lower case, when the text has the form of one.
+std::optional<std::string> email_value(std::string_view text) {
+  const std::size_t at = text.find('@');
+  if (at == std::string_view::npos || text.find('@', at + 1) != std::string_view::npos) return std::nullopt;
+  const std::string_view local = text.substr(0, at);
+  const std::string_view domain = text.substr(at + 1);
+  if (!is_local_part(local) || !is_domain(domain)) return std::nullopt;
+  std::string value(local);
+  value += '@';
+  for (char ch : domain) value.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch);
+  return value;
+}
+
+// The institution number (IID) of a Swiss IBAN lies in the range reserved for QR bills.
+bool has_qr_iid(std::string_view compact) {
+  int iid = 0;
+  for (char ch : compact.substr(4, 5)) iid = iid * 10 + (ch - '0');
+  return iid >= 30000 && iid <= 31999;
+}
+
+std::string_view postcode_digits(std::string_view text) {
+  if (text.size() > 2 && text.starts_with("CH-")) text.remove_prefix(3);
+  return text;
+}
+
+std::uint16_t postcode_value(std::string_view digits) {
+  // parse_postcode has bounded the value to 1000..9658; leading zeros may make the run long.
+  unsigned value = 0;
+  for (char ch : digits) value = std::min(value * 10 + static_cast<unsigned>(ch - '0'), 0xFFFFu);
+  return static_cast<std::uint16_t>(value);
+}
+
+IdentifierMatch match(std::string value, std::string_view reason, std::string_view code, float confidence,
+                      EntityKindValue kind) {
+  return IdentifierMatch{std::move(value), reason, code, confidence, kind};
+}
+
+}  // namespace
+
+std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
+  // Every identifier but an e-mail address holds a digit, and an address holds its at sign: most
+  // windows of running text are refused here, before any test builds a string.
+  if (std::ranges::none_of(text, [](char ch) { return is_ascii_digit_byte(ch) || ch == '@'; })) return std::nullopt;
+  if (auto email = email_value(text)) {
+    return match(std::move(*email), "forma di indirizzo di posta valida (nessun checksum: la forma e' l'unica prova)",
+                 "email", 0.85f, EntityKindValue::Email);
+  }
+  const std::string compact = ascii_upper(remove_white_space(text));
+  if (is_ch_iban(compact)) {
+    if (has_qr_iid(compact)) {
+      return match(compact, "checksum IBAN mod-97 valido, IID nel range QR-fattura (30000-31999)", "ch_iban_qr", 1.0f,
+                   EntityKindValue::IbanCh);
+    }
+    return match(compact, "checksum IBAN mod-97 valido", "ch_iban", 1.0f, EntityKindValue::IbanCh);
+  }
+  if (is_foreign_iban(compact)) {
+    return match(compact, "checksum IBAN mod-97 valido e lunghezza attesa per il paese", "iban_internazionale", 1.0f,
+                 EntityKindValue::Iban);
+  }
+  if (is_avs13(text)) {
+    return match(remove_dots(text), "checksum EAN-13 valido", "ch_avs", 1.0f, EntityKindValue::Avs);
+  }
+  if (is_old_avs(text, ".")) {
+    return match(digits_only(text),
+                 "numero AVS/AHV del formato vecchio (11 cifre, in uso fino al 2008): riconosciuto dalla forma, "
+                 "senza checksum",
+                 "ch_avs_vecchio", 0.7f, EntityKindValue::Avs);
+  }
+  if (check_uid(text)) {
+    return match(ascii_upper(remove_dots(strip_vat_suffix(text))), "checksum UID a pesi 5,4,3,2,7,6,5,4 valido",
+                 "ch_uid", 1.0f, EntityKindValue::Uid);
+  }
+  if (is_egrid(text)) {
+    return match(ascii_upper(text), "checksum EGRID mod-97 valido", "ch_egrid", 1.0f, EntityKindValue::Egrid);
+  }
+  if (auto card = card_number(text)) {
+    return match(std::move(*card), "checksum di Luhn valido e IIN di un circuito riconosciuto", "carta_luhn", 1.0f,
+                 EntityKindValue::CartaCredito);
+  }
+  if (is_special_plate(text)) {
+    return match(ascii_upper(text), "formato di targa speciale svizzera (militare, professionale o diplomatica)",
+                 "ch_targa_speciale", 0.6f, EntityKindValue::TargaCh);
+  }
+  if (parse_plate(text)) {
+    return match(ascii_upper(text), "sigla cantonale e numero di targa di formato valido", "ch_targa", 0.6f,
+                 EntityKindValue::TargaCh);
+  }
+  if (auto phone = phone_from_token(text)) {
+    return match(std::move(*phone), "prefisso di rete svizzero riconosciuto (nessun checksum sul numero)",
+                 "ch_telefono", 0.5f, EntityKindValue::Telefono);
+  }
+  if (parse_postcode(text)) {
+    const std::string_view digits = postcode_digits(text);
+    if (npa_in_register(postcode_value(digits))) {
+      return match(std::string(digits), "NPA nel registro delle localita' assegnate (swisstopo)", "ch_npa", 0.75f,
+                   EntityKindValue::NpaCh);
+    }
+    return match(std::string(digits), "NPA nel range nominale 1000-9658, non nel registro delle localita'", "ch_npa",
+                 0.5f, EntityKindValue::NpaCh);
+  }
+  return std::nullopt;
+}
+
+}  // namespace quarvelo

@@ -1,0 +1,195 @@
+// A locality read after a postcode is personal data wherever else it stands on the page (in the
+// date line, in running text): its further mentions, exact or in a looser form, are marked weakly.
+// A key that occurs too often on the page is taken for an ordinary word.
+
+#include <string>
+
+#include "generated/word_lists.hpp"
+#include "indirizzi/address_rules.hpp"
+#include "indirizzi/token_text.hpp"
+#include "quarvelo/detection-core/address_streets.hpp"
+#include "quarvelo/detection-core/line_geometry.hpp"
+#include "quarvelo/detection-core/npa_register.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
+#include "quarvelo/detection-core/token_spans.hpp"
+
+namespace quarvelo {
+namespace {
+
+using namespace address_reasons;
+
+// Loose forms need a key of this many characters; a web address one of more.
+constexpr std::size_t MIN_LOOSE_KEY_CHARS = 4;
+constexpr std::size_t MIN_WEB_KEY_CHARS = 6;
+// More mentions of one key on a page than this make it an ordinary word (a short key: the second).
+constexpr std::size_t MAX_MENTIONS = 10;
+constexpr std::size_t MAX_SHORT_KEY_MENTIONS = 3;
+constexpr std::size_t SHORT_KEY_CHARS = 4;
+
+struct RepeatCandidate {
+  std::size_t line = 0;
+  std::size_t first_token = 0;
+  std::size_t token_count = 0;
+  PageIndex page = 0;
+  std::vector<std::string> key;
+};
+
+// Zürich-Oerlikon for zürich; not Bern-Land or Sport-Club-Bern for bern.
+bool compound_names(std::string_view folded, std::string_view key) {
+  if (folded.find('-') == std::string_view::npos) return false;
+  const std::vector<std::string_view> parts = split_at(folded, '-');
+  if (parts.size() < 2) return false;
+  bool found = false;
+  for (std::string_view part : parts) {
+    if (part.empty()) return false;
+    if (part == key) {
+      found = true;
+    } else if (in_list(lists::region_words, part)) {
+      return false;
+    }
+  }
+  return found;
+}
+
+// www.lausanne.ch or https://ville-lausanne.ch/... for lausanne.
+bool web_address_names(std::string_view folded, std::string_view key) {
+  std::string_view host;
+  if (folded.starts_with("https://")) {
+    host = folded.substr(8);
+  } else if (folded.starts_with("http://")) {
+    host = folded.substr(7);
+  } else if (folded.starts_with("www.")) {
+    host = folded;
+  } else {
+    return false;
+  }
+  host = host.substr(0, host.find_first_of("#/?"));
+  host = host.substr(0, host.find(':'));
+  for (std::string_view label : split_at(host, '.')) {
+    if (label == key) return true;
+    for (std::string_view piece : split_at(label, '-'))
+      if (piece == key) return true;
+  }
+  return false;
+}
+
+// WINTERTHOR for winterthur: capitals, one letter wrong, and no other locality.
+bool capitals_with_one_slip(std::string_view trimmed, std::string_view folded, std::string_view key) {
+  if (!all_chars(trimmed, [](char32_t c) { return c == U'-' || is_upper(c); })) return false;
+  const std::u32string a = decode_utf8(folded);
+  const std::u32string b = decode_utf8(key);
+  if (a.size() != b.size()) return false;
+  std::size_t differences = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) differences += a[i] != b[i] ? 1 : 0;
+  return differences == 1 && !is_locality(trimmed);
+}
+
+bool loose_mention(std::string_view trimmed, std::string_view key) {
+  const std::string folded_key = lower_fold_accents(key);
+  if (char_count(folded_key) < MIN_LOOSE_KEY_CHARS) return false;
+  const std::string folded = lower_fold_accents(trimmed);
+  const bool capital = starts_with_upper(trimmed);
+  if (folded == folded_key) return capital;  // a lower-case mention is not taken
+  if (capital && compound_names(folded, folded_key)) return true;
+  if (char_count(folded_key) < MIN_WEB_KEY_CHARS) return false;
+  if (web_address_names(folded, folded_key)) return true;
+  return capitals_with_one_slip(trimmed, folded, folded_key);
+}
+
+class CandidateCollector {
+ public:
+  CandidateCollector(const AnchoredLocalities& anchored, std::span<const Detection> detections)
+      : anchored_(anchored), detections_(detections) {}
+
+  void collect_line(std::span<const PageLine> lines, std::size_t index) {
+    const PageLine& line = lines[index];
+    const PageIndex page = page_of_line(line);
+    const std::vector<LineToken> tokens = line_tokens(line.words);
+    const std::vector<std::string> keys = token_keys(tokens);
+    for (std::size_t k = 0; k < tokens.size();) {
+      std::size_t length = exact_mention_length(line, tokens, keys, k, page);
+      std::vector<std::string> key;
+      if (length > 0) {
+        key.assign(keys.begin() + static_cast<std::ptrdiff_t>(k),
+                   keys.begin() + static_cast<std::ptrdiff_t>(k + length));
+      } else if (const AnchoredLocality* record = loose_record(tokens[k].text, page)) {
+        length = 1;
+        key = {"~", record->keys.front()};
+      }
+      if (length == 0) {
+        ++k;
+        continue;
+      }
+      accept(line, tokens, index, k, length, page, std::move(key));
+      k += length;
+    }
+  }
+
+  std::vector<RepeatCandidate>& candidates() { return candidates_; }
+
+ private:
+  std::size_t exact_mention_length(const PageLine& line, std::span<const LineToken> tokens,
+                                   std::span<const std::string> keys, std::size_t k, PageIndex page) const {
+    if (!starts_with_upper(trim_edge_punctuation(tokens[k].text))) return 0;
+    std::size_t longest = 0;
+    for (const AnchoredLocality& record : anchored_) {
+      if (record.page != page || record.keys.size() <= longest || k + record.keys.size() > tokens.size()) continue;
+      bool match = true;
+      for (std::size_t i = 0; i < record.keys.size() && match; ++i) {
+        match = keys[k + i] == record.keys[i] && (i == 0 || !wide_gap_between(line.words, tokens, k + i - 1, k + i));
+      }
+      if (match) longest = record.keys.size();
+    }
+    return longest;
+  }
+
+  const AnchoredLocality* loose_record(std::string_view token, PageIndex page) const {
+    const std::string_view trimmed = trim_edge_punctuation(token);
+    if (trimmed.empty()) return nullptr;
+    for (const AnchoredLocality& record : anchored_) {
+      if (record.page == page && record.keys.size() == 1 && loose_mention(trimmed, record.keys.front())) return &record;
+    }
+    return nullptr;
+  }
+
+  void accept(const PageLine& line, std::span<const LineToken> tokens, std::size_t index, std::size_t k,
+              std::size_t length, PageIndex page, std::vector<std::string> key) {
+    const std::optional<TokenSpan> span = span_from_tokens(line.words, tokens, k, k + length);
+    if (!span) return;
+    if (find_covering_address(detections_, page, span->rects).kind == CoverKind::Covered) return;
+    if (uncovered_word_parts(tokens, line.words, k, k + length) > 1) return;
+    candidates_.push_back({index, k, length, page, std::move(key)});
+  }
+
+  const AnchoredLocalities& anchored_;
+  std::span<const Detection> detections_;
+  std::vector<RepeatCandidate> candidates_;
+};
+
+std::size_t key_letters(std::span<const std::string> key) {
+  std::size_t letters = 0;
+  for (const std::string& part : key)
+    if (part != "~") letters += char_count(part);
+  return letters;
+}
+
+}  // namespace
+
+void repeat_anchored_localities(std::span<const PageLine> lines, const AnchoredLocalities& anchored,
+                                std::vector<Detection>& detections) {
+  CandidateCollector collector(anchored, detections);
+  for (std::size_t i = 0; i < lines.size(); ++i) collector.collect_line(lines, i);
+  const std::vector<RepeatCandidate>& candidates = collector.candidates();
+  for (const RepeatCandidate& c : candidates) {
+    const auto same = static_cast<std::size_t>(std::ranges::count_if(
+        candidates, [&](const RepeatCandidate& other) { return other.page == c.page && other.key == c.key; }));
+    const std::size_t limit = key_letters(c.key) > SHORT_KEY_CHARS ? MAX_MENTIONS : MAX_SHORT_KEY_MENTIONS;
+    if (same > limit) continue;
+    const PageLine& line = lines[c.line];
+    const std::vector<LineToken> tokens = line_tokens(line.words);
+    add_address_detection(line.words, tokens,
+                          {LOCALITA_RIPETUTA, c.first_token, c.first_token + c.token_count, false, false}, detections);
+  }
+}
+
+}  // namespace quarvelo

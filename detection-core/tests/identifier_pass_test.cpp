@@ -1,0 +1,295 @@
+// The identifier pass on page words laid out in code, in the forms real text layers and OCR give.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <ostream>
+
+#include "generated/word_lists.hpp"
+#include "identifier_values.hpp"
+#include "quarvelo/detection-core/identifiers.hpp"
+#include "quarvelo/detection-core/token_spans.hpp"
+#include "word_rows.hpp"
+
+namespace quarvelo {
+namespace {
+
+using testing::append_words;
+using testing::ch_iban;
+using testing::grouped;
+using testing::row_words;
+using testing::word_of;
+
+const std::string IBAN = "CH9300762011623852957";
+const std::string IBAN_GROUPED = grouped(IBAN);
+
+struct Found {
+  std::string code;
+  std::string value;
+  std::size_t boxes;
+  friend bool operator==(const Found&, const Found&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Found& f) {
+    return os << "{" << f.code << " " << f.value << " boxes " << f.boxes << "}";
+  }
+};
+
+std::vector<Found> summary(const std::vector<Detection>& found) {
+  std::vector<Found> out;
+  for (const Detection& d : found) out.push_back({d.reason_code, d.normalized_value, d.rects.size()});
+  return out;
+}
+
+// The line as a text layer gives it: one word with one box per part.
+std::vector<Detection> in_one_word(std::string_view text) { return detect_identifiers({word_of(text, 50, 100, true)}); }
+
+// The x extent of the parts first..last of a word made by word_of at x = 50.
+std::pair<double, double> parts_extent(std::string_view text, std::size_t first, std::size_t last) {
+  const PageWord w = word_of(text, 50, 100, true);
+  return {w.token_rects[first].x0, w.token_rects[last].x1};
+}
+
+TEST(IdentifierPass, InsideOneWord) {
+  const std::string qr_iban = ch_iban("31999", "123456789012");
+  const std::string uid = testing::uid_of("11628171");
+  const std::string egrid = testing::egrid_of("7656350641");
+  const std::string card = testing::with_luhn("411111111111111");
+  struct Case {
+    std::string text;
+    std::vector<Found> expected;
+  } cases[] = {
+      {"IBAN " + IBAN_GROUPED, {{"ch_iban", IBAN, 1}}},
+      {"IBAN: " + IBAN, {{"ch_iban", IBAN, 1}}},
+      {"IBAN:" + IBAN, {{"ch_iban", IBAN, 1}}},
+      {"IBAN:" + IBAN_GROUPED, {{"ch_iban", IBAN, 1}}},
+      {"iban " + testing::grouped("ch9300762011623852957"), {{"ch_iban", IBAN, 1}}},
+      {"Konto " + testing::with_wrong_last_digit(IBAN_GROUPED), {}},
+      {"QR-IBAN " + grouped(qr_iban), {{"ch_iban_qr", qr_iban, 1}}},
+      {"IBAN DE89 3704 0044 0532 0130 00", {{"iban_internazionale", "DE89370400440532013000", 1}}},
+      {"AHV-Nr. 756.1234.5678.97", {{"ch_avs", "7561234567897", 1}}},
+      {"AHV-Nr. 123 45 678 901", {{"ch_avs_vecchio_etichetta", "12345678901", 1}}},
+      {"AHV-Nr.: 123.45.678.901", {{"ch_avs_vecchio", "12345678901", 1}}},
+      {"UID " + uid + " MWST", {{"ch_uid", "CHE-116281710", 1}}},
+      {"E-GRID " + egrid, {{"ch_egrid", egrid, 1}}},
+      {"Karte " + grouped(card), {{"carta_luhn", card, 1}}},
+      {"Kontrollschild ZH 123456", {{"ch_targa", "ZH 123456", 1}}},
+      {"E-Mail: Anna.Muster@Example.CH", {{"email", "Anna.Muster@example.ch", 1}}},
+      {"E-Mail:anna.muster@example.ch", {{"email", "anna.muster@example.ch", 1}}},
+      {"Tel. 044 123 45 67", {{"ch_telefono", "+41441234567", 1}}},
+      {"Tel.:044 123 45 67", {{"ch_telefono", "+41441234567", 1}}},
+      {"Tel.: 41 79 123 45 67", {{"ch_telefono", "+41791234567", 1}}},
+      {"Tel.: +41 (0)79 123 45 67", {{"ch_telefono", "+41791234567", 1}}},
+      {"Mobile 079.123.45.67", {{"ch_telefono", "+41791234567", 1}}},
+      {"8001 Zürich", {{"ch_npa", "8001", 1}}},
+      {"CH-8001 Zürich", {{"ch_npa", "8001", 1}}},
+      {"Bahnhofstrasse 12, 8001 Zürich", {{"ch_npa", "8001", 1}}},
+      {"Musterweg 5, 8001 Musterdorf", {{"ch_npa", "8001", 1}}},
+      {"8001 musterdorf", {}},
+      {"von 1998 bis 2004 Zürich", {}},
+      {"von 1998 bis 2004", {}},
+      {"Im Jahr 2019 wurde das Haus verkauft", {}},
+      {"Betrag 1234 Franken", {}},
+      // A tab or two blanks between the groups: no window of one text.
+      {"CH93\t0076 2011 6238 5295 7", {}},
+      {"CH93  0076  2011  6238  5295  7", {}},
+      // OCR confusions of letters and digits fail the check digits: nothing is misread.
+      {"IBAN CH93 OO76 2011 6238 5295 7", {}},
+      {"AHV 756.l234.5678.97", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(summary(in_one_word(c.text)), c.expected) << c.text;
+}
+
+TEST(IdentifierPass, PostcodeWithItsLocalityOnTheLineBelow) {
+  const std::vector<PageWord> words{word_of("Postfach 8001", 50, 100, true), word_of("Zürich", 50, 114, true)};
+  EXPECT_EQ(summary(detect_identifiers(words)), (std::vector<Found>{{"ch_npa", "8001", 1}}));
+  const std::vector<PageWord> alone{word_of("Postfach 8001", 50, 100, true), word_of("Weitere Angaben", 50, 114, true)};
+  EXPECT_EQ(summary(detect_identifiers(alone)), std::vector<Found>{});
+}
+
+TEST(IdentifierPass, BoxesLeaveTheLabelUnpainted) {
+  struct Case {
+    std::string text;
+    std::size_t first, last;  // the parts the box must cover exactly
+  } cases[] = {
+      {"IBAN " + IBAN_GROUPED, 1, 6},
+      {"IBAN: " + IBAN_GROUPED, 1, 6},
+      {"Tel. 044 123 45 67", 1, 4},
+      {"E-Mail: anna@example.ch", 1, 1},
+      {"Konto IBAN " + IBAN_GROUPED, 2, 7},
+      {"Nr. 756.1234.5678.97", 1, 1},
+      // A close neighbouring part that is no value label is covered with the value: a word that is
+      // not one of the label words, and a function word after the value.
+      {"AHV-Nr. 756.1234.5678.97", 0, 1},
+      {"Meier " + IBAN_GROUPED, 0, 6},
+      {"IBAN " + IBAN_GROUPED + " bei", 1, 7},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Detection> found = in_one_word(c.text);
+    ASSERT_EQ(found.size(), 1u) << c.text;
+    ASSERT_EQ(found[0].rects.size(), 1u) << c.text;
+    const auto [x0, x1] = parts_extent(c.text, c.first, c.last);
+    EXPECT_DOUBLE_EQ(found[0].rects[0].x0, x0) << c.text;
+    EXPECT_DOUBLE_EQ(found[0].rects[0].x1, x1) << c.text;
+  }
+}
+
+TEST(IdentifierPass, BoxesOfWordsWithoutOrWithExactPartBoxes) {
+  // No part boxes: the word's rect.
+  const PageWord plain = word_of("IBAN " + IBAN_GROUPED, 50, 100, false);
+  const auto found = detect_identifiers({plain});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].rects, std::vector<PageRect>{plain.rect});
+  // Exact part boxes (an OCR word): the parts of the window, even beside a neighbour.
+  PageWord exact = word_of("Meier " + IBAN_GROUPED, 50, 100, true);
+  exact.pieces_boxes = 1;
+  const auto exact_found = detect_identifiers({exact});
+  ASSERT_EQ(exact_found.size(), 1u);
+  EXPECT_DOUBLE_EQ(exact_found[0].rects[0].x0, exact.token_rects[1].x0);
+  // Part heights that are not numbers: no neighbour walk, the label still stays outside.
+  PageWord broken = word_of("IBAN " + IBAN_GROUPED, 50, 100, true);
+  for (PageRect& r : broken.token_rects) r.y1 = std::nan("");
+  const auto broken_found = detect_identifiers({broken});
+  ASSERT_EQ(broken_found.size(), 1u);
+  EXPECT_DOUBLE_EQ(broken_found[0].rects[0].x0, broken.token_rects[1].x0);
+}
+
+TEST(IdentifierPass, HiddenTextIsReportedAsInvisible) {
+  PageWord hidden = word_of("IBAN " + IBAN_GROUPED, 50, 100, true);
+  hidden.visible = 0;
+  const auto found = detect_identifiers({hidden});
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_FALSE(found[0].visible);
+  EXPECT_EQ(found[0].reason, "checksum IBAN mod-97 valido" + std::string(REASON_INVISIBLE));
+  EXPECT_EQ(found[0].text, IBAN_GROUPED);
+  EXPECT_FLOAT_EQ(found[0].confidence, 1.0f);
+  EXPECT_EQ(found[0].kind, EntityKind(EntityKindValue::IbanCh));
+  EXPECT_FALSE(found[0].needs_confirmation);
+}
+
+TEST(IdentifierPass, IbanPrintedAsSeparateWords) {
+  const std::vector<PageWord> words = row_words(IBAN_GROUPED, 50, 100);
+  const auto found = detect_identifiers(words);
+  ASSERT_EQ(summary(found), (std::vector<Found>{{"ch_iban", IBAN, 6}}));
+  EXPECT_EQ(found[0].reason, "checksum IBAN mod-97 valido \u2014 scritto in 6 pezzi di testo separati");
+  for (std::size_t k = 0; k < words.size(); ++k) EXPECT_EQ(found[0].rects[k], words[k].rect);
+  // One word per character, as some producers draw them.
+  std::vector<PageWord> chars;
+  for (std::size_t k = 0; k < IBAN.size(); ++k) chars.push_back(word_of(IBAN.substr(k, 1), 50 + 6.0 * k, 100));
+  EXPECT_EQ(summary(detect_identifiers(chars)), (std::vector<Found>{{"ch_iban", IBAN, 21}}));
+  // In a table cell, beside its label cell.
+  std::vector<PageWord> cells = row_words("IBAN", 50, 100);
+  append_words(cells, {word_of(IBAN_GROUPED, 200, 100, true)});
+  const auto in_cell = detect_identifiers(cells);
+  ASSERT_EQ(summary(in_cell), (std::vector<Found>{{"ch_iban", IBAN, 1}}));
+  EXPECT_EQ(in_cell[0].rects[0], word_text_box(cells[1]));
+}
+
+TEST(IdentifierPass, LineTextAcrossWords) {
+  struct Case {
+    std::string_view name;
+    std::vector<PageWord> words;
+    std::vector<Found> expected;
+  };
+  const auto words_with_gaps = [](std::vector<std::pair<std::string, double>> parts) {
+    std::vector<PageWord> words;
+    double x = 50;
+    for (const auto& [text, gap] : parts) {
+      words.push_back(word_of(text, x + gap, 100));
+      x = words.back().rect.x1;
+    }
+    return words;
+  };
+  const Case cases[] = {
+      {"phone in four words", row_words("079 123 45 67", 50, 100, 3), {{"ch_telefono", "+41791234567", 4}}},
+      {"phone after its label word",
+       row_words("Tel.: 41 79 123 45 67", 50, 100, 3),
+       {{"ch_telefono", "+41791234567", 5}}},
+      {"label word apart",
+       {word_of("Tel.:", 50, 100), word_of("41 79 123 45 67", 90, 100, true)},
+       {{"ch_telefono", "+41791234567", 1}}},
+      {"e-mail split at the at sign",
+       words_with_gaps({{"anna.muster", 0}, {"@example.ch", 0}}),
+       {{"email", "anna.muster@example.ch", 2}}},
+      {"e-mail with OCR gaps",
+       words_with_gaps({{"anna.muster", 0}, {"@", 2}, {"example.ch", 2}}),
+       {{"email", "anna.muster@example.ch", 3}}},
+      {"old AVS after its label word",
+       row_words("AHV 123 45 678 901", 50, 100, 3),
+       {{"ch_avs_vecchio_etichetta", "12345678901", 4}}},
+      {"postcode and locality words", row_words("8001 Zürich", 50, 100, 3), {{"ch_npa", "8001", 1}}},
+      {"UID in touching pieces",
+       words_with_gaps({{"CHE-116.", 0}, {"281.710", 0.5}}),
+       {{"ch_uid", "CHE-116281710", 2}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(summary(detect_identifiers(c.words)), c.expected) << c.name;
+}
+
+TEST(IdentifierPass, LongerEmailReplacesThePieceFoundFirst) {
+  // "muster@example.ch" alone is an address of its own; glued to "anna." it is part of a longer one.
+  const std::vector<PageWord> words{word_of("anna.", 50, 100), word_of("muster@example.ch", 75, 100)};
+  const auto found = detect_identifiers(words);
+  ASSERT_EQ(summary(found), (std::vector<Found>{{"email", "anna.muster@example.ch", 2}}));
+  EXPECT_EQ(found[0].reason,
+            "forma di indirizzo di posta valida (nessun checksum: la forma e' l'unica prova) \u2014 scritto in 2 pezzi "
+            "di testo separati");
+}
+
+TEST(IdentifierPass, KeepExistingDetection) {
+  const PageRect a{0, 0, 10, 10}, b{20, 0, 30, 10};
+  const auto make = [](EntityKindValue kind, std::string value, std::vector<PageRect> rects, PageIndex page = 0) {
+    return new_detection(kind, page, std::move(rects), value, value, 0.5f, "x", "x", true);
+  };
+  constexpr auto TEL = EntityKindValue::Telefono;
+  constexpr auto MAIL = EntityKindValue::Email;
+  EXPECT_FALSE(keep_existing_detection(make(TEL, "+41", {a}), make(TEL, "+41", {a, b})));
+  EXPECT_FALSE(keep_existing_detection(make(TEL, "+41", {}), make(TEL, "+41", {a})));
+  EXPECT_TRUE(keep_existing_detection(make(TEL, "+41", {a}), make(TEL, "+41", {a})));
+  EXPECT_TRUE(keep_existing_detection(make(TEL, "+41", {a}), make(TEL, "+42", {a, b})));
+  EXPECT_TRUE(keep_existing_detection(make(TEL, "+41", {a}), make(TEL, "+41", {a, b}, 1)));
+  EXPECT_TRUE(keep_existing_detection(make(TEL, "+41", {PageRect{0, 0, 9, 10}}), make(TEL, "+41", {a, b})));
+  EXPECT_FALSE(keep_existing_detection(make(MAIL, "b@c.ch", {b}), make(MAIL, "a.b@c.ch", {a, b})));
+  EXPECT_FALSE(keep_existing_detection(make(MAIL, "b@c.ch", {}), make(MAIL, "a.b@c.ch", {a, b})));
+  EXPECT_TRUE(keep_existing_detection(make(MAIL, "b@c.ch", {b}), make(MAIL, "a.b@c.ch", {})));
+  EXPECT_TRUE(keep_existing_detection(make(MAIL, "x@c.ch", {b}), make(MAIL, "a.b@c.ch", {a, b})));
+}
+
+TEST(IdentifierPass, TokenRangeBoxAndValueLabels) {
+  PageWord w = word_of("IBAN CH93 0076", 50, 100, true);
+  EXPECT_EQ(token_range_box(w, 1, 2), (PageRect{w.token_rects[1].x0, 100, w.token_rects[2].x1, 110}));
+  EXPECT_EQ(token_range_box(w, 0, 2), word_text_box(w));
+  EXPECT_EQ(token_range_box(w, 0, 9), word_text_box(w));
+  EXPECT_EQ(token_range_box(w, 2, 1), w.rect);
+  EXPECT_EQ(token_range_box(w, 1, 5), w.rect);
+  w.token_rects.pop_back();
+  EXPECT_EQ(token_range_box(w, 1, 1), w.rect);
+
+  const std::string text = "Tel.: du 044 (Büro) : bei";
+  const std::vector<PartRange> parts = part_ranges(text);
+  EXPECT_TRUE(is_value_label_token(text, parts, 0, false));   // Tel.
+  EXPECT_TRUE(is_value_label_token(text, parts, 1, false));   // a stop word before the value
+  EXPECT_FALSE(is_value_label_token(text, parts, 1, true));   // but not after it
+  EXPECT_FALSE(is_value_label_token(text, parts, 2, false));  // the number
+  EXPECT_FALSE(is_value_label_token(text, parts, 3, true));   // a capitalised word
+  EXPECT_TRUE(is_value_label_token(text, parts, 4, true));    // a lone colon
+  EXPECT_TRUE(is_value_label_token(text, parts, 9, true));    // past the parts
+}
+
+TEST(IdentifierPass, ValueLabelWordsHoldTheirFixedCount) { EXPECT_EQ(lists::value_label_words.size(), 29u); }
+
+TEST(IdentifierPass, PartsAndEdges) {
+  EXPECT_EQ(part_ranges(" a\u00A0bc  d "), (std::vector<PartRange>{{1, 2}, {4, 6}, {8, 9}}));
+  EXPECT_EQ(part_ranges(""), std::vector<PartRange>{});
+  EXPECT_EQ(trim_identifier_edges("(\u201Canna@example.ch\u201D)."), "anna@example.ch");
+  EXPECT_EQ(trim_identifier_edges("{[;:]}"), "");
+  EXPECT_EQ(trim_identifier_edges("\u00ABx\u00BB"), "\u00ABx\u00BB");
+}
+
+TEST(IdentifierPass, EmptyAndOddPages) {
+  EXPECT_TRUE(detect_identifiers({}).empty());
+  std::vector<PageWord> odd{word_of("", 0, 0), word_of("   ", 0, 0), word_of("\xff\xfe", 0, 0)};
+  odd.push_back(PageWord{.text = "CH93 0076", .rect = {NAN, NAN, NAN, NAN}});
+  odd.push_back(PageWord{.text = "2011 6238 5295 7", .rect = {INFINITY, 0, -INFINITY, 10}});
+  EXPECT_TRUE(detect_identifiers(odd).empty());
+}
+
+}  // namespace
+}  // namespace quarvelo

@@ -1,0 +1,224 @@
+// The reference-number detector on page words laid out in code.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include "identifier_values.hpp"
+#include "quarvelo/detection-core/page_line.hpp"
+#include "quarvelo/detection-core/references.hpp"
+#include "word_rows.hpp"
+
+namespace quarvelo {
+namespace {
+
+using testing::append_words;
+using testing::row_words;
+using testing::word_of;
+
+constexpr auto PRATICA = EntityKindValue::NumeroPratica;
+constexpr auto FONDO = EntityKindValue::NumeroFondo;
+constexpr auto PAGAMENTO = EntityKindValue::RiferimentoPagamento;
+constexpr auto CONTO = EntityKindValue::ContoBancario;
+
+struct Found {
+  EntityKindValue kind;
+  std::string text;
+  float confidence;
+  bool doubt;
+  friend bool operator==(const Found&, const Found&) = default;
+  friend std::ostream& operator<<(std::ostream& os, const Found& f) {
+    return os << "{" << EntityKind(f.kind).code() << " '" << f.text << "' " << f.confidence << (f.doubt ? " doubt" : "")
+              << "}";
+  }
+};
+
+std::vector<Found> summary(const std::vector<Detection>& detections) {
+  std::vector<Found> out;
+  for (const Detection& d : detections) out.push_back({d.kind.value(), d.text, d.confidence, d.needs_confirmation});
+  return out;
+}
+
+std::vector<Detection> references_in(const std::vector<PageWord>& words, std::vector<Detection> existing = {}) {
+  const std::vector<PageLine> lines = lines_from_words(words);
+  detect_references(lines, existing);
+  return existing;
+}
+
+// The text as the text layer gives a line: one word, one box per part.
+std::vector<Found> references_in_line(std::string_view text) {
+  if (text.empty()) return summary(references_in({}));
+  return summary(references_in({word_of(text, 50, 100, true)}));
+}
+
+TEST(ReferenceDetector, PositionRulesAndLabels) {
+  const std::string qr = testing::qr_reference("21000000000313947143000901");
+  const std::string qr_grouped = qr.substr(0, 2) + " " + testing::grouped(qr.substr(2), 5);
+  struct Case {
+    std::string_view name;
+    std::string text;
+    std::vector<Found> expected;
+  } cases[] = {
+      {"nothing", "", {}},
+      {"creditor reference", "RF18 5390 0754 7034", {{PAGAMENTO, "RF18 5390 0754 7034", 1.0f, false}}},
+      {"inside a digit run", "123 RF18 5390 0754 7034", {}},
+      {"QR reference", "Referenz " + qr_grouped, {{PAGAMENTO, qr_grouped, 1.0f, false}}},
+      {"reference then amount", "RF18 5390 0754 7034 CHF", {{PAGAMENTO, "RF18 5390 0754 7034 CHF", 1.0f, true}}},
+      {"postal account", "80-123456-3", {{CONTO, "80-123456-3", 1.0f, false}}},
+      {"postal account, wrong check digit", "80-123456-4", {}},
+      {"number with a date word", "123456 vom 12.03.2021", {{PRATICA, "123456", 0.85f, true}}},
+      {"five digits before a date word", "12345 vom 12.03.2021", {}},
+      {"amount before a date word", "CHF 123456 vom 01.02.2021", {}},
+      {"account before an account word", "12-345678.01 Sparkonto", {{CONTO, "12-345678.01", 0.85f, true}}},
+      {"amount before an account word", "1'234.50 Konto", {}},
+      {"three-token case line", "A1 2021 123", {{PRATICA, "A1 2021 123", 0.85f, true}}},
+      {"federal court number", "Urteil vom 5A_123/2021", {{PRATICA, "5A_123/2021", 0.9f, false}}},
+      {"Ticino number", "Incarto 12.2021.123", {{PRATICA, "12.2021.123", 0.85f, false}}},
+      {"Ticino number alone", "siehe 12.2021.123", {{PRATICA, "12.2021.123", 0.9f, true}}},
+      {"label value once", "Geschäfts-Nr.: LB190023-O/U", {{PRATICA, "LB190023-O/U", 0.85f, false}}},
+      {"label with filler", "Dossier-Nr. Nr. 4711", {{PRATICA, "4711", 0.85f, false}}},
+      {"label and currency after", "Rechnungsnummer 12345678 EUR", {}},
+      {"Fr. is a currency", "Fr. 123456 vom 12.03.2021", {}},
+      {"amount after a label value", "Referenz: 2021-77 CHF", {}},
+      {"run ending with a colon", "DG 123: CHF", {{PRATICA, "DG 123", 0.85f, false}}},
+      {"year after a label", "Referenz 2021", {}},
+      {"number list",
+       "Parz. 1234, 1235 und 1236",
+       {{FONDO, "1234", 0.85f, false}, {FONDO, "1235", 0.85f, false}, {FONDO, "1236", 0.85f, false}}},
+      {"list ends at a postcode", "Parz. 1234, 8001 Zürich", {{FONDO, "1234", 0.85f, false}}},
+      {"label in span", "DG 123", {{PRATICA, "DG 123", 0.85f, false}}},
+      {"label in span, lower case", "dg 123", {}},
+      {"postal form after its label", "CCP 80-123456-4", {{CONTO, "80-123456-4", 0.85f, false}}},
+      {"postal label without the form", "CCP 801234564", {}},
+      {"land register", "Grundbuch Hottingen Nr. 1234", {{FONDO, "1234", 0.85f, false}}},
+      {"land-register filler", "Grundstück-Nr. RF 1234", {{FONDO, "RF 1234", 0.85f, false}}},
+      {"UID is no reference", "Referenz CHE-116.281.710", {}},
+      {"phone is no reference", "Referenz 044/123.45.67", {}},
+      {"AVS is no reference", "Dossier-Nr. 756.1234.5678.97", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(references_in_line(c.text), c.expected) << c.text;
+  }
+}
+
+TEST(ReferenceDetector, LabelValueInTheNextCellOrLine) {
+  // Label and value in two cells of one row.
+  std::vector<PageWord> cells = row_words("Geschäftsnummer:", 50, 100);
+  append_words(cells, row_words("2C_123/2021", 300, 100));
+  const auto found = summary(references_in(cells));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], (Found{PRATICA, "2C_123/2021", 0.85f, false}));
+
+  // The value on the line below the label.
+  std::vector<PageWord> below = row_words("Vertragsnummer", 50, 100);
+  append_words(below, row_words("AB-2021-4711", 50, 114));
+  const auto found_below = references_in(below);
+  ASSERT_EQ(found_below.size(), 1u);
+  EXPECT_EQ(found_below[0].text, "AB-2021-4711");
+  EXPECT_EQ(found_below[0].rects, (std::vector<PageRect>{below[1].rect}));
+}
+
+TEST(ReferenceDetector, RunOverTwoLinesGivesOneFindingPerLine) {
+  std::vector<PageWord> words = row_words("Dossier-Nr. LB", 50, 100);
+  append_words(words, row_words("190023 und so", 50, 114));
+  const std::vector<Detection> found = references_in(words);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].text, "LB");
+  EXPECT_EQ(found[1].text, "190023");
+  EXPECT_EQ(found[0].reason, found[1].reason);
+  EXPECT_EQ(found[0].rects, (std::vector<PageRect>{words[1].rect}));
+  EXPECT_EQ(found[1].rects, (std::vector<PageRect>{words[2].rect}));
+}
+
+TEST(ReferenceDetector, BirthDateAndReportedStartsAreNotReportedAgain) {
+  const std::vector<PageWord> words = row_words("Referenz 5A_123/2021", 50, 100);
+  Detection birth =
+      new_detection(EntityKindValue::DataNascita, 0, {words[1].rect}, "x", "x", 0.9f, "ch_data_di_nascita", "r", true);
+  const std::vector<Detection> with_birth = references_in(words, {birth});
+  ASSERT_EQ(with_birth.size(), 1u);  // only the birth date
+  // The case-number rule reaches the same start after the label walk has skipped it: still nothing.
+  EXPECT_EQ(with_birth[0].kind, EntityKind(EntityKindValue::DataNascita));
+  Detection other_page = birth;
+  other_page.page = 3;
+  EXPECT_EQ(references_in(words, {other_page}).size(), 2u);
+}
+
+TEST(ReferenceDetector, ReasonsCarryDoubtAndInvisibleText) {
+  std::vector<PageWord> words = row_words("siehe 12.2021.123", 50, 100);
+  words[1].visible = 0;
+  const std::vector<Detection> found = references_in(words);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].reason,
+            std::string(REFERENCE_CASE_REASON) + std::string(REFERENCE_DOUBT_SUFFIX) + std::string(REASON_INVISIBLE));
+  EXPECT_FALSE(found[0].visible);
+  EXPECT_TRUE(found[0].needs_confirmation);
+  EXPECT_EQ(found[0].reason_code, "ch_riferimenti");
+}
+
+TEST(ReferenceDetector, ColumnUnderItsHeader) {
+  const auto table = [](std::string_view header, const std::vector<std::string>& rows) {
+    std::vector<PageWord> words;
+    append_words(words, row_words(header, 50, 100));
+    double y = 120;
+    for (const std::string& row : rows) {
+      if (!row.empty()) append_words(words, row_words(row, 50, y));
+      y += 20;
+    }
+    std::vector<std::string> texts;
+    for (const Detection& d : references_in(words)) {
+      if (d.kind == EntityKind(FONDO)) texts.push_back(d.text);
+    }
+    return texts;
+  };
+  using Texts = std::vector<std::string>;
+  EXPECT_EQ(table("Objekt-Nr. Mieter Fläche Miete", {"4711 Muster 80 1200", "1.01.02 Beispiel 60 900", "Total"}),
+            (Texts{"4711", "1.01.02"}));
+  EXPECT_EQ(table("Objekt-Nr.", {"4711", "4712"}), Texts{});  // no table
+  EXPECT_EQ(table("Objekt\u00ADNr Mieter Fläche Miete", {"4711 Muster 80 1200"}), Texts{"4711"});
+  EXPECT_EQ(table("Referenz- Mieter Fläche Miete", {"Zwischentitel", "", "4711 Muster 80 1200"}), Texts{"4711"});
+  EXPECT_EQ(table("Objekt-Nr. Mieter Fläche Miete", {"A", "B", "C", "4711 Muster 80 1200"}), Texts{});
+  EXPECT_EQ(table("Objekt-Nr. Mieter Fläche Miete", {"12 Muster 80 1200", "1..2 Muster", "A-12 Muster"}), Texts{});
+  std::vector<std::string> many;
+  for (int k = 0; k < 45; ++k) many.push_back(std::to_string(1000 + k) + " Muster 80 1200");
+  EXPECT_EQ(table("Objekt-Nr. Mieter Fläche Miete", many).size(), 40u);
+}
+
+TEST(ReferenceDetector, PiecesOfOneNumberAreJoined) {
+  // The text layer cut each number into pieces drawn with no space between them.
+  const auto pieces = [](std::vector<std::pair<std::string_view, double>> parts) {
+    std::vector<PageWord> words;
+    double x = 50;
+    for (const auto& [text, gap] : parts) {
+      words.push_back(word_of(text, x + gap, 100));
+      x = words.back().rect.x1;
+    }
+    return summary(references_in(words));
+  };
+  EXPECT_EQ(pieces({{"siehe", 0}, {"5A_123/", 20}, {"2021", 0.5}}),
+            (std::vector<Found>{{PRATICA, "5A_123/2021", 0.9f, false}}));
+  EXPECT_EQ(pieces({{"siehe", 0}, {"12.2021.", 20}, {"123", 2}}),
+            (std::vector<Found>{{PRATICA, "12.2021.123", 0.9f, true}}));
+  EXPECT_EQ(pieces({{"siehe", 0}, {"12.2021", 20}, {".", 0.4}, {"123", 0.4}}),
+            (std::vector<Found>{{PRATICA, "12.2021.123", 0.9f, true}}));
+  // A wide gap keeps numbers apart.
+  EXPECT_EQ(pieces({{"siehe", 0}, {"12.2021.", 20}, {"123", 20}}), std::vector<Found>{});
+}
+
+TEST(ReferenceDetector, TokensTouch) {
+  const std::vector<PageWord> words{word_of("12-", 0, 0), word_of("345 x", 15.5, 0), word_of("9", 40, 0)};
+  std::vector<const PageWord*> refs{&words[0], &words[1], &words[2]};
+  EXPECT_TRUE(tokens_touch(refs, 0, 0, 1, 0, 0.15));  // gap 0.5 <= 1.5
+  EXPECT_FALSE(tokens_touch(refs, 1, 0, 2, 0, 10));   // "345" is not the last part of its word
+  EXPECT_FALSE(tokens_touch(refs, 0, 0, 1, 1, 10));   // "x" is not the first part of its word
+  EXPECT_FALSE(tokens_touch(refs, 0, 0, 0, 0, 10));   // one word
+  EXPECT_FALSE(tokens_touch(refs, 0, 0, 7, 0, 10));   // no such word
+  EXPECT_TRUE(tokens_touch(refs, 1, 1, 2, 0, 1.0));   // gap 40 - 40 = 0
+  std::vector<PageWord> spaced = words;
+  spaced[0].text = "12- ";
+  refs[0] = &spaced[0];
+  EXPECT_FALSE(tokens_touch(refs, 0, 0, 1, 0, 10));  // white space ends the first word
+}
+
+}  // namespace
+}  // namespace quarvelo
