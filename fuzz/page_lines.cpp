@@ -61,7 +61,7 @@ void check_line(const PageLine& line, const std::vector<PageWord>& words) {
 void check_joined(const std::vector<std::vector<std::string_view>>& token_lines) {
   const JoinedTokens joined = join_line_tokens(token_lines);
   const std::size_t length = char_count(joined.text);
-  for (const TokenSpan& span : joined.spans) {
+  for (const TokenPosition& span : joined.positions) {
     if (span.start > span.end || span.end > length || span.line_index >= token_lines.size()) std::abort();
   }
 }

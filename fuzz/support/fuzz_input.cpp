@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <system_error>
 
 namespace quarvelo::fuzz {
 
@@ -45,6 +46,27 @@ void MemoryFile::write(std::span<const std::uint8_t> bytes) {
     if (got <= 0) give_up("pwrite");
     done += static_cast<std::size_t>(got);
   }
+}
+
+TempFolder::TempFolder() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "quarvelo-fuzz-XXXXXX").string();
+  if (!::mkdtemp(pattern.data())) give_up("mkdtemp");
+  path_ = pattern;
+}
+
+TempFolder::~TempFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(path_, ignored);
+}
+
+std::size_t TempFolder::file_count() const {
+  std::size_t count = 0;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(path_)) count += entry.is_regular_file();
+  return count;
+}
+
+void TempFolder::clear() const {
+  for (const auto& entry : std::filesystem::directory_iterator(path_)) std::filesystem::remove_all(entry.path());
 }
 
 }  // namespace quarvelo::fuzz

@@ -8,6 +8,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <span>
 #include <string>
@@ -71,6 +72,24 @@ class MemoryFile {
  private:
   int fd_ = -1;
   std::string path_;
+};
+
+// A folder of its own for readers that write files, removed with what it holds when the object goes.
+class TempFolder {
+ public:
+  TempFolder();
+  ~TempFolder();
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  // The files in it, after an input.
+  std::size_t file_count() const;
+  // Removes everything in it, for the next input.
+  void clear() const;
+
+ private:
+  std::filesystem::path path_;
 };
 
 }  // namespace quarvelo::fuzz

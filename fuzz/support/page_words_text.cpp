@@ -125,4 +125,11 @@ std::string write_page_words(const std::vector<PageWord>& words, const std::vect
   return out;
 }
 
+void check_findings(const std::vector<Detection>& findings, const std::vector<PageWord>& words) {
+  for (const Detection& d : findings) {
+    const bool on_a_page = std::any_of(words.begin(), words.end(), [&](const PageWord& w) { return w.page == d.page; });
+    if (d.rects.empty() || !on_a_page || !(d.confidence >= 0 && d.confidence <= 1)) std::abort();
+  }
+}
+
 }  // namespace quarvelo::fuzz

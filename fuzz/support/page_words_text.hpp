@@ -33,4 +33,8 @@ inline constexpr std::size_t MAX_FUZZ_WORDS = 400;
 PageWordsInput read_page_words(std::string_view text);
 std::string write_page_words(const std::vector<PageWord>& words, const std::vector<std::string>& terms = {});
 
+// What every finding of a detector over these words must be: at least one box, the page of one of
+// the words, a confidence between 0 and 1. Aborts otherwise.
+void check_findings(const std::vector<Detection>& findings, const std::vector<PageWord>& words);
+
 }  // namespace quarvelo::fuzz
