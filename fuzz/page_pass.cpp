@@ -52,9 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #ifdef QUARVELO_FUZZ_SEEDS
 #include "fixtures.hpp"
 
-std::vector<std::string> quarvelo::fuzz::seeds() {
-  std::vector<std::string> out;
-  for (const auto& page : fixture_page_words()) out.push_back(write_page_words(page));
-  return out;
-}
+std::vector<std::string> quarvelo::fuzz::seeds() { return page_words_seeds(); }
 #endif

@@ -33,8 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 std::vector<std::string> quarvelo::fuzz::seeds() {
   const std::vector<std::string> terms = {"hans  MUSTER",         "l'avvocato",       "Weber-Rossi",
                                           "Seestrasse 3, Meilen", "756.1234.5678.97", "Grüsse"};
-  std::vector<std::string> out;
-  for (const auto& page : fixture_page_words()) out.push_back(write_page_words(page, terms));
-  return out;
+  return page_words_seeds(terms);
 }
 #endif

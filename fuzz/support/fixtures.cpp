@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "ocr/tsv_parser.hpp"
+#include "page_words_text.hpp"
 #include "quarvelo/pdf-engine/ocr.hpp"
 #include "quarvelo/test-support/hostile_pdf.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
@@ -307,6 +308,12 @@ std::vector<std::vector<PageWord>> fixture_page_words() {
     }
   }
   return runs;
+}
+
+std::vector<std::string> page_words_seeds(const std::vector<std::string>& terms) {
+  std::vector<std::string> out;
+  for (const auto& page : fixture_page_words()) out.push_back(write_page_words(page, terms));
+  return out;
 }
 
 }  // namespace quarvelo::fuzz

@@ -31,5 +31,7 @@ std::vector<OcrFixture> fixture_ocr_pages();
 // fixture pages. Cut into runs of a few lines' words, which keeps the inputs small and fast: the
 // builders and detectors work line by line and look only at neighbouring lines.
 std::vector<std::vector<PageWord>> fixture_page_words();
+// Those runs written as the page-word inputs of support/page_words_text.hpp, each with the terms.
+std::vector<std::string> page_words_seeds(const std::vector<std::string>& terms = {});
 
 }  // namespace quarvelo::fuzz
