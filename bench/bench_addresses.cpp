@@ -3,7 +3,6 @@
 // second, beside extract_page_text's time for the same pages.
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,7 +10,7 @@
 
 #include <fmt/format.h>
 
-#include "bench_timing.hpp"
+#include "bench_support.hpp"
 #include "quarvelo/detection-core/address_pass.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
@@ -88,19 +87,11 @@ double best_time(const std::function<void()>& run) { return bench::best_time(run
 }  // namespace
 
 int main() {
-  if (auto ready = pdfium_ready(); !ready) {
-    fmt::print(stderr, "{}\n", ready.error().message());
-    return 1;
-  }
   testing::DocumentLayout layout;
   for (int p = 0; p < PAGES; ++p) layout.pages.push_back(letter_page(p));
   testing::TempDir dir;
-  const auto pdf = dir.write("letters.pdf", testing::make_layout_pdf(layout));
-  auto document = open_pdf_locked(pdf.string());
-  if (!document) {
-    fmt::print(stderr, "{}\n", document.error().message());
-    return 1;
-  }
+  auto document = bench::open_generated_pdf(dir, "letters.pdf", testing::make_layout_pdf(layout));
+  if (!document) return 1;
   const PageIndex pages = pdf_page_count(*document);
 
   std::vector<std::vector<PageWord>> page_words(pages);

@@ -33,6 +33,9 @@ if (modo === "tests") {
     format: "esm",
     target: "node18",
     outExtension: { ".js": ".mjs" },
+    // The source scan reads the front end's own files.
+    define: { "process.env.QUARVELO_FRONTEND": JSON.stringify(qui) },
+    loader: { ".woff2": "empty", ".css": "empty" },
     logLevel: "warning",
   });
   process.exit(0);
@@ -50,6 +53,7 @@ const risultato = await build({
   target: "safari16",
   jsx: "automatic",
   jsxImportSource: "preact",
+  loader: { ".woff2": "file" },
   metafile: true,
   legalComments: "none",
   logLevel: "warning",

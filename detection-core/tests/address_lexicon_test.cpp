@@ -144,5 +144,20 @@ TEST(AddressLexicon, HouseNumbersAndSingleLetters) {
   EXPECT_FALSE(has_name_then_house_number(testing::tokens_of_line(AddressPage().row("12 13", 0, 0).lines().front())));
 }
 
+TEST(AddressLexicon, LinesNamingAPerson) {
+  const TextCase cases[] = {
+      {"Hans Muster", true},        {"Herr Dr. Tervalm", true},    {"Keller, Anna", true},
+      {"Muster AG", false},         {"Anna Muster AG", false},  // the name stands beside a legal form: a company
+      {"Bahnhofstrasse 12", false}, {"Gemeindeverwaltung", false}, {"", false},
+  };
+  for (const auto& c : cases) {
+    AddressPage page;
+    page.row(c.text, 50, 100);
+    const auto& lines = page.lines();
+    const bool names = !lines.empty() && line_names_person(lines.front().words);
+    EXPECT_EQ(names, c.expected) << c.text;
+  }
+}
+
 }  // namespace
 }  // namespace quarvelo

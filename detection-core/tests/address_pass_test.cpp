@@ -151,13 +151,19 @@ TEST(AddressPass, SalutationPartBeforeTheStreetAbove) {
 }
 
 TEST(AddressPass, HamletAboveThePostcodeLine) {
+  {
+    // Below a line that names a person: not in doubt.
+    AddressPage page;
+    page.block({"Anna Muster", "Im Grund", "8001 Zürich"}, 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa_senza_civico: Im Grund"}));
+  }
   AddressPage page;
-  page.block({"Anna Muster", "Im Grund", "8001 Zürich"}, 50, 100);
-  // No name found above it: in doubt.
+  page.block({"Muster AG", "Im Grund", "8001 Zürich"}, 50, 100);
+  // No name above it: in doubt.
   EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa_senza_civico?: Im Grund"}));
-  // Below a name already found on the page: not in doubt.
-  std::vector<Detection> detections{new_detection(EntityKindValue::NomePersona, 0, {{50, 100, 110, 110}}, "Anna Muster",
-                                                  "Anna Muster", 0.6f, "x", "x", true)};
+  // Below a finding the page holds already (an address or a name): not in doubt.
+  std::vector<Detection> detections{new_detection(EntityKindValue::NomePersona, 0, {{50, 100, 110, 110}}, "Muster AG",
+                                                  "Muster AG", 0.6f, "x", "x", true)};
   detect_addresses(page.lines(), line_pitch(page.lines()), detections);
   ASSERT_EQ(detections.size(), 3u);
   EXPECT_EQ(summary(detections[2]), "ch_via_sopra_npa_senza_civico: Im Grund");
@@ -181,7 +187,7 @@ TEST(AddressPass, TableColumnOfStreets) {
   const auto table = [](std::size_t with_number) {
     AddressPage page;
     const std::string_view numbered[] = {"Rosenberg 12", "Seeweg 3", "Dorfstrasse 7", "Im Feld 9", "Lindenhof 2"};
-    const std::string_view plain[] = {"Im Grund", "Hinterdorf", "Oberfeld", "Moos", "Unterdorf"};
+    const std::string_view plain[] = {"Im Grund", "Hinterdorf", "Oberfeld", "Moos", "Anna Muster"};
     for (std::size_t r = 0; r < 5; ++r) {
       page.row(r < with_number ? numbered[r] : plain[r], 50, 100 + 20.0 * static_cast<double>(r));
       page.row("8001 Zürich", 200, 100 + 20.0 * static_cast<double>(r));
@@ -192,7 +198,8 @@ TEST(AddressPass, TableColumnOfStreets) {
     AddressPage page = table(3);  // 3 of 5 rows: 60 %
     const Findings f = findings(page);
     EXPECT_NE(std::ranges::find(f, "ch_via_colonna+: Moos"), f.end());
-    EXPECT_NE(std::ranges::find(f, "ch_via_colonna+: Unterdorf"), f.end());
+    // A cell that names a person is no street of the column.
+    for (const std::string& s : f) EXPECT_EQ(s.find("Anna"), std::string::npos) << s;
   }
   {
     AddressPage page = table(2);  // 2 of 5: no column

@@ -22,6 +22,9 @@ std::mutex PDFIUM_LOCK;
 
 namespace {
 
+// How many guards the current thread holds (at most one: the lock is not re-entrant).
+thread_local int pdfium_guards_held = 0;
+
 using pdfium::api;
 
 // The source file behind a document, read by PDFium on demand. PDFium keeps a pointer to `access`,
@@ -154,8 +157,20 @@ EngineResult<EngineDocument> open_pdf_locked(const std::string& path) {
   return open_pdf(guard, path, std::nullopt);
 }
 
+PdfiumGuard::PdfiumGuard() : lock_(PDFIUM_LOCK), outermost_(true) { ++pdfium_guards_held; }
+
+PdfiumGuard::~PdfiumGuard() {
+  if (outermost_) --pdfium_guards_held;
+}
+
+bool PdfiumGuard::held_by_this_thread() { return pdfium_guards_held > 0; }
+
 void close_pdf(EngineDocument& document) {
   if (!document.is_open()) return;
+  if (PdfiumGuard::held_by_this_thread()) {
+    document.close(PdfiumGuard(PdfiumGuard::HeldAlready{}));
+    return;
+  }
   PdfiumGuard guard;
   document.close(guard);
 }

@@ -25,6 +25,12 @@ bool pdf_has_signatures(std::span<const std::uint8_t> bytes) {
   return api().FPDF_GetSignatureCount(document.get()) > 0;
 }
 
+bool document_has_signatures(const EngineDocument& document) {
+  if (!document.is_open()) return false;
+  PdfiumGuard guard;
+  return api().FPDF_GetSignatureCount(document.handle(guard)) > 0;
+}
+
 SignatureAndTail check_signature_and_tail(std::span<const std::uint8_t> bytes) {
   return {.is_signed = pdf_has_signatures(bytes), .truncated = pdf_tail_truncated(bytes)};
 }

@@ -1,5 +1,7 @@
 #include "quarvelo/pdf-engine/document.hpp"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -210,6 +212,26 @@ TEST_F(DocumentTest, AFileThatShrinksWhileOpenFailsInsteadOfReadingGarbage) {
     ASSERT_FALSE(size);
     EXPECT_EQ(size.error().message(), "pagina " + std::to_string(i) + " fuori intervallo: il documento ne ha 20");
   }
+}
+
+TEST_F(DocumentTest, DroppingADocumentUnderTheLockClosesItInsteadOfWaitingForItself) {
+  const auto path = dir_.write("drop.pdf", testing::make_simple_pdf(1));
+  {
+    PdfiumGuard guard;
+    EXPECT_TRUE(PdfiumGuard::held_by_this_thread());
+  }
+  EXPECT_FALSE(PdfiumGuard::held_by_this_thread());
+  EXPECT_EXIT(
+      {
+        // A thread waiting for the lock it holds would hang: the alarm ends it as a failure.
+        ::alarm(20);
+        PdfiumGuard guard;
+        auto document = open_pdf(guard, path.string(), std::nullopt);
+        if (!document) std::_Exit(2);
+        { const EngineDocument dropped = std::move(*document); }
+        std::_Exit(PdfiumGuard::held_by_this_thread() ? 0 : 3);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(DocumentTest, ConcurrentCallersAreSerialisedByTheLock) {

@@ -46,6 +46,14 @@ TEST_F(TailCheckTest, SignatureFieldsWithAValueMakeTheFileSigned) {
   EXPECT_TRUE(check(twice).is_signed);
 }
 
+TEST_F(TailCheckTest, AnOpenDocumentCountsItsSignaturesLikeItsBytes) {
+  EXPECT_TRUE(document_has_signatures(open_bytes(SIGNED)));
+  EXPECT_FALSE(document_has_signatures(open_bytes(testing::make_simple_pdf(1))));
+  auto closed = open_bytes(SIGNED);
+  close_pdf(closed);
+  EXPECT_FALSE(document_has_signatures(closed));
+}
+
 TEST_F(TailCheckTest, RewrittenFilesKeepTheirSignatureAndAreComplete) {
   // qpdf writes a cross-reference stream with object streams: the tail points at "N 0 obj".
   const std::string streams = through_qpdf(SIGNED, "--object-streams=generate");

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -11,7 +15,13 @@ namespace {
 using namespace std::string_literals;
 
 bool truncated(std::string_view text) {
-  return pdf_tail_truncated(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  const bool in_memory = pdf_tail_truncated(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  // The same bytes read from a file, block by block, give the same answer.
+  const auto path = std::filesystem::temp_directory_path() / ("quarvelo-tail-" + std::to_string(::getpid()) + ".pdf");
+  std::ofstream(path, std::ios::binary).write(text.data(), static_cast<std::streamsize>(text.size()));
+  EXPECT_EQ(pdf_file_tail_truncated(path.string()), std::optional<bool>(in_memory));
+  std::filesystem::remove(path);
+  return in_memory;
 }
 
 // A body whose cross-reference section starts at offset 9 (after the 9-byte header line).
@@ -31,8 +41,15 @@ TEST(TailScan, CompleteEndsAreNotTruncated) {
       {"earlier update ignored", HEAD + "junk\n%%EOF\nxref\nstartxref\n20\n%%EOF\n"},
       {"last startxref before EOF wins", HEAD + "xref\nstartxref\n999\nstartxref\n9\n%%EOF\n"},
       {"bytes between number and EOF not examined", HEAD + "xref\nstartxref\n9 garbage\n%%EOF\n"},
+      {"table far from the end", HEAD + "xref\n" + std::string(300000, ' ') + "startxref\n9\n%%EOF\n"},
+      {"long white space after EOF", HEAD + "xref\nstartxref\n9\n%%EOF" + std::string(200000, '\n')},
   };
   for (const auto& c : cases) EXPECT_FALSE(truncated(c.bytes)) << c.name;
+}
+
+TEST(TailScan, UnreadableFileGivesNoAnswer) {
+  EXPECT_EQ(pdf_file_tail_truncated("/nonexistent/quarvelo.pdf"), std::nullopt);
+  EXPECT_EQ(pdf_file_tail_truncated(std::filesystem::temp_directory_path().string()), std::nullopt);
 }
 
 TEST(TailScan, IrregularEndsAreTruncated) {

@@ -10,9 +10,7 @@
 namespace quarvelo {
 namespace {
 
-constexpr std::string_view REASON_PERSON =
-    "campo di un modulo compilato il cui nome dichiara un nome di persona: riconosciuto da cio' che il modulo "
-    "dichiara, non dal valore digitato";
+constexpr std::string_view REASON_PERSON = FORM_FIELD_PERSON_REASON;
 constexpr std::string_view REASON_ADDRESS =
     "campo di un modulo compilato il cui nome dichiara un recapito postale: riconosciuto da cio' che il modulo "
     "dichiara, non dal valore digitato";

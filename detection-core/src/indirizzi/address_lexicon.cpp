@@ -4,6 +4,7 @@
 
 #include "generated/word_lists.hpp"
 #include "indirizzi/token_text.hpp"
+#include "nomi_testo/name_rules.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/names_in_text.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
@@ -49,12 +50,6 @@ bool is_floor_word_after_ordinal(std::string_view text) {
   const std::string key = trim_brackets(text);
   const std::string_view k = trim_end_ascii(key, ".,");
   return k == "og" || k == "étage" || k == "stock" || k == "etage" || k == "piano";
-}
-
-// Stand-in until the name rules' title and citation names are merged.
-std::vector<NameCandidate> PENDING_title_and_citation_names(std::span<const PageWord* const>,
-                                                            std::span<const LineToken>) {
-  return {};
 }
 
 }  // namespace
@@ -178,7 +173,7 @@ bool line_names_person(std::span<const PageWord* const> words) {
       std::ranges::none_of(tokens, [](const LineToken& t) { return is_first_name_any_case(t.text); })) {
     return false;
   }
-  const std::vector<NameCandidate> names = PENDING_title_and_citation_names(words, tokens);
+  const std::vector<NameCandidate> names = title_and_citation_names(words, tokens, false, false);
   return std::ranges::any_of(names, [&](const NameCandidate& c) { return !is_legal_form_at(tokens, c.start, c.end); });
 }
 

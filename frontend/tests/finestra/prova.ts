@@ -1,9 +1,23 @@
 // The page the window tests drive: the real client of the application, exposed to the test harness as
-// window.prova, plus the probes of what the page must not be able to do.
-import { ascolta, chiama, chiamaByte, EVENTO_CHIUSURA, isErroreIpc } from "../../src/client";
-import type { Json } from "../../src/client";
-// The application's own start page, rendered as the program renders it.
-import "../../src/main";
+// window.prova, plus the probes of what the page must not be able to do. `prova.avviaApp` starts the
+// application's own screen, on the real back end or on the document back end in memory.
+import {
+  ascolta,
+  chiama,
+  chiamaByte,
+  consegnaEvento,
+  EVENTO_CHIUSURA,
+  isErroreIpc,
+  usaTrasporto,
+} from "../../src/client";
+import type { Json, Trasporto } from "../../src/client";
+import { trasportoFinestra } from "../../src/client/ponte";
+import { avvia } from "../../src/avvio";
+import { documento } from "../../src/stores/index";
+import { renderPannello } from "../../src/views/Pannello";
+import { EVENTO_PAGINA_DISEGNATA } from "../../src/viewer/Visore";
+import { BackendFinto } from "../finto/backend_finto";
+import { SCENARI } from "./scenari";
 
 interface Esito {
   risolta: boolean;
@@ -56,12 +70,133 @@ const prova = {
     return { ...r, valore: String(r.valore), violazioni };
   },
   indirizzo: () => location.href,
-  statoAvvio: () => document.querySelector(".stato")?.getAttribute("data-stato") ?? null,
+  statoAvvio: () => (document.querySelector(".barra") !== null ? "pronto" : "attesa"),
   lingua: () => navigator.language,
   archivio: (chiave: string, valore?: string) => {
     if (valore !== undefined) localStorage.setItem(chiave, valore);
     return localStorage.getItem(chiave);
   },
+  // Starts the application's screen; with a scenario's name, on the back end in memory.
+  avviaApp: (scenario?: keyof typeof SCENARI) => {
+    if (scenario !== undefined) usaTrasporto(trasportoFinto(SCENARI[scenario]()));
+    avvia();
+    return true;
+  },
+  // The calls the back end in memory received.
+  registro: () => finto?.registro.map((c) => c.nome) ?? [],
+  emettiFinto: (nome: string, payload: Json) => consegnaEvento(nome, payload),
+  // What the document store holds, as far as the tests look at it.
+  stato: () => {
+    const s = documento.stato;
+    return {
+      documento: s.document?.file_name ?? null,
+      pagina: s.currentPage,
+      zoom: s.zoom,
+      modo: s.modo,
+      entita: s.entities.map((e) => ({ testo: e.text, accettata: e.accepted })),
+      redazioni: s.redactions.map((r) => ({ origine: r.origin, pagina: r.page, x0: r.x0, y0: r.y0, x1: r.x1, y1: r.y1 })),
+      annulla: s.annulla.length,
+      modifiche: s.modificheNonEsportate,
+      esportazione: s.exportReport?.file_name ?? null,
+      errore: s.errorMessage,
+      analisi: s.isDetecting,
+    };
+  },
+  // The element that has the focus: its tag, its accessible name or text.
+  fuoco: () => {
+    const a = document.activeElement;
+    if (!(a instanceof HTMLElement)) return null;
+    return { tag: a.tagName, nome: a.getAttribute("aria-label") ?? a.textContent?.trim() ?? "", dialogo: a.closest('[role="dialog"]') !== null };
+  },
+  // The rectangle of the first element matching a selector, in the window's pixels.
+  rettangolo: (selettore: string) => {
+    const r = document.querySelector(selettore)?.getBoundingClientRect();
+    return r === undefined ? null : { x: r.left, y: r.top, w: r.width, h: r.height };
+  },
+  testi: (selettore: string) => [...document.querySelectorAll(selettore)].map((e) => e.textContent ?? ""),
+  conta: (selettore: string) => document.querySelectorAll(selettore).length,
+  // Milliseconds from a page change to the first frame painted after its image was drawn.
+  misuraCambioPagina: async (posizione: number) => {
+    const disegnata = new Promise<void>((fatto) =>
+      addEventListener(EVENTO_PAGINA_DISEGNATA, () => fatto(), { once: true }),
+    );
+    const inizio = performance.now();
+    documento.setCurrentPage(posizione);
+    await disegnata;
+    await new Promise((r) => requestAnimationFrame(() => r(null)));
+    return performance.now() - inizio;
+  },
+  pagineDisegnate: () => disegnate,
+  // Counts the frames and the panel's renders from now on.
+  contaFotogrammi: () => {
+    const inizio = { fotogrammi: 0, render: renderPannello.n, t: performance.now() };
+    const conta = () => {
+      inizio.fotogrammi += 1;
+      if (conteggio === inizio) requestAnimationFrame(conta);
+    };
+    conteggio = inizio;
+    requestAnimationFrame(conta);
+    return true;
+  },
+  fotogrammi: () => ({
+    fotogrammi: conteggio?.fotogrammi ?? 0,
+    render: renderPannello.n - (conteggio?.render ?? 0),
+    ms: performance.now() - (conteggio?.t ?? 0),
+    risposte: finto?.registro.filter((c) => c.nome === "set_entity_review").length ?? 0,
+  }),
+  // Page images fail until this is cleared.
+  immagineFallisce: (si: boolean) => {
+    immagineFallisce = si;
+    return true;
+  },
+  // Page images from the window's own render_page, not from the back end in memory.
+  paginaReale: (si: boolean) => {
+    paginaReale = si;
+    return true;
+  },
 };
+
+let paginaReale = false;
+let immagineFallisce = false;
+let conteggio: { fotogrammi: number; render: number; t: number } | null = null;
+
+let finto: BackendFinto | null = null;
+let disegnate = 0;
+addEventListener(EVENTO_PAGINA_DISEGNATA, () => {
+  disegnate += 1;
+});
+
+// The page's client on the back end in memory: answers as the window would carry them, events
+// delivered as the window delivers them, and the close command passed on to the real window.
+function trasportoFinto(b: BackendFinto): Trasporto {
+  finto = b;
+  b.opzioni.evento = (nome, payload) => setTimeout(() => consegnaEvento(nome, payload as Json), 0);
+  b.opzioni.chiudiFinestra = () => void trasportoFinestra.comando("chiudi_finestra", {});
+  return {
+    async comando(nome, argomenti) {
+      // The window answers each command in a task of its own.
+      await new Promise((r) => setTimeout(r, 0));
+      try {
+        return JSON.stringify({ ok: (await b.chiama(nome, argomenti)) ?? null });
+      } catch (e) {
+        return JSON.stringify({ no: e });
+      }
+    },
+    async comandoByte(nome, argomenti) {
+      if (immagineFallisce) {
+        const e = { category: "motore", code: "render_fallito", params: { reason: "prova" }, message: "x" };
+        return { stato: 400, corpo: new TextEncoder().encode(JSON.stringify(e)).buffer as ArrayBuffer };
+      }
+      if (paginaReale) return trasportoFinestra.comandoByte(nome, argomenti);
+      try {
+        const r = (await b.chiama(nome, argomenti)) as Uint8Array;
+        return { stato: 200, corpo: r.slice().buffer };
+      } catch (e) {
+        return { stato: 400, corpo: new TextEncoder().encode(JSON.stringify(e)).buffer as ArrayBuffer };
+      }
+    },
+    ascolta: (nome, attivo) => trasportoFinestra.ascolta(nome, attivo),
+  };
+}
 
 (globalThis as unknown as { prova: typeof prova }).prova = prova;

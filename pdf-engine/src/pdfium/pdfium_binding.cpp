@@ -68,25 +68,25 @@ struct LibraryCloser {
 using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
 // DEEPBIND keeps PDFium on its own FreeType even in processes (GTK, WebKit) that have the system's
-// loaded. AddressSanitizer's runtime refuses it (the library would bypass its allocator); the
-// sanitized fuzz targets load no other FreeType.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int OWN_SYMBOLS_FIRST = 0;
+// loaded. The sanitizers' runtimes refuse it (the library would bypass their allocator); their builds
+// run only tests and fuzz targets, without GTK. A name with a slash is never searched for on the
+// loader's path.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr int DEEP_BIND = 0;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int OWN_SYMBOLS_FIRST = 0;
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int DEEP_BIND = 0;
 #else
-constexpr int OWN_SYMBOLS_FIRST = RTLD_DEEPBIND;
+constexpr int DEEP_BIND = RTLD_DEEPBIND;
 #endif
 #else
-constexpr int OWN_SYMBOLS_FIRST = RTLD_DEEPBIND;
+constexpr int DEEP_BIND = RTLD_DEEPBIND;
 #endif
 
-// A name with a slash is never searched for on the loader's path.
 std::expected<LibraryHandle, std::string> load_library(const std::string& path) {
   const std::string by_path = path.find('/') == std::string::npos ? "./" + path : path;
   ::dlerror();
-  LibraryHandle handle(::dlopen(by_path.c_str(), RTLD_NOW | RTLD_LOCAL | OWN_SYMBOLS_FIRST));
+  LibraryHandle handle(::dlopen(by_path.c_str(), RTLD_NOW | RTLD_LOCAL | DEEP_BIND));
   if (!handle) {
     const char* why = ::dlerror();
     return std::unexpected(fmt::format("caricamento di {} fallito: {}", path, why ? why : "errore sconosciuto"));

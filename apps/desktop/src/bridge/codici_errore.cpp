@@ -139,6 +139,12 @@ ErroreIpc errore_password_richiesta() {
 
 ErroreIpc errore_documento_sconosciuto() { return busta("sessione", "documento_sconosciuto", "documento non aperto"); }
 
+ErroreIpc errore_rilevazione_in_corso() {
+  return busta("rilevazione", "rilevazione_in_corso", "rilevazione in corso: aspetta che finisca");
+}
+
+ErroreIpc errore_dpi(std::uint32_t dpi) { return busta("parametro", "dpi_non_valido", InvalidDpi{dpi}.message()); }
+
 ErroreIpc errore_da_motore(EngineError e) {
   ErroreIpc out = busta("motore", codice_motore(e.kind), e.message());
   switch (e.kind) {

@@ -16,6 +16,10 @@ namespace quarvelo {
 ErroreIpc errore_password_richiesta();
 ErroreIpc errore_documento_sconosciuto();
 ErroreIpc errore_da_motore(EngineError e);
+// A second analysis of a document whose analysis is running.
+ErroreIpc errore_rilevazione_in_corso();
+// A resolution outside 72 to 1200 dpi; the message names it.
+ErroreIpc errore_dpi(std::uint32_t dpi);
 
 // The batch failures, in their fixed order.
 enum class TipoErroreBlocco : std::uint8_t {

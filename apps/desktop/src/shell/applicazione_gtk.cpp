@@ -14,6 +14,7 @@
 
 #include "batch/blocco.hpp"
 #include "bridge/codici_errore.hpp"
+#include "sessions/document_commands.hpp"
 #include "shell/avvio.hpp"
 #include "shell/traccia.hpp"
 
@@ -559,8 +560,8 @@ struct ApplicazioneGtk::Interno {
     if (std::getenv("QUARVELO_TRACCIA_COMANDI") != nullptr) {
       battito.emplace([this](std::function<void()> compito) { return ui.posta(std::move(compito)); });
     }
-    // Kept until the model holder exists to receive it.
     cartella_modello_scelta = cartella_modello(std::getenv("QUARVELO_NER_DIR"), cartella_risorse());
+    if (modello) modello->set_model_folder(cartella_modello_scelta);
     imposta_apertura(*coda, *eventi, pdf_da_riga_di_comando(argomenti));
   }
 
@@ -591,6 +592,8 @@ struct ApplicazioneGtk::Interno {
   std::shared_ptr<CodaApertura> coda;
   std::shared_ptr<Finestra> finestra_comandi;
   std::optional<fs::path> cartella_modello_scelta;
+  // The name model's holder, shared by every session; it receives the model folder from the set-up hook.
+  std::shared_ptr<NerModelSlot> modello;
   std::optional<BattitoUi> battito;
   RifG<GtkApplication> gtk_app;
   RifG<WebKitWebContext> contesto;
@@ -626,6 +629,11 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // Emitted only in the instance that stays; a second launch hands over and never sees it.
   g_signal_connect(i.gtk_app.get(), "startup",
                    G_CALLBACK(+[](GApplication*, gpointer d) { static_cast<Interno*>(d)->primaria = true; }), &i);
+  // The model's holder before the state that shares it with every session.
+  i.modello = application_model_slot();
+  auto stato = std::make_shared<AppState>();
+  stato->ner_model = i.modello;
+  i.app.stati().gestisci(stato);
   i.app.stati().gestisci(std::make_shared<Blocco>());
   i.stato_ingresso = std::make_shared<StatoIngresso>(crea_cartella_istanza());
   i.app.stati().gestisci(i.stato_ingresso);
@@ -636,6 +644,7 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   // At least four workers, so a long analysis never starves page rendering.
   i.dispatcher.emplace(i.app, std::max(4u, processori));
   registra_comandi_shell(*i.dispatcher, i.config.info);
+  register_document_commands(*i.dispatcher);
   return {};
 }
 

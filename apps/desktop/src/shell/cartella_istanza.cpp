@@ -147,13 +147,15 @@ void pulisci_istanze_orfane(const fs::path& radice) {
     const fs::path cartella = radice / nome;
     const auto info = attributi_senza_link(cartella);
     if (!info || !cartella_vera(*info)) continue;
+    // A young half-made folder is left alone without even trying its lock: the start that is making it
+    // takes that lock next, and a scan holding it for a moment would make that start fail.
+    if (nuova && !vecchia(*info)) continue;
     UniqueFd tenuto;
     const StatoLucchetto stato = prova_lucchetto(cartella, tenuto);
     // A folder without its ".lock" is only removed when it is a half-made one of a start that ended
     // long ago; an instance folder without one is never touched.
     const bool da_rimuovere =
-        istanza ? stato == StatoLucchetto::Libero
-                : vecchia(*info) && (stato == StatoLucchetto::Libero || stato == StatoLucchetto::Assente);
+        istanza ? stato == StatoLucchetto::Libero : stato == StatoLucchetto::Libero || stato == StatoLucchetto::Assente;
     if (da_rimuovere) rimuovi_percorso(cartella);
   }
 }

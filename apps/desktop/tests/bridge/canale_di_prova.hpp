@@ -75,15 +75,16 @@ inline Invocazione invocazione(std::string comando, CaricoChiamata argomenti, Ri
   return Invocazione{std::move(comando), std::move(argomenti), std::make_unique<CanaleDiProva>(r), nullptr};
 }
 
-// Test bodies for two commands whose real bodies belong to the document sessions: `close_document`
-// rejects every well-formed id with the envelope of an unknown document, `render_page` answers the raw
-// bytes of a 2 x 1 page (a red and a blue pixel).
+// Test bodies for two commands whose real bodies belong to the document sessions, for a dispatcher
+// that has not registered them: `close_document` rejects every well-formed id with the envelope of an
+// unknown document, `render_page` answers the raw bytes of a 2 x 1 page (a red and a blue pixel).
 inline void registra_corpi_di_prova(Dispatcher& d) {
   d.registra("close_document", [](Chiamata& c) -> EsitoComando {
     auto id = c.argomenti.uuid("documentId");
     if (!id) return std::unexpected(id.error());
     return std::unexpected(Rifiuto(errore_documento_sconosciuto()));
   });
+  if (d.registrato("render_page")) return;
   d.registra("render_page", [](Chiamata& c) -> EsitoComando {
     auto dpi = c.argomenti.u32("dpi");
     if (!dpi) return std::unexpected(dpi.error());

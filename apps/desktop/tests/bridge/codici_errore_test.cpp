@@ -88,6 +88,12 @@ TEST(CodiciErrore, FixedEnvelopesAndRefusals) {
       R"j({"category":"password","code":"password_richiesta","message":"Questo PDF e' protetto da una password."})j");
   EXPECT_EQ(errore_in_json(errore_documento_sconosciuto()).dump(),
             R"j({"category":"sessione","code":"documento_sconosciuto","message":"documento non aperto"})j");
+  EXPECT_EQ(
+      errore_in_json(errore_rilevazione_in_corso()).dump(),
+      R"j({"category":"rilevazione","code":"rilevazione_in_corso","message":"rilevazione in corso: aspetta che finisca"})j");
+  EXPECT_EQ(
+      errore_in_json(errore_dpi(1201)).dump(),
+      R"j({"category":"parametro","code":"dpi_non_valido","message":"risoluzione non valida: 1201 dpi (ammesso 72-1200)"})j");
   for (auto r : {RifiutoIngresso::InCorso, RifiutoIngresso::BloccoOccupato, RifiutoIngresso::RilevazioneInCorso,
                  RifiutoIngresso::AttesaPassword}) {
     const ErroreIpc e = errore_ingresso(r);

@@ -129,7 +129,10 @@ TEST(CartellaIstanza, ConcurrentStartsKeepEveryFolder) {
       thread.emplace_back([&, i] {
         partenza.arrive_and_wait();
         auto c = crea_cartella_istanza(radice);
-        if (c) create[i].emplace(std::move(*c));
+        if (c)
+          create[i].emplace(std::move(*c));
+        else
+          ADD_FAILURE() << c.error();
       });
     }
     for (auto& t : thread) t.join();

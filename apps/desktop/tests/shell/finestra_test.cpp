@@ -17,7 +17,9 @@
 #include <nlohmann/json.hpp>
 
 #include "../bridge/canale_di_prova.hpp"
+#include "finestra_di_prova.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
+#include "sessions/sessions.hpp"
 #include "shell/applicazione_gtk.hpp"
 
 namespace quarvelo {
@@ -27,60 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-WebKitWebView* vista = nullptr;
 ApplicazioneGtk* applicazione = nullptr;
 std::string licenze_prova;
-
-// Runs an async function body in the page and waits for its result, letting the window's loop run.
-json js(const std::string& corpo, int secondi = 30) {
-  struct Stato {
-    bool fatto = false;
-    std::string risultato;
-    std::string errore;
-  } stato;
-  webkit_web_view_call_async_javascript_function(
-      vista, corpo.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
-      [](GObject* o, GAsyncResult* r, gpointer d) {
-        auto* s = static_cast<Stato*>(d);
-        GError* errore = nullptr;
-        JSCValue* v = webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(o), r, &errore);
-        if (errore != nullptr) {
-          s->errore = errore->message;
-          g_error_free(errore);
-        } else {
-          gchar* testo = jsc_value_is_undefined(v) ? nullptr : jsc_value_to_json(v, 0);
-          s->risultato = testo != nullptr ? testo : "null";
-          g_free(testo);
-          g_object_unref(v);
-        }
-        s->fatto = true;
-      },
-      &stato);
-  const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(secondi);
-  while (!stato.fatto && std::chrono::steady_clock::now() < limite) g_main_context_iteration(nullptr, FALSE);
-  if (!stato.fatto) throw std::runtime_error("no answer from the page to: " + corpo);
-  if (!stato.errore.empty()) throw std::runtime_error("page error: " + stato.errore + " in: " + corpo);
-  return json::parse(stato.risultato);
-}
-
-// Lets the window's loop run for a while.
-void attendi(std::chrono::milliseconds durata) {
-  const auto fine = std::chrono::steady_clock::now() + durata;
-  while (std::chrono::steady_clock::now() < fine) {
-    g_main_context_iteration(nullptr, FALSE);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-}
-
-template <typename F>
-bool attendi_che(F condizione, std::chrono::seconds massimo = std::chrono::seconds(20)) {
-  const auto fine = std::chrono::steady_clock::now() + massimo;
-  while (!condizione()) {
-    if (std::chrono::steady_clock::now() > fine) return false;
-    attendi(std::chrono::milliseconds(20));
-  }
-  return true;
-}
+// A document opened into the application's sessions before the window runs.
+std::string documento_prova;
 
 json chiama(const std::string& comando, const json& argomenti = json::object()) {
   return js("return await prova.chiama(" + json(comando).dump() + ", " + argomenti.dump() + ");");
@@ -137,11 +89,13 @@ TEST(Finestra, InfoAppArrivesWhole) {
 }
 
 TEST(Finestra, RawBytesTravelByRequestOnTheAppsScheme) {
-  const json r =
-      js("const r = await prova.chiama('render_page', {documentId: 'x', page: 1, dpi: 72});"
-         "return {risolta: r.risolta, byte: Array.from(new Uint8Array(r.valore))};");
-  EXPECT_EQ(r, (json{{"risolta", true}, {"byte", {2, 0, 0, 0, 1, 0, 0, 0, 255, 0, 0, 0, 0, 255}}}));
-  const json rifiuto = js("return await prova.chiama('render_page', {documentId: 'x', page: 1});");
+  // The real page rendering of a document opened for the test: a blank page of 2 x 1 points.
+  const json r = js("const r = await prova.chiama('render_page', {documentId: '" + documento_prova +
+                    "', page: 0, dpi: 72});"
+                    "return {risolta: r.risolta, byte: Array.from(new Uint8Array(r.valore))};");
+  EXPECT_EQ(r, (json{{"risolta", true}, {"byte", {2, 0, 0, 0, 1, 0, 0, 0, 255, 255, 255, 255, 255, 255}}}));
+  const json rifiuto =
+      js("return await prova.chiama('render_page', {documentId: '" + documento_prova + "', page: 1});");
   EXPECT_EQ(rifiuto["valore"],
             "invalid args `dpi` for command `render_page`: command render_page missing required key dpi");
   // Any command can take this road; its JSON answer is the body.
@@ -256,9 +210,10 @@ TEST(Finestra, TheCloseRequestGoesToThePageFirst) {
 }
 
 TEST(Finestra, Screenshot) {
-  // The start page has had its information answer.
+  // The application's screen, in the language the page stored above.
+  ASSERT_EQ(js("return prova.avviaApp();"), true);
   ASSERT_TRUE(attendi_che([] { return js("return prova.statoAvvio();") == "pronto"; }));
-  EXPECT_EQ(js("return document.querySelector('.stato').textContent;"), "Versione 0.1.0, PDFium prova");
+  EXPECT_EQ(js("return document.querySelector('.barra .file').textContent;"), "No document open");
   // The stylesheet came from the app's scheme too.
   EXPECT_EQ(js("return getComputedStyle(document.body).backgroundColor;"), "rgb(232, 237, 223)");
   EXPECT_EQ(js("return await fetch(document.styleSheets[0].href).then(r => r.headers.get('content-type'));"),
@@ -290,28 +245,6 @@ std::string licenze_di_prova() {
   return t;
 }
 
-struct Passi {
-  const std::function<int()>* passi;
-  int* esito;
-};
-
-// Runs the steps once, after the first load of the page, then closes the window through the page's
-// client, as the page does after asking the user.
-void pagina_caricata(WebKitWebView*, WebKitLoadEvent e, gpointer d) {
-  static bool iniziato = false;
-  if (e != WEBKIT_LOAD_FINISHED || iniziato) return;
-  iniziato = true;
-  g_idle_add_once(
-      [](gpointer d) {
-        auto* p = static_cast<Passi*>(d);
-        *p->esito = (*p->passi)();
-        webkit_web_view_call_async_javascript_function(vista, "prova.chiama('chiudi_finestra'); return true;", -1,
-                                                       nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        delete p;
-      },
-      d);
-}
-
 // Starts the window, runs `passi` once the page has loaded, then closes the window through the page.
 int esegui_finestra(const std::string& id, const std::function<int()>& passi, int& esito_passi) {
   licenze_prova = licenze_di_prova();
@@ -332,6 +265,20 @@ int esegui_finestra(const std::string& id, const std::function<int()>& passi, in
   }
   registra_corpi_di_prova(app.dispatcher());
   const fs::path cartella = app.stato_ingresso()->cartella_istanza()->percorso();
+  {
+    testing::DocumentSpec piccolo;
+    piccolo.pages.push_back(testing::PageSpec{.media = {0, 0, 2, 1}});
+    const fs::path pdf = cartella / "pagina.pdf";
+    std::ofstream(pdf, std::ios::binary) << testing::make_pdf(piccolo);
+    auto documento = open_pdf_locked(pdf.string());
+    auto id = documento ? insert_session(*app.app().stati().trova<AppState>(), std::move(*documento), pdf)
+                        : std::unexpected(documento.error());
+    if (!id) {
+      std::fprintf(stderr, "test document not opened: %s\n", id.error().message().c_str());
+      return 1;
+    }
+    documento_prova = id->to_string();
+  }
   std::ofstream(cartella / "estratto.pdf") << "x";
   fs::create_directories(cartella / "j-1");
   const char* argv[] = {"quarvelo", nullptr};

@@ -22,19 +22,33 @@ struct PageTag;
 // state first, then this one; nobody waits for the sessions lock while holding it. Not re-entrant.
 extern std::mutex PDFIUM_LOCK;
 
+class EngineDocument;
+
 // Proof that the caller holds PDFIUM_LOCK: operations that run inside a locked section take one.
 class PdfiumGuard {
  public:
-  PdfiumGuard() : lock_(PDFIUM_LOCK) {}
+  PdfiumGuard();
+  ~PdfiumGuard();
   PdfiumGuard(const PdfiumGuard&) = delete;
   PdfiumGuard& operator=(const PdfiumGuard&) = delete;
 
+  // True while the calling thread holds PDFIUM_LOCK through a guard. Taking the lock again on that
+  // thread would wait forever; taking a lock that comes before it (the sessions lock) breaks the
+  // lock order.
+  static bool held_by_this_thread();
+
  private:
-  std::lock_guard<std::mutex> lock_;
+  struct HeldAlready {};
+  // A proof for a thread that already holds the lock; it takes and releases nothing.
+  explicit PdfiumGuard(HeldAlready) noexcept {}
+  friend void close_pdf(EngineDocument& document);
+
+  std::unique_lock<std::mutex> lock_;
+  bool outermost_ = false;
 };
 
-// One open PDF. It has one owner; dropping it closes it, which takes PDFIUM_LOCK, so a document is
-// never dropped by a thread that holds the lock.
+// One open PDF. It has one owner; dropping it closes it under PDFIUM_LOCK: it takes the lock, or,
+// on a thread that already holds it, closes under the held lock instead of waiting for itself.
 class EngineDocument {
  public:
   struct State;
@@ -78,6 +92,7 @@ EngineResult<EngineDocument> open_pdf(const PdfiumGuard&, const std::string& pat
 // Opens without password, taking PDFIUM_LOCK for the call.
 EngineResult<EngineDocument> open_pdf_locked(const std::string& path);
 // Releases the form environment, the document and the source file. A closed document is left alone.
+// Safe on a thread that already holds PDFIUM_LOCK.
 void close_pdf(EngineDocument& document);
 // 0 for a closed document.
 std::uint32_t pdf_page_count(const EngineDocument& document);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
+#include <string>
 
 namespace quarvelo {
 
@@ -25,5 +27,13 @@ bool pdf_has_signatures(std::span<const std::uint8_t> bytes);
 // with %%EOF (and white space), preceded by startxref and an offset that points inside the file at a
 // cross-reference table ("xref") or a cross-reference stream object ("N G obj").
 bool pdf_tail_truncated(std::span<const std::uint8_t> bytes);
+// The same check on a file on disk, reading only the blocks it looks at (its end, the place its last
+// startxref points to); nothing when the file cannot be read.
+std::optional<bool> pdf_file_tail_truncated(const std::string& path);
+
+class EngineDocument;
+// The signature part on a document already open: PDFium counts at least one signature field with a
+// value. Takes PDFIUM_LOCK; false for a closed document.
+bool document_has_signatures(const EngineDocument& document);
 
 }  // namespace quarvelo

@@ -1,0 +1,560 @@
+// The application's screen in the real window under a virtual display, driven with real keyboard and
+// mouse input (events of the keyboard and mouse devices handed to GTK): opening, findings, review, area and text
+// redactions, undo, zoom, pages, export and its report, dialogs and focus. The page runs on the document back end in
+// memory until the back end's document commands exist. Every step writes a screenshot to the build's test artefacts.
+#include <cairo.h>
+#include <gdk/gdk.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "bridge/codici_errore.hpp"
+#include "finestra_di_prova.hpp"
+#include "quarvelo/pdf-engine/render.hpp"
+#include "quarvelo/test-support/pdf_builder.hpp"
+#include "shell/applicazione_gtk.hpp"
+
+namespace quarvelo {
+std::span<const RisorsaWeb> risorse_prova();
+
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+json stato() { return js("return prova.stato();"); }
+
+GdkWindow* finestra() { return gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(vista))); }
+
+// A key event of the keyboard device, handed to GTK as the display would hand it over: the page sees a
+// trusted key press whose default action (moving the focus, submitting) takes place. (XTest key events
+// reach no window here: without a window manager nothing gives the window the X input focus.)
+bool premuto = false;
+
+void evento_tasto(GdkEventType tipo, guint keyval, GdkModifierType modificatori) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkEvent* e = gdk_event_new(tipo);
+  e->key.window = GDK_WINDOW(g_object_ref(finestra()));
+  e->key.send_event = FALSE;
+  e->key.time = GDK_CURRENT_TIME;
+  e->key.state = modificatori;
+  e->key.keyval = keyval;
+  GdkKeymapKey* chiavi = nullptr;
+  gint n = 0;
+  if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(display), keyval, &chiavi, &n) && n > 0) {
+    e->key.hardware_keycode = static_cast<guint16>(chiavi[0].keycode);
+    e->key.group = static_cast<guint8>(chiavi[0].group);
+  }
+  g_free(chiavi);
+  gdk_event_set_device(e, gdk_seat_get_keyboard(gdk_display_get_default_seat(display)));
+  gtk_main_do_event(e);
+  gdk_event_free(e);
+}
+
+void tasto(guint keyval, GdkModifierType modificatori = GdkModifierType(0)) {
+  evento_tasto(GDK_KEY_PRESS, keyval, modificatori);
+  evento_tasto(GDK_KEY_RELEASE, keyval, modificatori);
+  attendi(std::chrono::milliseconds(60));
+}
+
+void scrivi(const std::string& testo) {
+  for (const char c : testo) tasto(gdk_unicode_to_keyval(static_cast<guint32>(static_cast<unsigned char>(c))));
+}
+
+// Pointer events of the mouse device, handed to GTK the same way: a move to the point, then the press
+// or release of the primary button there.
+void evento_puntatore(GdkEventType tipo, int x, int y) {
+  GdkDisplay* display = gdk_display_get_default();
+  GdkDevice* mouse = gdk_seat_get_pointer(gdk_display_get_default_seat(display));
+  GdkEvent* e = gdk_event_new(tipo);
+  // The web view's own window, which fills the window.
+  GdkWindow* w = gtk_widget_get_window(GTK_WIDGET(vista));
+  int ox = 0, oy = 0;
+  gdk_window_get_origin(w, &ox, &oy);
+  if (tipo == GDK_MOTION_NOTIFY) {
+    e->motion.window = GDK_WINDOW(g_object_ref(w));
+    e->motion.time = GDK_CURRENT_TIME;
+    e->motion.x = x;
+    e->motion.y = y;
+    e->motion.x_root = ox + x;
+    e->motion.y_root = oy + y;
+    e->motion.state = premuto ? GDK_BUTTON1_MASK : 0;
+  } else {
+    e->button.window = GDK_WINDOW(g_object_ref(w));
+    e->button.time = GDK_CURRENT_TIME;
+    e->button.x = x;
+    e->button.y = y;
+    e->button.x_root = ox + x;
+    e->button.y_root = oy + y;
+    e->button.button = 1;
+    e->button.state = tipo == GDK_BUTTON_RELEASE ? GDK_BUTTON1_MASK : 0;
+  }
+  gdk_event_set_device(e, mouse);
+  gtk_main_do_event(e);
+  gdk_event_free(e);
+  attendi(std::chrono::milliseconds(30));
+}
+
+void premi(int x, int y) {
+  evento_puntatore(GDK_MOTION_NOTIFY, x, y);
+  premuto = true;
+  evento_puntatore(GDK_BUTTON_PRESS, x, y);
+}
+
+void rilascia(int x, int y) {
+  evento_puntatore(GDK_MOTION_NOTIFY, x, y);
+  premuto = false;
+  evento_puntatore(GDK_BUTTON_RELEASE, x, y);
+}
+
+void sposta(int x, int y) { evento_puntatore(GDK_MOTION_NOTIFY, x, y); }
+
+void clic(int x, int y) {
+  premi(x, y);
+  rilascia(x, y);
+  attendi(std::chrono::milliseconds(120));
+}
+
+// A click in the middle of the first element that matches.
+void clic_su(const std::string& selettore) {
+  js("document.querySelector(" + json(selettore).dump() + ")?.scrollIntoView({block: 'center'}); return true;");
+  attendi(std::chrono::milliseconds(50));
+  const json r = js("return prova.rettangolo(" + json(selettore).dump() + ");");
+  ASSERT_FALSE(r.is_null()) << selettore;
+  clic(static_cast<int>(r["x"].get<double>() + r["w"].get<double>() / 2),
+       static_cast<int>(r["y"].get<double>() + r["h"].get<double>() / 2));
+}
+
+// The focused element's accessible name or text.
+std::string fuoco() {
+  const json f = js("return prova.fuoco();");
+  return f.is_null() ? "" : f["nome"].get<std::string>();
+}
+
+// A snapshot of the window, written as a test artefact.
+struct Immagine {
+  cairo_surface_t* s = nullptr;
+  ~Immagine() {
+    if (s != nullptr) cairo_surface_destroy(s);
+  }
+  // The grey level of a pixel, 0 to 255.
+  int grigio(int x, int y) const {
+    const unsigned char* d = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    const auto* p = d + y * stride + x * 4;
+    return (p[0] + p[1] + p[2]) / 3;
+  }
+};
+
+std::unique_ptr<Immagine> fotografa(const std::string& nome) {
+  attendi(std::chrono::milliseconds(150));
+  auto img = std::make_unique<Immagine>();
+  bool fatto = false;
+  std::pair<bool*, cairo_surface_t**> esito{&fatto, &img->s};
+  webkit_web_view_get_snapshot(
+      vista, WEBKIT_SNAPSHOT_REGION_VISIBLE, WEBKIT_SNAPSHOT_OPTIONS_NONE, nullptr,
+      [](GObject* o, GAsyncResult* r, gpointer d) {
+        auto* e = static_cast<std::pair<bool*, cairo_surface_t**>*>(d);
+        *e->second = webkit_web_view_get_snapshot_finish(WEBKIT_WEB_VIEW(o), r, nullptr);
+        *e->first = true;
+      },
+      &esito);
+  attendi_che([&] { return fatto; });
+  if (img->s == nullptr) throw std::runtime_error("no snapshot");
+  const fs::path cartella = fs::path(QUARVELO_ARTEFATTI) / "interfaccia";
+  fs::create_directories(cartella);
+  cairo_surface_write_to_png(img->s, (cartella / (nome + ".png")).c_str());
+  return img;
+}
+
+bool aperto() { return stato()["documento"].is_string() && stato()["analisi"] == false; }
+
+TEST(Interfaccia, TheEmptyScreenOffersToOpen) {
+  ASSERT_EQ(js("return prova.avviaApp('lettera');"), true);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.statoAvvio();") == "pronto"; }));
+  EXPECT_EQ(js("return prova.testi('.vuoto')[0];"),
+            "Nessun documento aperto. Apri un PDF: i dati personali trovati ti vengono mostrati e scegli tu cosa "
+            "oscurare.");
+  EXPECT_EQ(js("return document.documentElement.lang;"), "it");
+  fotografa("01-vuoto");
+}
+
+TEST(Interfaccia, OpeningWithTheKeyboardShowsTheDocumentAndItsFindings) {
+  gtk_widget_grab_focus(GTK_WIDGET(vista));
+  // Tab reaches the open button: the first control after the logo and the file area.
+  for (int i = 0; i < 6 && fuoco() != "Apri PDF…"; ++i) tasto(GDK_KEY_Tab);
+  ASSERT_EQ(fuoco(), "Apri PDF…");
+  tasto(GDK_KEY_Return);
+  ASSERT_TRUE(attendi_che(aperto));
+  ASSERT_TRUE(attendi_che([] { return js("return prova.pagineDisegnate();").get<int>() >= 1; }));
+  // A file name that looks like markup is shown as text.
+  EXPECT_EQ(js("return prova.testi('.barra .nome')[0];"), "<img src=x onerror=alert(1)>.pdf");
+  EXPECT_EQ(js("return prova.conta('img');"), 0);
+  EXPECT_EQ(js("return prova.testi('.titolo-pannello')[0];"), "Oscurate automaticamente (3 di 4)");
+  EXPECT_EQ(js("return prova.conta('.avviso.attenzione[role=alert]');"), 1) << "the pre-flight banner";
+  // The finding not accepted is outlined on the page; the accepted ones are covered.
+  EXPECT_EQ(js("return prova.conta('.proposta');"), 1);
+  EXPECT_EQ(js("return prova.conta('.copertura');"), 9);
+  fotografa("02-documento");
+}
+
+TEST(Interfaccia, EveryIconButtonHasAName) {
+  const json senza =
+      js("return [...document.querySelectorAll('button')].filter(b => {"
+         "  const t = (b.getAttribute('aria-label') ?? b.textContent ?? '').trim();"
+         "  return t === '' || /^[×‹›−+]$/.test(t);"
+         "}).map(b => b.outerText);");
+  EXPECT_EQ(senza, json::array());
+}
+
+TEST(Interfaccia, AcceptingAFindingCoversItAndRejectingUncoversIt) {
+  // The address finding "Lugano" is not accepted: its check box is the one not ticked.
+  clic_su(".voci input[type=checkbox]:not(:checked)");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.proposta');") == 0; }));
+  EXPECT_EQ(js("return prova.testi('.titolo-pannello')[0];"), "Oscurate automaticamente (4 di 4)");
+  EXPECT_EQ(stato()["modifiche"], true);
+  clic_su(".voci input[type=checkbox]:checked");
+  ASSERT_TRUE(attendi_che(
+      [] { return js("return prova.testi('.titolo-pannello')[0];") == "Oscurate automaticamente (3 di 4)"; }));
+  fotografa("03-revisione");
+}
+
+// Scrolls the page so that the height y (in points) of the page is in the middle of the view; gives the
+// page area's rectangle in the window.
+json area_con_punto(double y) {
+  return js(
+      "const s = document.querySelector('.scorrimento'); const a = document.querySelector('.area-pagina');"
+      "const k = a.getBoundingClientRect().width / 595; const v = s.getBoundingClientRect();"
+      "s.scrollTop += a.getBoundingClientRect().top + " +
+      std::to_string(y) +
+      " * k - (v.top + v.height / 2);"
+      "return prova.rettangolo('.area-pagina');");
+}
+
+TEST(Interfaccia, TheNoticesGoAwayWhenDismissed) {
+  clic_su(".avviso.attenzione[role=alert] button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.avviso.attenzione[role=alert]');") == 0; }));
+  clic_su(".suggerimento button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.suggerimento');") == 0; }));
+  EXPECT_EQ(js("return prova.archivio('quarvelo.suggerimento_copri_a_mano');"), "1");
+}
+
+TEST(Interfaccia, ACoverOverAWordDarkensExactlyTheWordsPlace) {
+  tasto(GDK_KEY_t);
+  ASSERT_EQ(stato()["modo"], "testo");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.registro().includes('page_words');") == true; }))
+      << js("return prova.registro();").dump() << stato().dump();
+  attendi(std::chrono::milliseconds(200));
+  const json area = area_con_punto(167);
+  const double scala = area["w"].get<double>() / 595.0;
+  // On the line "abita a Lugano con Bianchi" the word "Lugano" spans x 132..180, y 160..174 in points.
+  const int x0 = static_cast<int>(area["x"].get<double>() + 132 * scala);
+  const int x1 = static_cast<int>(area["x"].get<double>() + 180 * scala);
+  const int y0 = static_cast<int>(area["y"].get<double>() + 160 * scala);
+  const int y1 = static_cast<int>(area["y"].get<double>() + 174 * scala);
+  // The pointer away from the page, then the picture before.
+  sposta(5, 5);
+  attendi(std::chrono::milliseconds(100));
+  const auto prima = fotografa("04-prima-della-copertura");
+  clic((x0 + x1) / 2, (y0 + y1) / 2);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.popover');") == 1; }));
+  EXPECT_EQ(js("return prova.testi('.popover .scelto')[0];"), "«Lugano»");
+  fotografa("05-testo-scelto");
+  tasto(GDK_KEY_Return);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.copertura.manuale');") == 1; }));
+  sposta(5, 5);
+  attendi(std::chrono::milliseconds(200));
+  const auto dopo = fotografa("06-testo-coperto");
+  // Inside the word's place every pixel is darker; around it (outside the cover's border and the
+  // remove button) nothing changed.
+  int piu_scuri = 0, dentro = 0, cambiati_fuori = 0, fuori = 0;
+  for (int y = y0 - 25; y <= y1 + 25; ++y) {
+    for (int x = x0 - 40; x <= x1 + 40; ++x) {
+      // The remove button sits on the cover's top right corner, its "×" white.
+      const bool pulsante = x >= x1 - 12 && y <= y0 + 12;
+      const bool interno = x >= x0 + 2 && x <= x1 - 2 && y >= y0 + 2 && y <= y1 - 2 && !pulsante;
+      const bool bordo = x >= x0 - 3 && x <= x1 + 14 && y >= y0 - 14 && y <= y1 + 3;
+      if (interno) {
+        ++dentro;
+        if (dopo->grigio(x, y) + 40 < prima->grigio(x, y)) ++piu_scuri;
+      } else if (!bordo) {
+        ++fuori;
+        if (std::abs(dopo->grigio(x, y) - prima->grigio(x, y)) > 8) ++cambiati_fuori;
+      }
+    }
+  }
+  EXPECT_GT(dentro, 100);
+  EXPECT_EQ(piu_scuri, dentro);
+  EXPECT_GT(fuori, 1000);
+  EXPECT_EQ(cambiati_fuori, 0);
+  EXPECT_EQ(stato()["redazioni"].back()["origine"], "manuale_testo");
+}
+
+TEST(Interfaccia, AnAreaDrawnWithTheMouseIsCoveredAndUndoneWithCtrlZ) {
+  tasto(GDK_KEY_r);
+  ASSERT_EQ(stato()["modo"], "area");
+  const json area = area_con_punto(500);
+  const double scala = area["w"].get<double>() / 595.0;
+  const int x = static_cast<int>(area["x"].get<double>() + 300 * scala);
+  const int y = static_cast<int>(area["y"].get<double>() + 480 * scala);
+  const std::size_t prima = stato()["redazioni"].size();
+  premi(x, y);
+  attendi(std::chrono::milliseconds(50));
+  rilascia(x + 120, y + 60);
+  ASSERT_TRUE(attendi_che([&] { return stato()["redazioni"].size() == prima + 1; }));
+  EXPECT_EQ(stato()["redazioni"].back()["origine"], "manuale_area");
+  fotografa("07-area");
+  // Two pixels high is no area.
+  premi(x, y + 60);
+  rilascia(x + 100, y + 62);
+  attendi(std::chrono::milliseconds(200));
+  EXPECT_EQ(stato()["redazioni"].size(), prima + 1);
+  EXPECT_EQ(stato()["annulla"], 2);
+  tasto(GDK_KEY_z, GDK_CONTROL_MASK);
+  ASSERT_TRUE(attendi_che([&] { return stato()["redazioni"].size() == prima; }));
+  tasto(GDK_KEY_z, GDK_CONTROL_MASK);
+  ASSERT_TRUE(attendi_che([&] { return js("return prova.conta('.copertura.manuale');") == 0; }));
+  tasto(GDK_KEY_Escape);
+  EXPECT_EQ(stato()["modo"], "seleziona");
+}
+
+TEST(Interfaccia, ZoomAndPagesAskForTheRightImages) {
+  const int disegnate = js("return prova.pagineDisegnate();").get<int>();
+  tasto(GDK_KEY_equal, GDK_CONTROL_MASK);
+  EXPECT_EQ(stato()["zoom"], 1.25);
+  attendi(std::chrono::milliseconds(300));
+  EXPECT_EQ(js("return prova.pagineDisegnate();").get<int>(), disegnate) << "1.25 keeps 150 dpi";
+  tasto(GDK_KEY_equal, GDK_CONTROL_MASK);
+  EXPECT_EQ(stato()["zoom"], 1.5);
+  ASSERT_TRUE(attendi_che([&] { return js("return prova.pagineDisegnate();").get<int>() == disegnate + 1; }));
+  fotografa("08-zoom");
+  tasto(GDK_KEY_0, GDK_CONTROL_MASK);
+  EXPECT_EQ(stato()["zoom"], 1);
+  clic_su("button[aria-label='Pagina successiva']");
+  ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 1; }));
+  EXPECT_EQ(js("return prova.testi('.strumenti-pagina .mono span')[0];"), "Pagina 2 di 2");
+  EXPECT_EQ(js("return document.querySelector(\"button[aria-label='Pagina successiva']\").disabled;"), true);
+  fotografa("09-pagina-2");
+  clic_su("button[aria-label='Pagina precedente']");
+  ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 0; }));
+}
+
+TEST(Interfaccia, AFailedPageImageIsAskedForAgainAtTheNextZoomStep) {
+  ASSERT_EQ(js("return prova.immagineFallisce(true);"), true);
+  clic_su("button[aria-label='Pagina successiva']");
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('.sopra-pagina.errore')[0] ?? null;") == "Impossibile visualizzare la pagina: prova";
+  }));
+  fotografa("09b-immagine-fallita");
+  js("return prova.immagineFallisce(false);");
+  const int disegnate = js("return prova.pagineDisegnate();").get<int>();
+  // 1.25 asks for the same 150 dpi as 1: only the failure makes the request again.
+  tasto(GDK_KEY_equal, GDK_CONTROL_MASK);
+  ASSERT_TRUE(attendi_che([&] { return js("return prova.pagineDisegnate();").get<int>() == disegnate + 1; }));
+  EXPECT_EQ(js("return prova.conta('.sopra-pagina.errore');"), 0);
+  tasto(GDK_KEY_0, GDK_CONTROL_MASK);
+  clic_su("button[aria-label='Pagina precedente']");
+  ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 0; }));
+}
+
+TEST(Interfaccia, ExportShowsItsReportAndTheDialogKeepsTheFocus) {
+  clic_su(".barra .esporta");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 1; }));
+  EXPECT_EQ(js("return prova.testi('[role=dialog] h2')[0];"), "Esportato e verificato");
+  EXPECT_EQ(js("return document.querySelector('[role=dialog]').getAttribute('aria-label');"),
+            "Rapporto dell'esportazione");
+  EXPECT_EQ(fuoco(), "Chiudi");
+  EXPECT_EQ(stato()["modifiche"], false);
+  fotografa("10-rapporto");
+  // Tab goes round inside the dialog.
+  for (int i = 0; i < 6; ++i) {
+    tasto(GDK_KEY_Tab);
+    EXPECT_EQ(js("return prova.fuoco().dialogo;"), true) << i;
+  }
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
+  EXPECT_EQ(fuoco(), "Esporta…");
+}
+
+TEST(Interfaccia, UnsavedChangesAskBeforeTheDocumentCloses) {
+  clic_su(".pannello .sezione input[type=checkbox]:not([aria-checked])");
+  ASSERT_TRUE(attendi_che([] { return stato()["modifiche"] == true; }));
+  clic_su(".barra .strumenti button:nth-child(2)");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 1; }));
+  EXPECT_EQ(js("return prova.testi('[role=dialog] h2')[0];"), "Ci sono modifiche non esportate");
+  EXPECT_EQ(fuoco(), "Torna al documento");
+  fotografa("11-modifiche");
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
+  EXPECT_EQ(fuoco(), "Chiudi documento");
+  EXPECT_TRUE(stato()["documento"].is_string());
+}
+
+TEST(Interfaccia, AProtectedPdfAsksForItsPasswordThenForTheUnsavedChanges) {
+  clic_su(".barra .strumenti button:nth-child(1)");
+  // The open button asked first: the changes may be lost.
+  ASSERT_TRUE(attendi_che([] { return fuoco() == "Chiudi senza esportare" || fuoco() == "Torna al documento"; }));
+  tasto(GDK_KEY_Tab);
+  ASSERT_EQ(fuoco(), "Chiudi senza esportare");
+  tasto(GDK_KEY_Return);
+  ASSERT_TRUE(
+      attendi_che([] { return js("return prova.testi('[role=dialog] h2')[0];") == "PDF protetto da password"; }));
+  EXPECT_EQ(js("return prova.fuoco().tag;"), "INPUT");
+  scrivi("sbagliata");
+  tasto(GDK_KEY_Return);
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('[role=dialog] [role=alert]')[0];") ==
+           "Password errata: il documento non si è aperto.";
+  }));
+  fotografa("12-password");
+  js("document.querySelector('[role=dialog] input').select(); return true;");
+  scrivi("segreta");
+  tasto(GDK_KEY_Return);
+  ASSERT_TRUE(attendi_che([] { return stato()["documento"] == "protetto.pdf" && stato()["analisi"] == false; }));
+  EXPECT_EQ(js("return prova.conta('[role=dialog]');"), 0);
+}
+
+TEST(Interfaccia, TheInformationDialogShowsTheLicencesAsText) {
+  clic_su(".piede button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo pre');") == 1; }));
+  EXPECT_EQ(js("return prova.testi('.dialogo pre')[0];"), "Componente: MIT <b>non grassetto</b>");
+  EXPECT_EQ(js("return prova.conta('.dialogo b');"), 0);
+  EXPECT_EQ(fuoco(), "Chiudi");
+  fotografa("13-informazioni");
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
+  EXPECT_EQ(fuoco(), "Informazioni");
+}
+
+TEST(Interfaccia, TheLanguageChangesEveryText) {
+  js("const s = document.querySelector('.barra select'); s.value = 'de'; s.dispatchEvent(new Event('change')); "
+     "return true;");
+  ASSERT_TRUE(attendi_che([] { return js("return document.documentElement.lang;") == "de"; }));
+  attendi(std::chrono::milliseconds(100));
+  EXPECT_EQ(js("return prova.testi('.barra .esporta')[0];"), "Exportieren…");
+  EXPECT_EQ(js("return prova.archivio('quarvelo.lingua');"), "de");
+  fotografa("14-deutsch");
+}
+
+// Page change to the first frame painted after the image was drawn, for an A4 page at 150 dpi (zoom 1).
+// The image comes from the real PDF engine through the app's scheme (the render_page body below
+// renders a generated two-page letter); only the session behind it is the back end in memory.
+TEST(Interfaccia, ViewerTiming) {
+  ASSERT_EQ(js("return prova.paginaReale(true);"), true);
+  tasto(GDK_KEY_0, GDK_CONTROL_MASK);
+  js("return await prova.misuraCambioPagina(1);");
+  std::vector<double> tempi;
+  for (int i = 0; i < 6; ++i) {
+    tempi.push_back(js("return await prova.misuraCambioPagina(" + std::to_string(i % 2) + ");").get<double>());
+  }
+  std::sort(tempi.begin(), tempi.end());
+  std::printf(
+      "viewer, page change to first paint (A4, 150 dpi, PDFium through the app's scheme): median %.1f ms, "
+      "max %.1f ms over %zu changes\n",
+      tempi[tempi.size() / 2], tempi.back(), tempi.size());
+  const json parti =
+      js("const t0 = performance.now(); const r = await fetch('/_comandi/render_page', {method: 'POST', body: "
+         "JSON.stringify({documentId: 'x', page: 0, dpi: 150})});"
+         "const t1 = performance.now(); const b = await r.arrayBuffer(); const t2 = performance.now(); return "
+         "{risposta: t1 - t0, corpo: t2 - t1, byte: b.byteLength};");
+  std::printf("  of which one answer alone: %.0f ms until the answer starts, %.0f ms for its %d bytes\n",
+              parti["risposta"].get<double>(), parti["corpo"].get<double>(), parti["byte"].get<int>());
+  // PDFium's own rounding of A4 at 150 dpi.
+  const json tela = js("const c = document.querySelector('.area-pagina canvas'); return [c.width, c.height];");
+  EXPECT_EQ(tela, (json{1240, 1755}));
+  fotografa("15-pagina-pdfium");
+}
+
+// 300 pages with 3,000 findings: the panel shows them all, and selecting all of them sends one review
+// after another while the panel renders at most once per frame.
+TEST(Interfaccia, ThreeThousandFindingsStayResponsive) {
+  ASSERT_EQ(js("return prova.paginaReale(false);"), true);
+  const auto inizio = std::chrono::steady_clock::now();
+  clic_su(".barra .strumenti button:nth-child(1)");
+  ASSERT_TRUE(attendi_che([] { return stato()["documento"] == "grande.pdf" && stato()["analisi"] == false; },
+                          std::chrono::seconds(60)));
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.voci > li');") == 3000; }, std::chrono::seconds(60)));
+  const auto mostrate = std::chrono::steady_clock::now();
+  fotografa("16-tremila");
+  js("return prova.contaFotogrammi();");
+  clic_su(".pannello .pulsanti button:first-child");
+  ASSERT_TRUE(
+      attendi_che([] { return js("return prova.fotogrammi().risposte;").get<int>() >= 5; }, std::chrono::seconds(120)));
+  const json f = js("return prova.fotogrammi();");
+  std::printf(
+      "3,000 findings: opened and listed in %lld ms; select all: %d reviews answered in %.0f ms (%.1f ms "
+      "each, all 3,000 about %.0f s); %d panel renders in %d frames\n",
+      static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(mostrate - inizio).count()),
+      f["risposte"].get<int>(), f["ms"].get<double>(), f["ms"].get<double>() / std::max(f["risposte"].get<int>(), 1),
+      3000 * f["ms"].get<double>() / std::max(f["risposte"].get<int>(), 1) / 1000, f["render"].get<int>(),
+      f["fotogrammi"].get<int>());
+  EXPECT_LE(f["render"].get<int>(), f["fotogrammi"].get<int>() + 1);
+}
+
+// A stand-in for the sessions' render_page: the real engine renders the pages of one generated letter.
+void registra_rendering(Dispatcher& d, const fs::path& pdf) {
+  auto aperto = open_pdf_locked(pdf.string());
+  if (!aperto) throw std::runtime_error("the letter did not open: " + aperto.error().message());
+  auto documento = std::make_shared<EngineDocument>(std::move(*aperto));
+  d.registra("render_page", [documento](Chiamata& c) -> EsitoComando {
+    auto pagina = c.argomenti.u32("page");
+    if (!pagina) return std::unexpected(pagina.error());
+    auto dpi = c.argomenti.u32("dpi");
+    if (!dpi) return std::unexpected(dpi.error());
+    auto r = render_pdf_page(*documento, *pagina, *dpi, false);
+    if (!r) return std::unexpected(Rifiuto(errore_da_motore(r.error())));
+    std::vector<std::uint8_t> byte(8);
+    for (int i = 0; i < 4; ++i) {
+      byte[i] = static_cast<std::uint8_t>(r->width >> (8 * i));
+      byte[4 + i] = static_cast<std::uint8_t>(r->height >> (8 * i));
+    }
+    byte.insert(byte.end(), r->rgb.begin(), r->rgb.end());
+    return Risposta(std::move(byte));
+  });
+}
+
+}  // namespace
+}  // namespace quarvelo
+
+int main(int argc, char** argv) {
+  using namespace quarvelo;
+  using namespace quarvelo::testing;
+  ::testing::InitGoogleTest(&argc, argv);
+  static quarvelo::testing::TempDir casa;
+  ::setenv("XDG_CACHE_HOME", (casa.path() / "cache").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (casa.path() / "dati").c_str(), 1);
+  ::setenv("LANGUAGE", "it_CH", 1);
+  int esito = 1;
+  const std::function<int()> passi = [] { return RUN_ALL_TESTS(); };
+  ApplicazioneGtk app(ConfigurazioneApp{
+      .id_applicazione = "ch.quarvelo.Quarvelo.Interfaccia",
+      .risorse = risorse_prova(),
+      .info = InfoApp{"0.1.0", "prova", [] { return std::string_view(); }},
+      .alla_finestra =
+          [&](WebKitWebView* v) {
+            vista = v;
+            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito}));
+          },
+  });
+  if (auto pronta = app.prepara(); !pronta) {
+    std::fprintf(stderr, "start failed: %s\n", pronta.error().c_str());
+    return 1;
+  }
+  DocumentSpec lettera;
+  for (const char* riga : {"Gentile Maria Rossi,", "Firmato Rossi"}) {
+    PageSpec pagina;
+    for (int i = 0; i < 40; ++i) pagina.runs.push_back(TextRun{riga, 72, 770.0 - i * 17});
+    lettera.pages.push_back(pagina);
+  }
+  registra_rendering(app.dispatcher(), casa.write("lettera.pdf", make_pdf(lettera)));
+  const char* args[] = {"quarvelo", nullptr};
+  const int codice = app.esegui(1, const_cast<char**>(args));
+  return codice != 0 ? codice : esito;
+}

@@ -1,0 +1,90 @@
+// The records the page reads, written by the back end's own serialisers into the build's test
+// artefacts (test-artefacts/json/). The page's unit tests load these files, so a member renamed on
+// either side breaks a test.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "batch/blocco.hpp"
+#include "bridge/codici_errore.hpp"
+#include "bridge/errore_ipc.hpp"
+#include "bridge/record.hpp"
+
+namespace quarvelo {
+namespace {
+namespace fs = std::filesystem;
+using nlohmann::ordered_json;
+
+void scrivi(const std::string& nome, const ordered_json& valore) {
+  const fs::path cartella = fs::path(QUARVELO_ARTEFATTI) / "json";
+  fs::create_directories(cartella);
+  std::ofstream(cartella / nome) << valore.dump(2) << '\n';
+}
+
+DocumentSummaryDto riassunto() {
+  DocumentSummaryDto d;
+  d.id = *Uuid::parse("0f8fad5b-d9cb-469f-a165-70867728950e");
+  d.file_name = "<img src=x onerror=alert(1)>.pdf";
+  d.pages = {{0, 595, 842}, {1, 842, 595}, {2, std::nan(""), 842}};
+  d.firmato = true;
+  return d;
+}
+
+std::vector<std::string> chiavi(const ordered_json& oggetto) {
+  std::vector<std::string> k;
+  for (const auto& [chiave, _] : oggetto.items()) k.push_back(chiave);
+  return k;
+}
+
+TEST(JsonPagina, DocumentSummary) {
+  const ordered_json j = serialize_document_summary(riassunto());
+  EXPECT_EQ(chiavi(j),
+            (std::vector<std::string>{"id", "file_name", "pages", "firmato", "troncato", "privacy_massima"}));
+  EXPECT_TRUE(j["pages"][2]["width_pt"].is_null());
+  scrivi("documento.json", j);
+}
+
+TEST(JsonPagina, InputOutcomes) {
+  EsitoIngresso singolo;
+  singolo.esito = Esito::Singolo;
+  singolo.documento = riassunto();
+  singolo.documenti = 1;
+  EsitoIngresso nessuno;
+  nessuno.non_trattati = {{"archivio.zip › a/b.docx", MotivoNonTrattato::TipoNonSupportato, "DOCX"},
+                          {"copia.pdf", MotivoNonTrattato::Doppione, "originale.pdf"},
+                          {"foto.heic", MotivoNonTrattato::TipoNonRiconosciuto, std::nullopt}};
+  nessuno.residui = 3;
+  const ordered_json j = {serializza_esito_ingresso(singolo), serializza_esito_ingresso(nessuno)};
+  EXPECT_EQ(chiavi(j[0]), (std::vector<std::string>{"esito", "documento", "blocco", "non_trattati", "residui",
+                                                    "documenti", "byte_estratti"}));
+  scrivi("esiti_ingresso.json", j);
+}
+
+TEST(JsonPagina, BatchViews) {
+  DatiBlocco dati;
+  Riga riga;
+  riga.id = 7;
+  dati.righe.push_back(riga);
+  const ordered_json j = {{"blocco", vista_blocco(dati)}, {"riga", vista_riga(riga)}};
+  EXPECT_EQ(j["riga"]["stato"], "in_attesa");
+  scrivi("blocco.json", j);
+}
+
+// Every category and code an envelope can carry, and two envelopes as a rejection carries them.
+TEST(JsonPagina, Envelopes) {
+  ordered_json codici = ordered_json::array();
+  for (const CodiceErrore& c : codici_errore()) codici.push_back({{"category", c.category}, {"code", c.code}});
+  ASSERT_GT(codici.size(), 40u);
+  ErroreIpc fuori{"motore", "pagina_fuori_intervallo", {}, "pagina 7 fuori intervallo: il documento ne ha 3"};
+  fuori = con_parametro_numero(con_parametro_numero(std::move(fuori), "page", 7), "count", 3);
+  const ordered_json buste = {ordered_json::parse(errore_in_json(errore_password_richiesta()).dump()),
+                              ordered_json::parse(errore_in_json(fuori).dump())};
+  EXPECT_FALSE(buste[0].contains("params"));
+  scrivi("errori.json", {{"codici", codici}, {"buste", buste}});
+}
+
+}  // namespace
+}  // namespace quarvelo

@@ -1,0 +1,302 @@
+// The application frame: toolbar, notices, the page column and the side column, the footer and the
+// dialogs above them; and the page-wide behaviour installed once with it.
+import { useEffect, useRef, useState } from "preact/hooks";
+import { ascolta, chiama, EVENTO_CHIUSURA } from "../client";
+import type { EsitoIngresso } from "../client/record";
+import { exportChiedeConferma } from "../stores/derivazioni";
+import type { StatoDocumento } from "../stores/documento";
+import { avanzamento, documento, ingresso, useDocumento, useIngresso, useLingua } from "../stores/index";
+import { impostaLingua, isLingua, LINGUE, NOMI_LINGUE } from "../texts/lingua";
+import { testoErrore, traduci, traduciPlurale } from "../texts/traduci";
+import { StrumentiPagina } from "../viewer/StrumentiPagina";
+import { Visore } from "../viewer/Visore";
+import { DialogoConfermaExport, DialogoInfo, DialogoPassword, DialogoPerdi, DialogoRapporto } from "./dialoghi";
+import { dialogoAperto } from "./fuoco";
+import { Pannello } from "./Pannello";
+import "./stile.css";
+
+function Logo() {
+  return (
+    <div class="logo" aria-hidden="true">
+      <span class="emblema">
+        {Array.from({ length: 9 }, (_, i) => (
+          <span key={i} />
+        ))}
+      </span>
+      Quarvelo
+    </div>
+  );
+}
+
+function Barra({ s, esporta, esportaRef }: { s: StatoDocumento; esporta: () => void; esportaRef: { current: HTMLButtonElement | null } }) {
+  const lingua = useLingua();
+  const documentoAperto = s.document !== null;
+  return (
+    <header class="barra">
+      <Logo />
+      <div class="file">
+        {s.document === null ? (
+          <span>{traduci("barra.nessun_documento")}</span>
+        ) : (
+          <>
+            <span class="nome" title={s.document.file_name}>
+              {s.document.file_name}
+            </span>
+            <span class="pagine">{traduciPlurale("barra.documento", s.document.pages.length)}</span>
+          </>
+        )}
+      </div>
+      <div class="strumenti">
+        <button
+          type="button"
+          disabled={s.isOpening}
+          onClick={() => documento.chiediConferma(() => void ingresso.apri())}
+        >
+          {s.isOpening ? traduci("barra.apertura") : traduci("barra.apri")}
+        </button>
+        <button type="button" disabled={!documentoAperto} onClick={() => documento.chiediConferma(() => void documento.closeDocument())}>
+          {traduci("barra.chiudi_documento")}
+        </button>
+        <select
+          aria-label={traduci("barra.lingua")}
+          title={traduci("barra.lingua")}
+          value={lingua}
+          onChange={(e) => {
+            const v = e.currentTarget.value;
+            if (isLingua(v)) impostaLingua(v);
+          }}
+        >
+          {LINGUE.map((l) => (
+            <option key={l} value={l}>
+              {NOMI_LINGUE[l]}
+            </option>
+          ))}
+        </select>
+      </div>
+      <button
+        ref={esportaRef}
+        type="button"
+        class="primario esporta"
+        disabled={!documentoAperto || s.isExporting || s.isDetecting}
+        onClick={esporta}
+      >
+        {s.isExporting ? traduci("barra.export_in_corso") : traduci("barra.esporta")}
+      </button>
+    </header>
+  );
+}
+
+function Avvisi({ s }: { s: StatoDocumento }) {
+  const preflight = s.preflight.stato === "fatto" ? s.preflight.report : null;
+  return (
+    <>
+      {s.errorMessage !== null && (
+        <div class="avviso errore" role="alert">
+          <span class="testo">{s.errorSource !== null ? testoErrore(s.errorSource) : s.errorMessage}</span>
+          <button
+            type="button"
+            class="icona"
+            aria-label={traduci("app.chiudi_avviso")}
+            title={traduci("app.chiudi_avviso")}
+            onClick={() => documento.dismissError()}
+          >
+            ×
+          </button>
+        </div>
+      )}
+      {s.document !== null && (
+        <>
+          {s.document.firmato && <div class="avviso attenzione">{traduci("app.avviso_firma")}</div>}
+          {s.document.troncato && <div class="avviso attenzione">{traduci("app.avviso_troncato")}</div>}
+          <div class="avviso">{traduci("app.nota_export")}</div>
+        </>
+      )}
+      {preflight !== null && preflight.misura_valida && preflight.zone_segnalate > 0 && (
+        <div class="avviso attenzione" role="alert">
+          <span class="testo">
+            <strong>{traduciPlurale("app.preflight", preflight.zone_segnalate)}</strong>
+            <br />
+            {traduci("app.preflight_corpo")}
+          </span>
+          <button
+            type="button"
+            class="icona"
+            aria-label={traduci("app.chiudi_avviso")}
+            title={traduci("app.chiudi_avviso")}
+            onClick={() => documento.dismissPreflight()}
+          >
+            ×
+          </button>
+        </div>
+      )}
+    </>
+  );
+}
+
+function OpzioniExport({ s }: { s: StatoDocumento }) {
+  return (
+    <details class="sezione" open>
+      <summary>{traduci("export.opzioni")}</summary>
+      <label>
+        <span>{traduci("barra.dpi")}</span>
+        <select
+          value={String(s.dpi)}
+          disabled={s.document === null}
+          onChange={(e) => documento.setDpi(Number(e.currentTarget.value))}
+        >
+          {[150, 200, 300].map((d) => (
+            <option key={d} value={String(d)}>
+              {d} dpi
+            </option>
+          ))}
+        </select>
+      </label>
+      <p class="secondario">{traduci("export.opzioni_dpi")}</p>
+    </details>
+  );
+}
+
+// Inputs that take typed text; a check box is not one of them.
+const SENZA_TESTO = new Set(["checkbox", "radio", "button", "submit", "reset", "range", "color", "file", "image"]);
+
+// Whether the key goes to a field where it types or chooses: a text input, a choice list, a text area.
+export function inCampo(t: EventTarget | null): boolean {
+  if (!(t instanceof HTMLElement)) return false;
+  if (t instanceof HTMLInputElement) return !SENZA_TESTO.has(t.type);
+  return t instanceof HTMLSelectElement || t instanceof HTMLTextAreaElement || t.isContentEditable;
+}
+
+// The keyboard shortcuts of the workspace; none while a dialog is open.
+function scorciatoia(e: KeyboardEvent): void {
+  if (e.defaultPrevented || dialogoAperto()) return;
+  const s = documento.stato;
+  if ((e.key === "Delete" || e.key === "Backspace") && s.selectedRedactionId !== null && !inCampo(e.target)) {
+    e.preventDefault();
+    void documento.removeRedaction(s.selectedRedactionId);
+    return;
+  }
+  if (s.document === null) return;
+  if ((e.ctrlKey || e.metaKey) && !e.altKey) {
+    const k = e.key;
+    if (k === "=" || k === "+") documento.zoomPiu();
+    else if (k === "-" || k === "_") documento.zoomMeno();
+    else if (k === "0") documento.setZoom(1);
+    else if ((k === "z" || k === "Z") && !e.shiftKey && !inCampo(e.target)) void documento.annullaUltima();
+    else return;
+    e.preventDefault();
+    return;
+  }
+  if (e.altKey || e.ctrlKey || e.metaKey || inCampo(e.target)) return;
+  if (e.key === "Escape" || e.key === "v" || e.key === "V") documento.setModo("seleziona");
+  else if (e.key === "r" || e.key === "R") documento.setModo("area");
+  else if (e.key === "t" || e.key === "T") documento.setModo("testo");
+}
+
+// Events, the context menu, the close request and the shortcuts, installed once with the screen.
+function useComportamentoPagina(): void {
+  useEffect(() => {
+    const via = [
+      ascolta("avanzamento", (p) => avanzamento.registra(p)),
+      ascolta("blocco-riga", (p) => {
+        const riga = p as { stato?: unknown; id_documento?: unknown } | null;
+        if (riga !== null && riga.stato !== "in_preparazione" && typeof riga.id_documento === "string") {
+          avanzamento.dimentica(riga.id_documento);
+        }
+      }),
+      ascolta("apri-da-sistema", () => void documento.richiestaApertura()),
+      ascolta("ingresso-trascinamento", (p) => ingresso.imposta(p === "dentro")),
+      ascolta("ingresso-lavoro", (p) => ingresso.impostaLavoro(p === true)),
+      ascolta("ingresso-esito", (p) => ingresso.applicaDaRilascio(p as unknown as EsitoIngresso)),
+      ascolta("ingresso-errore", (p) => ingresso.errore(p)),
+      ascolta(EVENTO_CHIUSURA, () => documento.richiestaChiusura()),
+    ];
+    void documento.richiestaApertura();
+    const menu = (e: MouseEvent) => {
+      const t = e.target;
+      if (t instanceof HTMLElement && (t.tagName === "INPUT" || t.tagName === "TEXTAREA" || t.isContentEditable)) return;
+      e.preventDefault();
+    };
+    document.addEventListener("contextmenu", menu);
+    document.addEventListener("keydown", scorciatoia);
+    return () => {
+      for (const v of via) v();
+      document.removeEventListener("contextmenu", menu);
+      document.removeEventListener("keydown", scorciatoia);
+    };
+  }, []);
+}
+
+// Tells the back end which screen receives dropped files.
+function useSchermata(documentoAperto: boolean): void {
+  useEffect(() => {
+    chiama("ingresso_schermata", { schermata: documentoAperto ? "documento" : "iniziale" }).catch(() => {});
+  }, [documentoAperto]);
+}
+
+export function App() {
+  useLingua();
+  const s = useDocumento();
+  useIngresso();
+  useComportamentoPagina();
+  useSchermata(s.document !== null);
+  const [info, setInfo] = useState(false);
+  const [confermaPer, setConfermaPer] = useState<string | null>(null);
+  const esportaRef = useRef<HTMLButtonElement>(null);
+  const doc = s.document;
+  const pagina = doc?.pages[s.currentPage];
+
+  const esporta = () => {
+    if (doc === null) return;
+    if (exportChiedeConferma(s)) setConfermaPer(doc.id);
+    else void documento.runExport();
+  };
+  const chiudiConferma = (esportaOra: boolean) => {
+    const per = confermaPer;
+    setConfermaPer(null);
+    esportaRef.current?.focus();
+    if (esportaOra && per !== null && documento.stato.document?.id === per) void documento.runExport();
+  };
+
+  return (
+    <div class="app">
+      <Barra s={s} esporta={esporta} esportaRef={esportaRef} />
+      <Avvisi s={s} />
+      <div class="corpo">
+        <main class="colonna-pagina">
+          {doc !== null && pagina !== undefined ? (
+            <>
+              <StrumentiPagina s={s} />
+              <Visore
+                documentId={doc.id}
+                pagina={pagina}
+                currentPage={s.currentPage}
+                redazioni={s.redactions.filter((r) => r.page === pagina.index)}
+                proposte={s.entities.filter((e) => e.page === pagina.index && !e.accepted)}
+                selezionata={s.selectedRedactionId}
+                modo={s.modo}
+                zoom={s.zoom}
+                isDetecting={s.isDetecting}
+              />
+            </>
+          ) : (
+            <p class="vuoto">{traduci("app.vuoto")}</p>
+          )}
+        </main>
+        <aside class="colonna-lato">
+          <OpzioniExport s={s} />
+          <Pannello s={s} />
+        </aside>
+      </div>
+      <footer class="piede">
+        <button type="button" onClick={() => setInfo(true)}>
+          {traduci("info.apri")}
+        </button>
+      </footer>
+      {info && <DialogoInfo chiudi={() => setInfo(false)} />}
+      {confermaPer !== null && doc?.id === confermaPer && <DialogoConfermaExport stato={s} chiudi={chiudiConferma} />}
+      {s.exportReport !== null && <DialogoRapporto report={s.exportReport} documentId={doc?.id ?? null} />}
+      {s.confermaPendente !== null && <DialogoPerdi />}
+      {s.passwordPrompt !== null && <DialogoPassword stato={s} />}
+    </div>
+  );
+}
