@@ -39,8 +39,8 @@ class DocumentCommandsTest : public testing::SessionTest {
 };
 
 TEST_F(DocumentCommandsTest, RenderPageAnswersBytesOrEnvelopes) {
-  const Uuid id = open_managed(testing::make_layout_pdf(
-      testing::DocumentLayout{.pages = {testing::PageLayout{.media = {0, 0, 72, 36}}}}));
+  const Uuid id = open_managed(
+      testing::make_layout_pdf(testing::DocumentLayout{.pages = {testing::PageLayout{.media = {0, 0, 72, 36}}}}));
   const auto image = call("render_page", {{"documentId", id.to_string()}, {"page", 0}, {"dpi", 144}});
   ASSERT_TRUE(image.risolta) << image.json;
   EXPECT_EQ(image.byte.size(), 8u + 144u * 72u * 3u);
@@ -48,8 +48,9 @@ TEST_F(DocumentCommandsTest, RenderPageAnswersBytesOrEnvelopes) {
 
   const auto dpi = call("render_page", {{"documentId", id.to_string()}, {"page", 0}, {"dpi", 71}});
   EXPECT_FALSE(dpi.risolta);
-  EXPECT_EQ(dpi.json,
-            R"j({"category":"parametro","code":"dpi_non_valido","message":"risoluzione non valida: 71 dpi (ammesso 72-1200)"})j");
+  EXPECT_EQ(
+      dpi.json,
+      R"j({"category":"parametro","code":"dpi_non_valido","message":"risoluzione non valida: 71 dpi (ammesso 72-1200)"})j");
   const auto page = call("render_page", {{"documentId", id.to_string()}, {"page", 1}, {"dpi", 72}});
   EXPECT_EQ(json::parse(page.json)["code"], "pagina_fuori_intervallo");
   const auto unknown = call("render_page", {{"documentId", random_uuid_v4().to_string()}, {"page", 0}, {"dpi", 72}});
@@ -82,7 +83,8 @@ TEST(ProgressEvent, CarriesTheDocumentThePhaseAndThePage) {
   const auto sent = eventi.copia();
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].first, "avanzamento");
-  EXPECT_EQ(sent[0].second, R"({"id_documento":"0f8fad5b-d9cb-469f-a165-70867728950e","fase":"ocr","pagina":1,"pagine":3})");
+  EXPECT_EQ(sent[0].second,
+            R"({"id_documento":"0f8fad5b-d9cb-469f-a165-70867728950e","fase":"ocr","pagina":1,"pagine":3})");
 }
 
 }  // namespace
