@@ -1,6 +1,7 @@
 // Opening a PDF the way a document is opened for analysis: the signature and tail check, then PDFium
 // through the engine, the page sizes, the words of the text layer, form fields and annotations, and
-// a rendering at a low resolution, for the first pages.
+// a rendering at a low resolution, for the first pages, and the pre-flight measurement of the words
+// on that rendering.
 // Input: the file.
 
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include "quarvelo/pdf-engine/render.hpp"
 #include "quarvelo/pdf-engine/tail_check.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
+#include "sessions/preflight_zones.hpp"
 
 using namespace quarvelo;
 
@@ -29,6 +31,18 @@ void check_words(const std::vector<PageWord>& words, PageIndex page) {
   }
 }
 
+// The pre-flight check's measurement as it runs on each page: every uniform word box lands in one zone.
+void measure_preflight_page(const std::vector<PageWord>& words, const PageRaster& raster, PageIndex page) {
+  const RasterRgb image{raster.rgb, raster.width, raster.height};
+  std::vector<UniformBox> uniform;
+  for (const PageRect& box : measured_boxes(words)) {
+    if (auto measured = measure_box(image, LOW_DPI / 72.0, box)) uniform.push_back(*measured);
+  }
+  std::uint64_t boxes = 0;
+  for (const PreflightZone& zone : zones_of_page(uniform, page)) boxes += zone.boxes;
+  if (boxes != uniform.size()) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -41,9 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint32_t pages = pdf_page_count(*document);
   for (PageIndex page = 0; page < std::min(pages, MAX_PAGES); ++page) {
     (void)page_size(*document, page);
-    if (const auto words = extract_page_text(*document, page)) check_words(*words, page);
+    const auto words = extract_page_text(*document, page);
+    if (words) check_words(*words, page);
     if (const auto raster = render_pdf_page(*document, page, LOW_DPI, page % 2 == 0)) {
       if (raster->rgb.size() != std::size_t{raster->width} * raster->height * 3) std::abort();
+      if (words) measure_preflight_page(*words, *raster, page);
     }
   }
   return 0;
