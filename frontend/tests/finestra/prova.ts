@@ -150,13 +150,15 @@ const prova = {
     return true;
   },
   // Page images from the window's own render_page, not from the back end in memory.
-  paginaReale: (si: boolean) => {
+  paginaReale: (si: boolean, documento: string) => {
     paginaReale = si;
+    documentoReale = documento;
     return true;
   },
 };
 
 let paginaReale = false;
+let documentoReale = "";
 let immagineFallisce = false;
 let conteggio: { fotogrammi: number; render: number; t: number } | null = null;
 
@@ -187,7 +189,10 @@ function trasportoFinto(b: BackendFinto): Trasporto {
         const e = { category: "motore", code: "render_fallito", params: { reason: "prova" }, message: "x" };
         return { stato: 400, corpo: new TextEncoder().encode(JSON.stringify(e)).buffer as ArrayBuffer };
       }
-      if (paginaReale) return trasportoFinestra.comandoByte(nome, argomenti);
+      if (paginaReale) {
+        // The page of the document the window really holds, whatever the back end in memory calls it.
+        return trasportoFinestra.comandoByte(nome, { ...argomenti, documentId: documentoReale });
+      }
       try {
         const r = (await b.chiama(nome, argomenti)) as Uint8Array;
         return { stato: 200, corpo: r.slice().buffer };

@@ -20,6 +20,7 @@
 #include "finestra_di_prova.hpp"
 #include "quarvelo/pdf-engine/render.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
+#include "sessions/sessions.hpp"
 #include "shell/applicazione_gtk.hpp"
 
 namespace quarvelo {
@@ -30,6 +31,9 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 
 json stato() { return js("return prova.stato();"); }
+
+// The id of the generated letter's session, whose pages the viewer tests ask the window for.
+std::string id_lettera;
 
 GdkWindow* finestra() { return gtk_widget_get_window(gtk_widget_get_toplevel(GTK_WIDGET(vista))); }
 
@@ -447,7 +451,7 @@ TEST(Interfaccia, TheLanguageChangesEveryText) {
 // The image comes from the real PDF engine through the app's scheme (the render_page body below
 // renders a generated two-page letter); only the session behind it is the back end in memory.
 TEST(Interfaccia, ViewerTiming) {
-  ASSERT_EQ(js("return prova.paginaReale(true);"), true);
+  ASSERT_EQ(js("return prova.paginaReale(true, '" + id_lettera + "');"), true);
   tasto(GDK_KEY_0, GDK_CONTROL_MASK);
   js("return await prova.misuraCambioPagina(1);");
   std::vector<double> tempi;
@@ -461,7 +465,9 @@ TEST(Interfaccia, ViewerTiming) {
       tempi[tempi.size() / 2], tempi.back(), tempi.size());
   const json parti =
       js("const t0 = performance.now(); const r = await fetch('/_comandi/render_page', {method: 'POST', body: "
-         "JSON.stringify({documentId: 'x', page: 0, dpi: 150})});"
+         "JSON.stringify({documentId: '" +
+         id_lettera +
+         "', page: 0, dpi: 150})});"
          "const t1 = performance.now(); const b = await r.arrayBuffer(); const t2 = performance.now(); return "
          "{risposta: t1 - t0, corpo: t2 - t1, byte: b.byteLength};");
   std::printf("  of which one answer alone: %.0f ms until the answer starts, %.0f ms for its %d bytes\n",
@@ -475,7 +481,7 @@ TEST(Interfaccia, ViewerTiming) {
 // 300 pages with 3,000 findings: the panel shows them all, and selecting all of them sends one review
 // after another while the panel renders at most once per frame.
 TEST(Interfaccia, ThreeThousandFindingsStayResponsive) {
-  ASSERT_EQ(js("return prova.paginaReale(false);"), true);
+  ASSERT_EQ(js("return prova.paginaReale(false, '');"), true);
   const auto inizio = std::chrono::steady_clock::now();
   clic_su(".barra .strumenti button:nth-child(1)");
   ASSERT_TRUE(attendi_che([] { return stato()["documento"] == "grande.pdf" && stato()["analisi"] == false; },
@@ -498,26 +504,16 @@ TEST(Interfaccia, ThreeThousandFindingsStayResponsive) {
   EXPECT_LE(f["render"].get<int>(), f["fotogrammi"].get<int>() + 1);
 }
 
-// A stand-in for the sessions' render_page: the real engine renders the pages of one generated letter.
-void registra_rendering(Dispatcher& d, const fs::path& pdf) {
+// The generated letter opened as a real session of the window's application state, so that the
+// page images come from the window's own render_page. Its id is what the page asks for.
+std::string sessione_lettera(ApplicazioneGtk& app, const fs::path& pdf) {
+  auto stato = app.app().stati().trova<AppState>();
+  if (!stato) throw std::runtime_error("the window has no application state");
   auto aperto = open_pdf_locked(pdf.string());
   if (!aperto) throw std::runtime_error("the letter did not open: " + aperto.error().message());
-  auto documento = std::make_shared<EngineDocument>(std::move(*aperto));
-  d.registra("render_page", [documento](Chiamata& c) -> EsitoComando {
-    auto pagina = c.argomenti.u32("page");
-    if (!pagina) return std::unexpected(pagina.error());
-    auto dpi = c.argomenti.u32("dpi");
-    if (!dpi) return std::unexpected(dpi.error());
-    auto r = render_pdf_page(*documento, *pagina, *dpi, false);
-    if (!r) return std::unexpected(Rifiuto(errore_da_motore(r.error())));
-    std::vector<std::uint8_t> byte(8);
-    for (int i = 0; i < 4; ++i) {
-      byte[i] = static_cast<std::uint8_t>(r->width >> (8 * i));
-      byte[4 + i] = static_cast<std::uint8_t>(r->height >> (8 * i));
-    }
-    byte.insert(byte.end(), r->rgb.begin(), r->rgb.end());
-    return Risposta(std::move(byte));
-  });
+  auto id = insert_session(*stato, std::move(*aperto), pdf);
+  if (!id) throw std::runtime_error("the letter is no session: " + id.error().message());
+  return id->to_string();
 }
 
 }  // namespace
@@ -553,7 +549,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 40; ++i) pagina.runs.push_back(TextRun{riga, 72, 770.0 - i * 17});
     lettera.pages.push_back(pagina);
   }
-  registra_rendering(app.dispatcher(), casa.write("lettera.pdf", make_pdf(lettera)));
+  id_lettera = sessione_lettera(app, casa.write("lettera.pdf", make_pdf(lettera)));
   const char* args[] = {"quarvelo", nullptr};
   const int codice = app.esegui(1, const_cast<char**>(args));
   return codice != 0 ? codice : esito;
