@@ -22,9 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (photo.error() == DecodificaFallita::Interrotta) std::abort();
     return 0;
   }
-  // What decodes is a JPEG or PNG of the size its header declares, turned by its orientation.
+  // What decodes is a JPEG or PNG of the size its header declares, turned by its orientation. (The
+  // size limits are the caller's: the import refuses a photo by its declared size before decoding.)
   if (kind.tipo != TipoContenuto::Tipo::Jpeg && kind.tipo != TipoContenuto::Tipo::Png) std::abort();
-  if (!declared || !dimensioni_ammesse(*declared)) std::abort();
+  if (!declared) std::abort();
   const bool turned = orientation >= 5;
   if (photo->larghezza != (turned ? declared->altezza : declared->larghezza) ||
       photo->altezza != (turned ? declared->larghezza : declared->altezza)) {
