@@ -18,72 +18,21 @@
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/pdf-engine/render.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
-#include "sample_letters.hpp"
+#include "sample_documents.hpp"
 #include "sessions/sessions.hpp"
 
 namespace {
 
 using namespace quarvelo;
+using bench::open;
+using bench::page_images;
+using bench::scanned_document;
+using bench::text_document;
 using Clock = std::chrono::steady_clock;
 constexpr std::uint32_t DPI = 300;
 constexpr const char* SYSTEM_TESSERACT = "/usr/bin/tesseract";
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-std::string text_document(int pages) {
-  testing::DocumentSpec layout;
-  for (int i = 0; i < pages; ++i) {
-    testing::PageSpec page;
-    page.extra_content = bench::letter_content(i, page.runs);
-    layout.pages.push_back(std::move(page));
-  }
-  return testing::make_pdf(layout);
-}
-
-EngineDocument open(const testing::TempDir& dir, const std::string& name, const std::string& bytes) {
-  auto document = open_pdf_locked(dir.write(name, bytes).string());
-  if (!document) throw std::runtime_error(document.error().message());
-  return std::move(*document);
-}
-
-// The page images the analysis reads by OCR: every page at 300 dpi, in grey.
-std::vector<OcrImage> page_images(const EngineDocument& document, std::uint32_t pages) {
-  std::vector<OcrImage> images;
-  for (PageIndex p = 0; p < pages; ++p) {
-    auto raster = render_pdf_page(document, p, DPI, true);
-    auto size = page_size(document, p);
-    if (!raster || !size) throw std::runtime_error("rendering failed");
-    images.push_back(rgb_to_pgm(*raster, size->displayed_width(), size->displayed_height(), p, DPI));
-  }
-  return images;
-}
-
-// The letters as a scan: each page one degraded grey image, without a text layer.
-std::string scanned_document(const testing::TempDir& dir, int pages) {
-  const EngineDocument letters = open(dir, "lettere.pdf", text_document(pages));
-  testing::PdfBuilder pdf;
-  const int catalog = pdf.reserve();
-  const int tree = pdf.reserve();
-  std::string kids;
-  int n = 0;
-  for (OcrImage& image : page_images(letters, static_cast<std::uint32_t>(pages))) {
-    bench::degrade_like_a_scan(image, static_cast<std::uint32_t>(++n));
-    const std::size_t pixels = image.width * image.height;
-    const int xobject = pdf.add_flate_stream(
-        fmt::format("/Type /XObject /Subtype /Image /Width {} /Height {} /ColorSpace /DeviceGray /BitsPerComponent 8",
-                    image.width, image.height),
-        std::string_view(reinterpret_cast<const char*>(image.pgm.data() + image.pgm.size() - pixels), pixels));
-    const int content = pdf.add_stream("", "q 595 0 0 842 0 0 cm /Im1 Do Q\n");
-    const int page = pdf.add(
-        fmt::format("<< /Type /Page /Parent {} 0 R /MediaBox [0 0 595 842] /Resources << /XObject << /Im1 {} 0 R >> >> "
-                    "/Contents {} 0 R >>",
-                    tree, xobject, content));
-    kids += fmt::format("{} 0 R ", page);
-  }
-  pdf.set(tree, fmt::format("<< /Type /Pages /Kids [{}] /Count {} >>", kids, pages));
-  pdf.set(catalog, fmt::format("<< /Type /Catalog /Pages {} 0 R >>", tree));
-  return pdf.build(catalog);
-}
 
 double plain_tesseract_seconds(const testing::TempDir& dir, const std::vector<OcrImage>& images) {
   double total = 0;

@@ -44,3 +44,6 @@ pkg_check_modules(ONIGURUMA REQUIRED IMPORTED_TARGET oniguruma)
 
 # JSON: the saved batch selection, the views sent to the front end, tokenizer.json.
 find_package(nlohmann_json REQUIRED)
+
+# zlib: the self-check's scanned test page is a Flate stream.
+find_package(ZLIB REQUIRED)

@@ -12,14 +12,6 @@ namespace {
 
 double word_height(const PageWord& w) { return w.rect.y1 - w.rect.y0; }
 
-// The smallest x0 of the line's words, NaN ignored; `none` for a line without a usable x0.
-double line_left(const PageLine& line, double none) {
-  double left = std::numeric_limits<double>::infinity();
-  for (const PageWord* w : line.words)
-    if (!std::isnan(w->rect.x0)) left = std::min(left, w->rect.x0);
-  return std::isinf(left) && left > 0 ? none : left;
-}
-
 struct LineBand {
   double centre = 0;
   double height = 0;
@@ -106,6 +98,11 @@ std::optional<std::size_t> cell_to_the_right(std::span<const PageLine> lines, st
 
 bool wide_gap_between(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t i,
                       std::size_t j) {
+  return gap_wider_than(words, tokens, i, j, 1.2);
+}
+
+bool gap_wider_than(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t i,
+                    std::size_t j, double heights) {
   if (i >= tokens.size() || j >= tokens.size()) return false;
   const std::size_t wi = tokens[i].word_index, wj = tokens[j].word_index;
   if (wi == wj || wi >= words.size() || wj >= words.size()) return false;
@@ -113,7 +110,14 @@ bool wide_gap_between(std::span<const PageWord* const> words, std::span<const Li
   const PageWord& b = *words[wj];
   const double ha = word_height(a), hb = word_height(b);
   const double h = std::isnan(hb) ? ha : std::isnan(ha) ? hb : std::max(ha, hb);
-  return b.rect.x0 - a.rect.x1 > 1.2 * h;
+  return b.rect.x0 - a.rect.x1 > heights * h;
+}
+
+double line_left(const PageLine& line, double none) {
+  double left = std::numeric_limits<double>::infinity();
+  for (const PageWord* w : line.words)
+    if (!std::isnan(w->rect.x0)) left = std::min(left, w->rect.x0);
+  return std::isinf(left) && left > 0 ? none : left;
 }
 
 std::vector<double> aligned_line_gaps(std::span<const PageLine> lines) {

@@ -117,3 +117,36 @@ TEST(SearchTermForms, LengthAndNormalForm) {
 
 }  // namespace
 }  // namespace quarvelo
+
+namespace quarvelo {
+namespace {
+
+// Every occurrence a search finds is recognised again by its stored value, and nothing else is.
+TEST(ValueMatchesTerm, AFoundOccurrenceMatchesItsTermAgain) {
+  struct Case {
+    std::vector<std::string> page;
+    const char* term;
+  } cases[] = {
+      {{"dell'Acqua", "acqua", "Acqua-Viva", "ACQUA."}, "acqua"},
+      {{"l\u2019avvocato", "Avvocato,"}, " AVVOCATO "},
+      {{"Rossi-Bianchi", "Rossi", "«Rossi»"}, "rossi"},
+      {{"Anna", "Rossi", "anna", "rossi!"}, "anna rossi"},
+      {{"dell'acqua-viva"}, "viva"},
+  };
+  for (const Case& c : cases) {
+    const auto found = find_search_term(line(c.page), c.term, RuleId{});
+    ASSERT_FALSE(found.empty()) << c.term;
+    for (const Detection& d : found) EXPECT_TRUE(value_matches_term(d.normalized_value, c.term)) << d.normalized_value;
+  }
+  struct Miss {
+    const char* value;
+    const char* term;
+  } misses[] = {
+      {"dell'acqua", "dell"},       {"acquario", "acqua"}, {"anna rossi", "anna"}, {"anna", "anna rossi"},
+      {"rossi anna", "anna rossi"}, {"", "acqua"},         {"acqua", "..."},       {"acqua ", "acqua"},
+  };
+  for (const Miss& m : misses) EXPECT_FALSE(value_matches_term(m.value, m.term)) << m.value << " / " << m.term;
+}
+
+}  // namespace
+}  // namespace quarvelo

@@ -40,6 +40,21 @@ inline std::vector<PageWord> row_words(std::string_view text, double x, double y
   return words;
 }
 
+// A row of a page as `row_words` lays it out, 5 points between words (too far to be pieces of one
+// word); "||" starts the next table cell 50 points further on.
+inline std::vector<PageWord> cells_row(std::string_view text, double x, double y, PageIndex page = 0) {
+  std::vector<PageWord> words;
+  for (std::string_view part : whitespace_spans(text)) {
+    if (part == "||") {
+      x += 50;
+      continue;
+    }
+    words.push_back(word_of(part, x, y, false, page));
+    x = words.back().rect.x1 + 5;
+  }
+  return words;
+}
+
 // Appends the words of b to a.
 inline void append_words(std::vector<PageWord>& a, const std::vector<PageWord>& b) {
   a.insert(a.end(), b.begin(), b.end());

@@ -136,13 +136,26 @@ ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, cons
   }
   struct stat target {};
   if (::stat(destination.c_str(), &target) != 0) return io(destination, last_error());
+  // What the name leads to is compared first, so that a link to the source is refused as the source
+  // itself. Its identity needs no open: a destination the user cannot read is still compared.
+  const IdentitaFile existing{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
+  if (existing == *current) return fail(ErroreExport::DestinazioneUgualeOriginale{});
+  for (const IdentitaFile& protetto : identita.protetti)
+    if (existing == protetto) return fail(ErroreExport::DestinazioneUgualeOriginale{});
   if (!S_ISREG(entry.st_mode) || !S_ISREG(target.st_mode)) {
     return io(destination, make_error_code(ErroreFileExport::DestinazioneNonRegolare));
   }
-  // The entry is the file itself (not a link), so its identity needs no open: a destination the
-  // user cannot read is still compared.
-  const IdentitaFile existing{static_cast<std::uint64_t>(entry.st_dev), static_cast<std::uint64_t>(entry.st_ino)};
-  if (existing == *current) return fail(ErroreExport::DestinazioneUgualeOriginale{});
+  return {};
+}
+
+ExportResult<void> verifica_cartella_destinazione(const std::filesystem::path& destination) {
+  const std::filesystem::path folder = destination.parent_path();
+  if (folder.empty()) return fail(ErroreExport::SenzaCartella{destination});
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return io(folder, last_error());
+  if (!S_ISDIR(st.st_mode)) return io(folder, std::make_error_code(std::errc::not_a_directory));
+  // The temporary file is created in the folder: writing and entering it are both needed.
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return io(folder, last_error());
   return {};
 }
 

@@ -138,7 +138,10 @@ ExportResult<EsitoRaster> write_raster_pdf(const EngineDocument& document, const
                                            const std::filesystem::path& destination) {
   auto source_held = hold_source(source);
   if (!source_held) return std::unexpected(source_held.error());
+  source_held->identita.protetti = std::move(opzioni.file_protetti);
   const IdentitaOriginale& original = source_held->identita;
+  // A folder that cannot take the file fails now, naming the folder, not after every page was rendered.
+  if (auto folder = verifica_cartella_destinazione(destination); !folder) return std::unexpected(folder.error());
   if (auto checked = verifica_destinazione(original, destination); !checked) return std::unexpected(checked.error());
   struct stat existing {};
   if (opzioni.senza_sovrascrivere && ::lstat(destination.c_str(), &existing) == 0) return io(destination, EEXIST);

@@ -99,9 +99,11 @@ TEST_F(PubblicazioneTest, TheSourceUnderAnyNameIsNeverADestination) {
   fs::create_directory(dir_.path() / "sotto");
   fs::create_hard_link(source_, dir_.path() / "collegamento.pdf");
   fs::create_directory_symlink(dir_.path(), dir_.path() / "sotto" / "su");
+  fs::create_symlink(source_, dir_.path() / "link-originale.pdf");
   const fs::path names[] = {
       source_,
       dir_.path() / "collegamento.pdf",
+      dir_.path() / "link-originale.pdf",
       dir_.path() / "sotto" / ".." / "originale.pdf",
       dir_.path() / "sotto" / "su" / "originale.pdf",
   };

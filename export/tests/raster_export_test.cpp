@@ -1,6 +1,7 @@
 #include "quarvelo/export/raster_export.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cmath>
 
@@ -359,6 +360,51 @@ TEST_F(RasterExportTest, OverlongNameFailsBeforeAnyPageIsRendered) {
   EXPECT_EQ(calls, 0);
   name.resize(name.size() - 2);
   ASSERT_TRUE(export_to(dir_.path() / (name + ".pdf"))) << "254 bytes fit";
+}
+
+TEST_F(RasterExportTest, FolderThatCannotTakeTheFileFailsBeforeAnyPageIsRendered) {
+  open_source(testing::make_simple_pdf(1));
+  dir_.write("un-file", "x");
+  struct Case {
+    fs::path destination;
+    std::string_view code;
+    // The path the failure names: the folder, never the temporary file.
+    fs::path named;
+  };
+  const Case cases[] = {
+      {dir_.path() / "manca" / "redatto.pdf", "export_io", dir_.path() / "manca"},
+      {dir_.path() / "un-file" / "redatto.pdf", "export_io", dir_.path() / "un-file"},
+      {"redatto.pdf", "export_senza_cartella", "redatto.pdf"},
+  };
+  for (const Case& c : cases) {
+    int calls = 0;
+    auto result = export_to(c.destination, {Redaction{.rect = {72, 100, 120, 120}}}, 72, {}, poppler_reader(&calls));
+    ASSERT_FALSE(result) << c.destination;
+    EXPECT_EQ(result.error().code(), c.code);
+    EXPECT_EQ(calls, 0) << "no page is rendered for " << c.destination;
+    if (const auto* io = std::get_if<ErroreExport::Io>(&result.error().variante)) {
+      EXPECT_EQ(io->percorso, c.named);
+    }
+    if (const auto* no = std::get_if<ErroreExport::SenzaCartella>(&result.error().variante)) {
+      EXPECT_EQ(no->percorso, c.named);
+    }
+  }
+}
+
+TEST_F(RasterExportTest, ProtectedFilesAreRefusedAsTheSourceIs) {
+  open_source(testing::make_simple_pdf(1));
+  const fs::path other = dir_.write("altro-aperto.pdf", "aperto altrove");
+  struct stat st {};
+  ASSERT_EQ(::stat(other.c_str(), &st), 0);
+  OpzioniRaster options;
+  options.file_protetti = {IdentitaFile{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)}};
+  for (const fs::path& destination : {other, dir_.path() / "." / "altro-aperto.pdf"}) {
+    auto result = export_to(destination, {}, 72, options);
+    ASSERT_FALSE(result) << destination;
+    EXPECT_EQ(result.error().code(), "destinazione_uguale_originale");
+  }
+  EXPECT_EQ(testing::read_file(other), "aperto altrove");
+  ASSERT_TRUE(export_to(output(), {}, 72, options));
 }
 
 TEST_F(RasterExportTest, EngineFailureNamesThePageAndEmptyDocumentsAreRefused) {

@@ -1,8 +1,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -44,6 +47,14 @@ struct EmbeddedFont::Face {
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0) return 0;
     return static_cast<double>(face->glyph->metrics.horiAdvance) * 1000.0 / face->units_per_EM;
   }
+  // The horizontal ink of a glyph in thousandths of the em, from its origin; none for a glyph that
+  // draws nothing.
+  std::optional<std::pair<double, double>> ink(std::uint32_t glyph) const {
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE) != 0) return std::nullopt;
+    const FT_Glyph_Metrics& m = face->glyph->metrics;
+    if (m.width <= 0 || m.height <= 0) return std::nullopt;
+    return std::pair{scaled(m.horiBearingX), scaled(m.horiBearingX + m.width)};
+  }
   double scaled(long units) const { return static_cast<double>(units) * 1000.0 / face->units_per_EM; }
 };
 
@@ -77,6 +88,21 @@ double EmbeddedFont::width(std::string_view utf8, double size) const {
   double total = 0;
   for (char32_t c : code_points(utf8)) total += face_->advance(face_->glyph(c));
   return total * size / 1000.0;
+}
+
+std::optional<std::pair<double, double>> EmbeddedFont::ink_extent(std::string_view utf8, double size) const {
+  std::optional<std::pair<double, double>> extent;
+  double pen = 0;
+  for (char32_t c : code_points(utf8)) {
+    const std::uint32_t glyph = face_->glyph(c);
+    if (const auto ink = face_->ink(glyph)) {
+      const double left = (pen + ink->first) * size / 1000.0, right = (pen + ink->second) * size / 1000.0;
+      extent =
+          extent ? std::pair{std::min(extent->first, left), std::max(extent->second, right)} : std::pair{left, right};
+    }
+    pen += face_->advance(glyph);
+  }
+  return extent;
 }
 
 double EmbeddedFont::ascent(double size) const { return face_->scaled(face_->face->ascender) * size / 1000.0; }

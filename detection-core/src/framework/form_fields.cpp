@@ -11,9 +11,7 @@ namespace quarvelo {
 namespace {
 
 constexpr std::string_view REASON_PERSON = FORM_FIELD_PERSON_REASON;
-constexpr std::string_view REASON_ADDRESS =
-    "campo di un modulo compilato il cui nome dichiara un recapito postale: riconosciuto da cio' che il modulo "
-    "dichiara, non dal valore digitato";
+constexpr std::string_view REASON_ADDRESS = motivi::MODULO_RECAPITO;
 
 // Parts of names that declare a person or an address, wherever they stand in the joined letters
 // ("Vor-Name", "NOME_1", "Wohnort"), and whole runs that do so only on their own ("Nom de famille",

@@ -12,8 +12,7 @@ namespace quarvelo {
 namespace qr {
 namespace {
 
-constexpr std::string_view QR_REASON =
-    "codice QR letto nell'immagine della pagina (anche la polizza QR-fattura): copre il codice intero";
+constexpr std::string_view QR_REASON = motivi::QR;
 
 // Below this size (in pixels) an outline is noise, not a readable symbol.
 constexpr double MIN_CODE_PIXELS = 4;

@@ -10,9 +10,7 @@
 namespace quarvelo {
 namespace {
 
-constexpr std::string_view SEARCH_REASON =
-    "corrisponde al termine che l'utente ha cercato: confronto per parole, senza badare a maiuscole ne' alla "
-    "punteggiatura ai bordi";
+constexpr std::string_view SEARCH_REASON = motivi::CERCA_UTENTE;
 constexpr std::string_view SEARCH_REASON_CODE = "oscura_ovunque";
 constexpr std::size_t ELISION_MAX_PREFIX = 7;
 
@@ -62,22 +60,32 @@ void add_hyphen_pieces(std::string_view form, std::vector<std::string>& variants
   }
 }
 
+// The forms under which a token with this key matches a term word: the key, the word after an
+// elision and the pieces between hyphens; sorted, without duplicates.
+std::vector<std::string> matching_forms(const std::string& key) {
+  std::vector<std::string> variants{key};
+  const std::optional<std::string> elided = elided_form(key);
+  if (elided) variants.push_back(*elided);
+  add_hyphen_pieces(key, variants);
+  if (elided) add_hyphen_pieces(*elided, variants);
+  std::sort(variants.begin(), variants.end());
+  variants.erase(std::unique(variants.begin(), variants.end()), variants.end());
+  return variants;
+}
+
 SearchToken search_token(std::string_view part, PageRect rect) {
   SearchToken token{.text = std::string(part), .key = search_key(part), .rect = rect};
-  token.variants.push_back(token.key);
-  const std::optional<std::string> elided = elided_form(token.key);
-  if (elided) token.variants.push_back(*elided);
-  add_hyphen_pieces(token.key, token.variants);
-  if (elided) add_hyphen_pieces(*elided, token.variants);
-  std::sort(token.variants.begin(), token.variants.end());
-  token.variants.erase(std::unique(token.variants.begin(), token.variants.end()), token.variants.end());
+  token.variants = matching_forms(token.key);
   return token;
+}
+
+bool matches_word(const std::vector<std::string>& variants, const std::string& word) {
+  return std::binary_search(variants.begin(), variants.end(), word);
 }
 
 bool matches_at(const std::vector<SearchToken>& tokens, std::size_t start, const std::vector<std::string>& term) {
   for (std::size_t i = 0; i < term.size(); ++i) {
-    const auto& variants = tokens[start + i].variants;
-    if (!std::binary_search(variants.begin(), variants.end(), term[i])) return false;
+    if (!matches_word(tokens[start + i].variants, term[i])) return false;
   }
   return true;
 }
@@ -137,6 +145,22 @@ std::vector<Detection> find_search_term(const std::vector<PageWord>& words, std:
     }
   }
   return found;
+}
+
+bool value_matches_term(std::string_view normalized_value, std::string_view term) {
+  const std::vector<std::string> term_words = split_words(term);
+  if (term_words.empty()) return false;
+  std::size_t i = 0;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t space = normalized_value.find(' ', start);
+    if (i == term_words.size()) return false;
+    const std::string key(normalized_value.substr(start, space - start));
+    if (!matches_word(matching_forms(key), term_words[i++])) return false;
+    if (space == std::string_view::npos) break;
+    start = space + 1;
+  }
+  return i == term_words.size();
 }
 
 bool term_long_enough(std::string_view term) {

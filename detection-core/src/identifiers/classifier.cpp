@@ -89,61 +89,48 @@ std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
   // windows of running text are refused here, before any test builds a string.
   if (std::ranges::none_of(text, [](char ch) { return is_ascii_digit_byte(ch) || ch == '@'; })) return std::nullopt;
   if (auto email = email_value(text)) {
-    return match(std::move(*email), "forma di indirizzo di posta valida (nessun checksum: la forma e' l'unica prova)",
-                 "email", 0.85f, EntityKindValue::Email);
+    return match(std::move(*email), motivi::EMAIL_FORMA, "email", 0.85f, EntityKindValue::Email);
   }
   const std::string compact = ascii_upper(remove_white_space(text));
   if (is_ch_iban(compact)) {
     if (has_qr_iid(compact)) {
-      return match(compact, "checksum IBAN mod-97 valido, IID nel range QR-fattura (30000-31999)", "ch_iban_qr", 1.0f,
-                   EntityKindValue::IbanCh);
+      return match(compact, motivi::IBAN_QR, "ch_iban_qr", 1.0f, EntityKindValue::IbanCh);
     }
-    return match(compact, "checksum IBAN mod-97 valido", "ch_iban", 1.0f, EntityKindValue::IbanCh);
+    return match(compact, motivi::IBAN_CH, "ch_iban", 1.0f, EntityKindValue::IbanCh);
   }
   if (is_foreign_iban(compact)) {
-    return match(compact, "checksum IBAN mod-97 valido e lunghezza attesa per il paese", "iban_internazionale", 1.0f,
-                 EntityKindValue::Iban);
+    return match(compact, motivi::IBAN_INT, "iban_internazionale", 1.0f, EntityKindValue::Iban);
   }
   if (is_avs13(text)) {
-    return match(remove_dots(text), "checksum EAN-13 valido", "ch_avs", 1.0f, EntityKindValue::Avs);
+    return match(remove_dots(text), motivi::AVS, "ch_avs", 1.0f, EntityKindValue::Avs);
   }
   if (is_old_avs(text, ".")) {
-    return match(digits_only(text),
-                 "numero AVS/AHV del formato vecchio (11 cifre, in uso fino al 2008): riconosciuto dalla forma, "
-                 "senza checksum",
-                 "ch_avs_vecchio", 0.7f, EntityKindValue::Avs);
+    return match(digits_only(text), motivi::AVS_VECCHIO, "ch_avs_vecchio", 0.7f, EntityKindValue::Avs);
   }
   if (check_uid(text)) {
-    return match(ascii_upper(remove_dots(strip_vat_suffix(text))), "checksum UID a pesi 5,4,3,2,7,6,5,4 valido",
-                 "ch_uid", 1.0f, EntityKindValue::Uid);
+    return match(ascii_upper(remove_dots(strip_vat_suffix(text))), motivi::UID, "ch_uid", 1.0f, EntityKindValue::Uid);
   }
   if (is_egrid(text)) {
-    return match(ascii_upper(text), "checksum EGRID mod-97 valido", "ch_egrid", 1.0f, EntityKindValue::Egrid);
+    return match(ascii_upper(text), motivi::EGRID, "ch_egrid", 1.0f, EntityKindValue::Egrid);
   }
   if (auto card = card_number(text)) {
-    return match(std::move(*card), "checksum di Luhn valido e IIN di un circuito riconosciuto", "carta_luhn", 1.0f,
-                 EntityKindValue::CartaCredito);
+    return match(std::move(*card), motivi::CARTA, "carta_luhn", 1.0f, EntityKindValue::CartaCredito);
   }
   if (is_special_plate(text)) {
-    return match(ascii_upper(text), "formato di targa speciale svizzera (militare, professionale o diplomatica)",
-                 "ch_targa_speciale", 0.6f, EntityKindValue::TargaCh);
+    return match(ascii_upper(text), motivi::TARGA_SPECIALE, "ch_targa_speciale", 0.6f, EntityKindValue::TargaCh);
   }
   if (parse_plate(text)) {
-    return match(ascii_upper(text), "sigla cantonale e numero di targa di formato valido", "ch_targa", 0.6f,
-                 EntityKindValue::TargaCh);
+    return match(ascii_upper(text), motivi::TARGA, "ch_targa", 0.6f, EntityKindValue::TargaCh);
   }
   if (auto phone = phone_from_token(text)) {
-    return match(std::move(*phone), "prefisso di rete svizzero riconosciuto (nessun checksum sul numero)",
-                 "ch_telefono", 0.5f, EntityKindValue::Telefono);
+    return match(std::move(*phone), motivi::TELEFONO, "ch_telefono", 0.5f, EntityKindValue::Telefono);
   }
   if (parse_postcode(text)) {
     const std::string_view digits = postcode_digits(text);
     if (npa_in_register(postcode_value(digits))) {
-      return match(std::string(digits), "NPA nel registro delle localita' assegnate (swisstopo)", "ch_npa", 0.75f,
-                   EntityKindValue::NpaCh);
+      return match(std::string(digits), motivi::NPA_REGISTRO, "ch_npa", 0.75f, EntityKindValue::NpaCh);
     }
-    return match(std::string(digits), "NPA nel range nominale 1000-9658, non nel registro delle localita'", "ch_npa",
-                 0.5f, EntityKindValue::NpaCh);
+    return match(std::string(digits), motivi::NPA_NOMINALE, "ch_npa", 0.5f, EntityKindValue::NpaCh);
   }
   return std::nullopt;
 }

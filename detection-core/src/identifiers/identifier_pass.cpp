@@ -4,8 +4,6 @@
 #include <array>
 #include <cmath>
 
-#include <fmt/format.h>
-
 #include "identifiers/pass_one.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
@@ -47,7 +45,7 @@ WordGap word_gap(const PageWord& prev, const PageWord& cur) {
 }
 
 std::string pieces_reason(std::string_view reason, std::size_t words) {
-  return fmt::format("{}{}scritto in {} pezzi di testo separati", reason, REASON_PART_SEPARATOR, words);
+  return std::string(reason) + pieces_suffix(words);
 }
 
 bool same_kind_page_value(const Detection& a, const Detection& b) {

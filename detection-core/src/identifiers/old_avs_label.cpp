@@ -11,8 +11,7 @@
 namespace quarvelo {
 namespace {
 
-constexpr std::string_view OLD_AVS_REASON =
-    "numero AVS/AHV del formato vecchio (11 cifre, in uso fino al 2008): riconosciuto dalla forma, senza checksum";
+constexpr std::string_view OLD_AVS_REASON = motivi::AVS_VECCHIO;
 constexpr std::string_view OLD_AVS_LABEL_CODE = "ch_avs_vecchio_etichetta";
 constexpr float OLD_AVS_LABEL_CONFIDENCE = 0.85f;
 // The old AVS number was looked up by its label at most this many parts before it.

@@ -128,13 +128,18 @@ bool is_salutation_line(std::string_view text) {
   return std::ranges::any_of(whitespace_spans(text), is_authority_word);
 }
 
+std::optional<std::string_view> postcode_in_token(std::string_view token) {
+  const std::string_view rest = strip_prefixes(strip_prefixes(trim_edge_punctuation(token), "CH-"), "ch-");
+  if (!parse_postcode(rest)) return std::nullopt;
+  return rest;
+}
+
 std::vector<std::string> locality_words_after_postcode(std::string_view text) {
   std::vector<std::string> words;
   bool after_postcode = false;
   for (std::string_view token : whitespace_spans(text)) {
     if (!after_postcode) {
-      const std::string_view t = strip_prefixes(strip_prefixes(trim_edge_punctuation(token), "CH-"), "ch-");
-      after_postcode = parse_postcode(t);
+      after_postcode = postcode_in_token(token).has_value();
       continue;
     }
     std::string lower = to_lower_full(trim_edge_punctuation(token));

@@ -11,20 +11,15 @@ namespace {
 
 // One row per reason, in the order of NameReason.
 constexpr std::array<NameReasonRow, 9> NAME_REASONS{{
-    {"ch_nome_dopo_titolo", 0.75f, false, "parole con l'iniziale maiuscola dopo un titolo (Herr, M., sig.ra ...)"},
+    {"ch_nome_dopo_titolo", 0.75f, false, motivi::NOME_TITOLO},
     {"ch_nome_dopo_etichetta", 0.75f, false, FORM_FIELD_PERSON_REASON},
     {"ch_nome_dopo_etichetta_minuscolo", 0.5f, true, FORM_FIELD_PERSON_REASON},
-    {"ch_nome_cognome_virgola_nome", 0.6f, false,
-     "\u00ABCognome, Nome\u00BB con il nome presente nell'elenco dei nomi di battesimo"},
-    {"ch_nome_di_battesimo", 0.5f, true, "2-3 parole maiuscole di cui una e' un nome di battesimo dell'elenco"},
-    {"ch_nome_con_iniziale", 0.45f, true,
-     "una iniziale puntata accanto a una parola maiuscola (S. Tervalm, Olvisse D.)"},
-    {"ch_nome_autore_iniziale", 0.4f, true, "cognome + iniziale in un elenco di pubblicazioni (Pradin G., Kolmer C.)"},
-    {"ch_nome_autore_citato", 0.4f, true,
-     "autore citato in una nota di dottrina (vgl. Fennrich, a.a.O.; BSK ZGB -Morvelin, Art. ...)"},
-    {"ch_nome_dopo_ruolo", 0.6f, true,
-     "nome di persona dopo un'etichetta di ruolo (Istante, Debitore, Gesuchsteller, Requ\u00E9rant ...): "
-     "riconosciuto dalla posizione, non da una lista di nomi"},
+    {"ch_nome_cognome_virgola_nome", 0.6f, false, motivi::NOME_COGNOME_VIRGOLA},
+    {"ch_nome_di_battesimo", 0.5f, true, motivi::NOME_BATTESIMO},
+    {"ch_nome_con_iniziale", 0.45f, true, motivi::NOME_INIZIALE},
+    {"ch_nome_autore_iniziale", 0.4f, true, motivi::NOME_AUTORE},
+    {"ch_nome_autore_citato", 0.4f, true, motivi::NOME_CITAZIONE},
+    {"ch_nome_dopo_ruolo", 0.6f, true, motivi::NOME_RUOLO},
 }};
 
 PageIndex page_of(LineWords words) { return words.empty() ? 0 : words.front()->page; }

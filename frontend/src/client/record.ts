@@ -166,3 +166,66 @@ export interface AppInfoDto {
   pdfium: string;
   licenze: string;
 }
+
+// A document of the batch as the back end shows it (also the payload of "blocco-riga").
+export interface RigaVista {
+  id: number;
+  nome: string;
+  stato: string;
+  motivi: string[];
+  errore: string | null;
+  id_documento: string | null;
+  firmato: boolean;
+  pagine: number;
+  uscita: string | null;
+  verifica: string;
+  origine: string;
+  da_foto: boolean;
+  nome_cambiato: boolean;
+  con_avviso: boolean;
+}
+
+// The check boxes switched off and maximum privacy; `avviso` tells how reading the saved file went.
+export interface Selezione {
+  caselle_disattivate: string[];
+  privacy_massima: boolean;
+  avviso?: string | null;
+}
+
+export interface NonTrattato {
+  origine: string;
+  motivo: string;
+  dettaglio: string | null;
+}
+
+export interface BloccoVista {
+  righe: RigaVista[];
+  in_corso: boolean;
+  selezione_congelata: Selezione | null;
+  rapporto: string | null;
+  nome_rapporto: string | null;
+  sottocartella: string | null;
+  max_file?: number | null;
+  residui: number;
+  nomi_cambiati: number;
+  non_trattati?: NonTrattato[] | null;
+}
+
+export interface Casella {
+  codice: string;
+  etichetta: string;
+}
+
+export interface RispostaStatoBlocco {
+  blocco: BloccoVista;
+  selezione: Selezione;
+  caselle: Casella[];
+}
+
+// What the export of the ready rows is about to do, waiting for the user's confirmation.
+export interface RiepilogoCartella {
+  pronti: number;
+  da_controllare: number;
+  selezione: Selezione;
+  ids_pronti: number[];
+}

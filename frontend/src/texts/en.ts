@@ -1,7 +1,7 @@
 // The English texts.
 import type { Chiave } from "./it";
 
-export const en: Partial<Record<Chiave, string>> = {
+export const en: Readonly<Record<Chiave, string>> = {
   "app.vuoto": "No document open. Open a PDF: you are shown the personal data found, and you choose what to redact.",
   "app.precedente": "Previous page",
   "app.successiva": "Next page",
@@ -98,7 +98,8 @@ export const en: Partial<Record<Chiave, string>> = {
   "modo.scelta": "Chosen text",
   "modo.togli_copertura": "Remove cover",
   "modo.annulla": "Undo",
-  "modo.nota_grigio": "Covers are grey here so that you can see beneath them; in the exported PDF they are solid black.",
+  "modo.nota_grigio":
+    "Covers are grey here so that you can see beneath them; in the exported PDF they are solid black.",
 
   "suggerimento.titolo": "Something missing?",
   "suggerimento.corpo":
@@ -130,7 +131,8 @@ export const en: Partial<Record<Chiave, string>> = {
 
   "export.suffisso": "-redacted",
   "export.opzioni": "Export options",
-  "export.opzioni_dpi": "More dots per inch give sharper pages and a larger file. 200 dpi is enough for most documents.",
+  "export.opzioni_dpi":
+    "More dots per inch give sharper pages and a larger file. 200 dpi is enough for most documents.",
 
   "pag.rendering": "Drawing the page…",
 
@@ -152,7 +154,8 @@ export const en: Partial<Record<Chiave, string>> = {
   "pan.non_analizzate_uno": "{n} page was not analysed.",
   "pan.non_analizzate_altro": "{n} pages were not analysed.",
   "pan.senza_testo_uno": "{n} page without readable text ({elenco}): no data was searched for there, check it by eye.",
-  "pan.senza_testo_altro": "{n} pages without readable text ({elenco}): no data was searched for there, check them by eye.",
+  "pan.senza_testo_altro":
+    "{n} pages without readable text ({elenco}): no data was searched for there, check them by eye.",
   "pan.ocr_uno": "{n} page read by text recognition ({elenco}), which can make mistakes.",
   "pan.ocr_altro": "{n} pages read by text recognition ({elenco}), which can make mistakes.",
   "pan.ocr_incompleta_uno": "{n} page read only in part ({elenco}): check it again by eye.",
@@ -163,7 +166,8 @@ export const en: Partial<Record<Chiave, string>> = {
     "The name model could not read the text: person names were looked for with the rules only. Check the names by eye.",
   "pan.modulo_uno": "{n} filled form field: its value was read as text of the page.",
   "pan.modulo_altro": "{n} filled form fields: their values were read as text of the page.",
-  "pan.non_esaustiva": "The automatic search helps, but it does not find everything: look at every page before you export.",
+  "pan.non_esaustiva":
+    "The automatic search helps, but it does not find everything: look at every page before you export.",
   "pan.fallita": "The search for data did not finish: what you see may be incomplete.",
   "pan.non_letto": "No page has readable text, so no data was searched for: cover by hand what must be redacted.",
   "pan.nessuna_entita": "No personal data found.",
@@ -198,6 +202,83 @@ export const en: Partial<Record<Chiave, string>> = {
   "ovunque.trovato_uno": "“{testo}”: {n} time, covered",
   "ovunque.trovato_altro": "“{testo}”: {n} times, covered",
 
+  "motivo.email_forma": "valid form of an email address (no checksum: the form is the only evidence)",
+  "motivo.iban_qr": "valid IBAN mod-97 checksum, IID in the QR-bill range (30000-31999)",
+  "motivo.iban_ch": "valid IBAN mod-97 checksum",
+  "motivo.iban_int": "valid IBAN mod-97 checksum and the length expected for the country",
+  "motivo.avs": "valid EAN-13 check digit",
+  "motivo.avs_vecchio":
+    "AHV/AVS number in the old format (11 digits, in use until 2008): recognised by its form, without a check digit",
+  "motivo.uid": "valid UID check digit with the weights 5,4,3,2,7,6,5,4",
+  "motivo.egrid": "valid EGRID mod-97 checksum",
+  "motivo.carta": "valid Luhn check digit and the IIN of a known card network",
+  "motivo.qr": "QR code read in the page image (also the payment part of a QR bill): covers the whole code",
+  "motivo.targa_speciale": "format of a special Swiss license plate (military, trade or diplomatic)",
+  "motivo.targa": "canton code and plate number in a valid format",
+  "motivo.telefono": "known Swiss network prefix (no check digit in the number)",
+  "motivo.npa_registro": "postcode in the register of assigned localities (swisstopo)",
+  "motivo.npa_nominale": "postcode in the nominal range 1000-9658, not in the register of localities",
+  "motivo.azienda": "company name recognised by its legal form",
+  "motivo.data_nascita": "date after a mention of birth (Geburtsdatum, geboren am, née le, data di nascita ...)",
+  "motivo.modulo_nome":
+    "field of a filled-in form whose name declares a person's name: recognised by what the form declares, not by the typed value",
+  "motivo.modulo_recapito":
+    "field of a filled-in form whose name declares a postal address: recognised by what the form declares, not by the typed value",
+  "motivo.cerca_utente":
+    "matches the term you searched for: compared word by word, ignoring capitals and punctuation at the edges",
+  "motivo.nome_blocco_registro":
+    "line above a postal address whose postcode is in the swisstopo register: recognised by its place in the block, not from a list of names",
+  "motivo.nome_blocco_nominale":
+    "line above a postal address whose postcode is only in the nominal range: recognised by its place in the block, not from a list of names",
+  "motivo.blocco_indirizzo":
+    "complete address block: the lines between the name and the postcode, covered with a single rectangle",
+  "motivo.nome_titolo": "capitalised words after a title (Herr, M., sig.ra ...)",
+  "motivo.nome_cognome_virgola": "“Surname, First name” with a first name from the list of first names",
+  "motivo.nome_battesimo": "2-3 capitalised words, one of them a first name from the list",
+  "motivo.nome_autore": "surname and initial in a list of publications (Brenzoni L., Tavernier A.)",
+  "motivo.nome_citazione": "author cited in a footnote (vgl. Marbach, a.a.O.; cfr. Soldini, op. cit.)",
+  "motivo.nome_iniziale": "an initial with a full stop next to a capitalised word (R. Dellacasa, Fontolan P.)",
+  "motivo.nome_modello":
+    "person name read by a local model (GLiNER) in the PDF's text, confirmed by the list of first names or by a surname repeated next to a known name",
+  "motivo.rif_checksum": "number with a valid check digit (QR reference, RF ISO 11649 or postal account)",
+  "motivo.rif_etichetta":
+    "number after a label (Geschäfts-Nr., N° du cas, numero di pratica, Grundstück-Nr., particella, Konto ...)",
+  "motivo.rif_forma": "unmistakable form of a case number (Federal Supreme Court, courts of Zurich, Ticino, Geneva)",
+  "motivo.loc_registro_cella":
+    "locality from the swisstopo register for the postcode in the cell to the left, on the same line or on the line above",
+  "motivo.loc_bassa_destra":
+    "known locality or variant after a postcode that ends its line (cell to the right or line below): low confidence",
+  "motivo.via_riga_logica":
+    "street in the cell to the left of a valid postcode with its locality, on the same table line: only the street's words",
+  "motivo.loc_ripetuta":
+    "locality already recognised with a strong anchor (valid postcode from the register, also in the next cell) that appears again on the same page: low confidence",
+  "motivo.loc_dopo_domicilio_cella":
+    "locality in the cell to the right of a label for residence, birthplace or place of origin: no postcode, so low confidence",
+  "motivo.loc_variante":
+    "capitalised word after a postcode from the register, even if it is not that register's locality (variant, hamlet, compound): low confidence",
+  "motivo.loc_dopo_npa":
+    "locality right after a valid postcode: name from the swisstopo register, covered even when it stands in a cell of its own",
+  "motivo.via_riga_npa":
+    "house number and words right before a valid postcode on the same line: recognised by position, not from a list",
+  "motivo.via_sopra_npa":
+    "line with words and a house number above a valid postcode: recognised by position, even without a name above",
+  "motivo.via_senza_civico":
+    "line above a valid postcode and below a name that looks like a locality or a street without a house number: low confidence",
+  "motivo.loc_dopo_domicilio":
+    "locality after a mention of residence, birthplace or place of origin: no postcode, so low confidence",
+  "motivo.via_lessico":
+    "street word from the lexicon (de, fr, it) with a house number: no postcode on the line, so low confidence",
+  "motivo.via_ancorata":
+    "capitalised words and a house number, without a street word, anchored to a postcode with its locality or to a strong cue (Baugesuch, domicilie, wohnhaft)",
+  "motivo.casella_postale": "post office box with its number, in or next to an address block (postcode with locality)",
+  "motivo.nome_ruolo":
+    "person name after a role label (Istante, Debitore, Gesuchsteller, Requérant ...): recognised by position, not from a list of names",
+  "motivo.complemento_indirizzo":
+    "address addition attached to an address with a postcode (interno, scala, piano, appartamento, Wohnung, Stock, étage, c/o)",
+  "motivo.invisibile": "invisible text on the page (hidden layer)",
+  "motivo.azienda_irregolare": "irregular name, on two lines or of a single word: to check",
+  "motivo.jahrgang": "“Jahrgang” can be the vintage of a wine or the volume of a journal",
+  "motivo.senza_etichetta": "without a label the form alone is not enough: to check",
   "motivo.pezzi": "written in {n} separate pieces of text",
 
   "err.sconosciuto": "Unknown error.",
@@ -290,10 +371,290 @@ export const en: Partial<Record<Chiave, string>> = {
   "tipo.cercato_da_te": "Searched by you",
   "tipo.nomi_file": "Also redact in file names",
 
+  "guida.apri": "How to use",
+  "guida.invito": "First time here? See how it works",
+  "guida.titolo": "How to use Quarvelo",
+  "guida.indice": "Chapters",
+  "guida.chiudi": "Close",
+  "guida.avanti": "Next →",
+  "guida.indietro": "← Back",
+  "guida.breve.titolo": "In short",
+  "guida.breve.intro": "Quarvelo removes personal data from PDFs before you pass them on. It works in five steps:",
+  "guida.breve.locale":
+    "Everything stays on this computer: no file and no data leaves the machine, and no connection is needed.",
+  "guida.breve.p1": "[1] Open a PDF with **{apri}** or drag it onto the window.",
+  "guida.breve.p2":
+    "[2] Quarvelo reads every page and looks for personal data: names, addresses, AHV numbers, IBANs and more.",
+  "guida.breve.p3":
+    "[3] In the panel on the right you check what gets redacted, first of all the values under **{da_controllare}**.",
+  "guida.breve.p4": "[4] You cover what is missing by hand with **{modo_area}** or **{modo_testo}**.",
+  "guida.breve.p5":
+    "[5] With **{esporta}** you create a new PDF made only of page images, with the chosen areas blacked out.",
+  "guida.aprire.titolo": "Opening a document",
+  "guida.aprire.a1": "Click **{apri}** and choose a PDF, or drag the file onto the window. [1]",
+  "guida.aprire.a2":
+    "You can also open photos (JPEG, PNG, TIFF) and ZIP archives: a photo becomes a one-page PDF, an archive is opened and its files are taken one by one.",
+  "guida.aprire.a3":
+    "If you choose or drag several documents at once, **{gruppo_apri}** opens: there you prepare them all in one go.",
+  "guida.aprire.a4": "A password-protected PDF asks for its password before it opens.",
+  "guida.aprire.a5":
+    "While Quarvelo reads the document, the panel shows which page it has reached. [2] **{chiudi_doc}** closes the document; if it has changes you haven't exported, you are asked first.",
+  "guida.aprire.avvisi": "The notices above the page",
+  "guida.aprire.v1": "**Digitally signed**: the exported PDF does not carry the signature, because it is a new file.",
+  "guida.aprire.v2":
+    "**Areas already blacked out with text underneath**: in the original someone covered text that is still in the file. Quarvelo exports only images, but check that this data is covered here too. [3]",
+  "guida.aprire.v3": "**Incomplete or damaged file**: some pages may be missing or badly read; look at them yourself.",
+  "guida.trova.titolo": "What Quarvelo finds",
+  "guida.trova.intro":
+    "Quarvelo looks for personal data in the text of every page. Not all evidence is equally strong: the table shows what each finding rests on.",
+  "guida.trova.th1": "Evidence",
+  "guida.trova.th2": "Examples",
+  "guida.trova.g1": "Check digit",
+  "guida.trova.d1":
+    "IBAN, AHV number, UID, EGRID, credit cards, payment references: a number with the right check digit is almost always what it looks like.",
+  "guida.trova.g2": "Register or list",
+  "guida.trova.d2":
+    "postcodes and localities from the swisstopo register, first names from a list, Swiss phone prefixes.",
+  "guida.trova.g3": "Form and label",
+  "guida.trova.d3":
+    "email addresses, license plates, dates after “born on”, numbers after a label such as “Case no.”: the form alone can mislead.",
+  "guida.trova.g4": "Position",
+  "guida.trova.d4":
+    "the name above an address, the street before the postcode, the name after “Applicant” or “Mr”: recognised by where they stand.",
+  "guida.trova.g5": "Name model",
+  "guida.trova.d5":
+    "a local model reads the text and suggests person names; it counts only when the list of first names or the context confirms it.",
+  "guida.trova.nomi":
+    "Person names are the hardest part: a capitalised word can be a name, a place or a company. That is why uncertain names end up under **{da_controllare}**.",
+  "guida.trova.gia":
+    "Quarvelo also reads filled-in form fields, QR codes in images and, in scans, the text recognised by OCR.",
+  "guida.trova.nota":
+    "The automatic search helps, but it does not find everything: always look at every page before exporting.",
+  "guida.pannello.titolo": "The data panel",
+  "guida.pannello.h1": "The values to check",
+  "guida.pannello.p1":
+    "At the top of the panel, under **{da_controllare}**, are the values without firm evidence. [1] Each value appears once, with how often and on which pages it occurs.",
+  "guida.pannello.u1": "**{non_oscurare}** (for names **{non_nome}**) removes the cover everywhere the value occurs.",
+  "guida.pannello.u2": "**{oscura_di_nuovo}** puts the cover back.",
+  "guida.pannello.u3":
+    "**{conferma}** (for names **{conferma_nomi}**) keeps all values of the group covered in one go.",
+  "guida.pannello.h2": "What to redact",
+  "guida.pannello.p2":
+    "Under **{cosa_oscurare}** there is a box for each kind of data, for example “{esempio_casella}”: the numbers say how many values of that kind are covered. [2]",
+  "guida.pannello.u4": "Untick a kind to leave it visible throughout the document; tick it again to cover it again.",
+  "guida.pannello.u5": "**{seleziona}** and **{deseleziona}** change all the data found in one go.",
+  "guida.pannello.p3":
+    "**{privacy}** extends every cover to the end of the line: more text hidden, no hint of how long the value was.",
+  "guida.pannello.h3": "Redacting a term everywhere",
+  "guida.pannello.p4":
+    "Type a term in **{ovunque}**, for example a surname the search missed, and click **{oscura}**. [3]",
+  "guida.pannello.u6": "Quarvelo looks for it throughout the document, as whole words, ignoring capitals.",
+  "guida.pannello.u7":
+    "Every place found is covered and appears in the list of data; if the term does not occur, you are told.",
+  "guida.pannello.p5": "The term needs at least two characters; spaces and punctuation at the edges do not count.",
+  "guida.pannello.h4": "The list of data found",
+  "guida.pannello.p6":
+    "Under **{oscurate}** is every value found, with its kind, text and page. [4] Untick it to leave it visible; “Why?” tells you what it rests on. While **{ricerca}** is shown, the search is still running.",
+  "guida.pannello.h5": "Covers made by hand",
+  "guida.pannello.p7":
+    "Your own covers are listed under **{redazioni}**: **{vai}** takes you to their page, **{togli}** removes them. [5]",
+  "guida.mano.titolo": "Covering by hand",
+  "guida.mano.intro":
+    "What the search does not find, you cover yourself, right on the page. Above the page, choose the tool:",
+  "guida.mano.m1":
+    "[1] **{modo_area}** (key R): drag a rectangle on the page; it covers everything underneath, including images, signatures and stamps.",
+  "guida.mano.m2":
+    "[2] **{modo_testo}** (key T): click a word or drag from one word to another, then choose **{copri_questa}** or **{copri_tutte}** to cover the same text throughout the document.",
+  "guida.mano.m3":
+    "[3] **{modo_seleziona}** (key V or Esc): click a cover to choose it and remove it with Delete; Ctrl+Z undoes the last change.",
+  "guida.mano.m4":
+    "[4] Ctrl+plus and Ctrl+minus zoom the page in and out, **{adatta}** fits it to the column width; **{prec}** and **{succ}** change the page.",
+  "guida.mano.m5":
+    "[5] On the page, covers are grey so you can see underneath; in the exported PDF they are solid black.",
+  "guida.scansioni.titolo": "Scans and photos",
+  "guida.scansioni.p1":
+    "A scanned or photographed page is an image: it has no text. Quarvelo reads it with text recognition (OCR), which can mistake letters or skip words.",
+  "guida.scansioni.p2":
+    "That is why pages read with OCR are flagged above the list of data, [1] and Quarvelo reminds you before exporting.",
+  "guida.scansioni.p3":
+    "Where there is no readable text, no data was looked for: there, only what you see and cover yourself counts.",
+  "guida.scansioni.u1": "Look at every flagged page yourself, above all handwritten names and stamps. [2]",
+  "guida.scansioni.u2": "Cover with **{modo_area}** whatever OCR did not read: signatures, stamps, handwriting.",
+  "guida.scansioni.u3": "A page read only in part needs checking in full.",
+  "guida.scansioni.u4":
+    "Data read from the drawn part of the pages (images, graphics) is flagged too: check that it is well covered. [3]",
+  "guida.esportare.titolo": "Exporting",
+  "guida.esportare.s1":
+    "With **{esporta}** you choose where to save the new PDF; the proposed name is the original's with “{suffisso}” at the end. [1]",
+  "guida.esportare.s1a": "**{dpi}** decides how sharp the page is: 200 dpi is enough for most documents.",
+  "guida.esportare.s1b":
+    "If pages were not read or were read with OCR, a question reminds you: **{torna}** takes you back to the document, **{esporta_comunque}** goes ahead.",
+  "guida.esportare.s1c": "The original file is never touched.",
+  "guida.esportare.s2":
+    "Quarvelo draws every page as an image, paints the black covers on it and makes a new PDF from it: text, metadata, hidden layers and attachments of the original do not get through. [2]",
+  "guida.esportare.s3": "Before saving it, Quarvelo checks the structure of the file it produced: [3]",
+  "guida.esportare.s3a": "the file must hold no text, forms, attachments, JavaScript, annotations or metadata;",
+  "guida.esportare.s3b": "if the check fails, the file is not saved and you see why.",
+  "guida.esportare.copia":
+    "The exported PDF is made of images: its text cannot be searched or copied. Keep the original for your records.",
+  "guida.esportare.h_report": "The export report",
+  "guida.esportare.r0": "After the export a report shows: [4]",
+  "guida.esportare.r1": "the file's name and folder, the number of pages and the resolution;",
+  "guida.esportare.r2": "how many covers were requested and how many were painted;",
+  "guida.esportare.r3": "**{verifica}**: every check of the structure, with its result;",
+  "guida.esportare.r4": "whether the file name held personal data and was therefore changed.",
+  "guida.esportare.r5":
+    "What the export does not guarantee: Quarvelo covers what it finds and what you cover. A value nobody saw stays visible in the page image, and checking remains your responsibility. [5]",
+  "guida.lingua.titolo": "Language",
+  "guida.lingua.p1":
+    "Choose the language in the bar at the top: German, French, Italian or English. [1] The choice applies at once and is kept for next time; the name proposed for exported files follows the language too (here “{suffisso}”).",
+  "guida.faq.titolo": "Frequent questions",
+  "guida.faq.q1": "Do my documents leave the computer?",
+  "guida.faq.a1":
+    "No. Quarvelo works only on this computer and does not use the network; the name model runs here too.",
+  "guida.faq.q2": "Why can't I copy text from the exported PDF?",
+  "guida.faq.a2":
+    "Because it is made only of page images: that way nothing is left under the covers. Keep the original for your records.",
+  "guida.faq.q3": "Does Quarvelo find all personal data?",
+  "guida.faq.a3":
+    "No. It finds a lot, but not everything: rare names, handwriting and poor scans in particular can slip through. Look at every page and cover what is missing by hand.",
+  "guida.faq.q4": "How do I remove a wrong cover?",
+  "guida.faq.a4":
+    "Untick the value in the list, use **{non_oscurare}** among the values to check, or choose the cover with **{modo_seleziona}** and press Delete. Ctrl+Z undoes the last change.",
+  "guida.faq.q5": "Where do I find the version and the licences?",
+  "guida.faq.a5": "Under **{info}**, at the bottom of the window.",
+  "guida.piu.titolo": "Several documents at once",
+  "guida.piu.intro":
+    "With **{gruppo_apri}** you prepare up to 200 documents at a time, with the same boxes for all of them:",
+  "guida.piu.g1":
+    "[1] **{gruppo_scegli}**: choose PDFs, photos, archives or folders; you can also drag them onto the window.",
+  "guida.piu.g2":
+    "[2] **{gruppo_prepara}**: Quarvelo reads and searches every document with the saved boxes. A document without doubts becomes “{stato_pronto}”, the others “{stato_fermo}”.",
+  "guida.piu.g3":
+    "[3] **{gruppo_rivedi}** opens a document that needs a check in the workspace: check it like a single document and export it from there; **{gruppo_torna}** takes you back to the list. **{gruppo_controlla}** does the same with a ready document.",
+  "guida.piu.g4":
+    "[4] **{gruppo_esporta}**: choose a folder; Quarvelo creates a new folder in it with the ready documents and a CSV report.",
+  "guida.piu.g5":
+    "[5] The names of the exported files do not give away the data found: a name that held any is changed.",
+  "guida.piu.fine":
+    "Documents that need a check are not exported on their own: you check them, or they stay behind. The report says how each one went.",
+
+  "blocco.apri": "Multiple documents…",
+  "blocco.titolo": "Multiple documents",
+  "blocco.intro":
+    "Choose up to {max} PDFs, photos or archives. Quarvelo prepares them all with the same boxes; you check the ones that stop and export the ready ones into a new folder, with a report.",
+  "blocco.scegli": "Choose files…",
+  "blocco.selezione_titolo": "What to redact in every document",
+  "blocco.selezione_privacy": "Maximum privacy",
+  "blocco.selezione_assente": "No saved choice: all boxes are on.",
+  "blocco.selezione_illeggibile": "The saved choice could not be read: all boxes are on.",
+  "blocco.selezione_cambiata":
+    "The boxes changed after the preparation: prepare the documents again before exporting them.",
+  "blocco.selezione_da_salvare": "Boxes changed: save the choice before preparing or exporting.",
+  "blocco.salva_selezione": "Save choice",
+  "blocco.prepara": "Prepare documents",
+  "blocco.ferma": "Stop",
+  "blocco.stato.in_attesa": "Waiting",
+  "blocco.stato.in_preparazione": "Preparing…",
+  "blocco.stato.pronto": "Ready for export",
+  "blocco.stato.fermo": "Needs a check",
+  "blocco.stato.errore": "Error",
+  "blocco.stato.non_elaborato": "Not processed (stopped)",
+  "blocco.stato.in_esportazione": "Exporting…",
+  "blocco.stato.esportato": "Exported",
+  "blocco.stato.esportato_a_mano": "Exported by hand",
+  "blocco.motivo.rilevazione": "the search for data did not finish",
+  "blocco.motivo.densita": "too many items of the same kind on one page",
+  "blocco.motivo.senza_testo": "pages without readable text",
+  "blocco.motivo.ocr": "scan read with text recognition (can make mistakes)",
+  "blocco.motivo.ocr_incompleta": "OCR reading left incomplete",
+  "blocco.motivo.modulo": "filled-in form fields",
+  "blocco.motivo.disegnata": "data read from the drawn part (images, graphics)",
+  "blocco.motivo.disegnata_non_letta": "drawn part not read or read only in part",
+  "blocco.motivo.prevolo": "covered area with readable text underneath",
+  "blocco.motivo.troncato": "the file seems incomplete or damaged",
+  "blocco.motivo.password": "protected by a password",
+  "blocco.firmato": "digitally signed: the signature does not carry over",
+  "blocco.rivedi": "Review by hand",
+  "blocco.esporta": "Export ready ones…",
+  "blocco.conferma_titolo": "Export the ready documents?",
+  "blocco.conferma_selezione": "Boxes: {selezione}",
+  "blocco.conferma_limite":
+    "The automatic search does not find everything: a ready document that nobody looked at may still contain personal data.",
+  "blocco.conferma_si": "Export",
+  "blocco.annulla": "Cancel",
+  "blocco.rapporto_salvato": "Report saved: {nome}",
+  "blocco.rapporto_non_salvato": "The report was not saved.",
+  "blocco.rapporto_riprova": "Save report",
+  "blocco.chiudi": "Close",
+  "blocco.nuovo": "New documents…",
+  "blocco.n_pronti_uno": "{n} ready",
+  "blocco.n_pronti_altro": "{n} ready",
+  "blocco.n_fermi_uno": "{n} needs a check",
+  "blocco.n_fermi_altro": "{n} need a check",
+  "blocco.n_errori_uno": "{n} with an error",
+  "blocco.n_errori_altro": "{n} with errors",
+  "blocco.n_attesa_uno": "{n} waiting",
+  "blocco.n_attesa_altro": "{n} waiting",
+  "blocco.conferma_esporta_uno": "{n} ready document will be exported.",
+  "blocco.conferma_esporta_altro": "{n} ready documents will be exported.",
+  "blocco.conferma_restano_uno": "{n} document still needs a check.",
+  "blocco.conferma_restano_altro": "{n} documents still need a check.",
+  "blocco.conferma_cartella": "The files go into a new folder inside the one you chose, with a CSV report.",
+  "blocco.selezione_tutti": "all",
+  "blocco.selezione_esclusi": "all except {elenco}",
+  "blocco.selezione_privacy_si": "maximum privacy",
+  "blocco.selezione_privacy_no": "without maximum privacy",
+  "blocco.rapporto_da_risalvare": "The batch changed after the report: save it again.",
+  "blocco.controlla": "Check",
+  "blocco.sottocartella": "Exported to the folder “{nome}”",
+  "blocco.motivo.modificato": "changed after the check: export it from the document (“Review by hand”)",
+
+  "gruppo.nota": "This document belongs to a batch: check and export it here, then go back to the list.",
+  "gruppo.torna": "Back to the batch",
+
   "avanzamento.lettura": "Reading the document: {pagina} of {pagine} pages",
   "avanzamento.ocr": "Reading the scan: {pagina} of {pagine} pages",
   "avanzamento.ricerca": "Looking for data: {pagina} of {pagine} pages",
 
+  "ingresso.zona": "Drop PDFs, photos, archives or folders here",
+  "ingresso.zona_blocco": "Drop files here to add them to the batch",
+  "ingresso.aggiungi": "Add files…",
+  "ingresso.contatore": "Documents: {n} of at most {max}",
+  "ingresso.nt_titolo": "Files not taken",
+  "ingresso.nt_residui_uno": "{n} system file skipped",
+  "ingresso.nt_residui_altro": "{n} system files skipped",
+  "ingresso.nomi_cambiati_uno": "{n} file name changed because it held personal data",
+  "ingresso.nomi_cambiati_altro": "{n} file names changed because they held personal data",
+  "ingresso.motivo.tipo_non_supportato": "{dettaglio}: file type not handled in this version",
+  "ingresso.motivo.archivio_con_password": "password-protected archive: extract it and drag in the files",
+  "ingresso.motivo.cifratura_non_supportata": "archive with unsupported encryption: extract it and drag in the files",
+  "ingresso.motivo.archivio_danneggiato": "damaged or incomplete archive",
+  "ingresso.motivo.archivio_troppo_grande": "archive too large or suspicious: not opened",
+  "ingresso.motivo.cartella_troppo_grande": "folder too large or too deep: not explored to the end",
+  "ingresso.motivo.voce_pericolosa": "dangerous name in the archive: not extracted",
+  "ingresso.motivo.link_simbolico": "symbolic link: not followed",
+  "ingresso.motivo.doppione": "duplicate of {dettaglio}",
+  "ingresso.motivo.tipo_non_riconosciuto": "file type not recognised",
+  "ingresso.motivo.foto_troppo_grande": "photo too large (over 100 megapixels)",
+  "ingresso.motivo.foto_non_leggibile": "photo not readable",
+  "ingresso.motivo.cartella_illeggibile": "not readable (permissions, or the file was moved)",
+  "ingresso.nessuno_titolo": "No document opened",
+  "ingresso.nessuno_corpo": "None of the files can be opened as a document. Here is why:",
+  "ingresso.chiudi": "Close",
+  "ingresso.foto": "from a photo",
+  "ingresso.disegnate_corpo_uno":
+    "{n} document stopped only because of data read from the drawn part (images, graphics). Do you want to check it first or export it with the others?",
+  "ingresso.disegnate_corpo_altro":
+    "{n} documents stopped only because of data read from the drawn part (images, graphics). Do you want to check them first or export them with the others?",
+  "ingresso.disegnate_controllo": "Check first",
+  "ingresso.disegnate_comunque": "Export with the others",
+  "ingresso.disegnate_scelto_uno":
+    "{n} document with data from the drawn part will be exported with the others; the report marks it.",
+  "ingresso.disegnate_scelto_altro":
+    "{n} documents with data from the drawn part will be exported with the others; the report marks them.",
   "ingresso.nome_ripulito":
     "The file name held personal data: it was changed, so that the name does not give away what the pages cover.",
+  "ingresso.in_corso": "Opening files…",
+  "ingresso.ferma": "Stop",
 };

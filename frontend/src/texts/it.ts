@@ -1,7 +1,8 @@
 // The Italian texts: the reference table. A key exists when it is here; another language that lacks a
 // text shows this one.
 export const it = {
-  "app.vuoto": "Nessun documento aperto. Apri un PDF: i dati personali trovati ti vengono mostrati e scegli tu cosa oscurare.",
+  "app.vuoto":
+    "Nessun documento aperto. Apri un PDF: i dati personali trovati ti vengono mostrati e scegli tu cosa oscurare.",
   "app.precedente": "Pagina precedente",
   "app.successiva": "Pagina successiva",
   "app.pagina_di": "Pagina {n} di {tot}",
@@ -12,7 +13,8 @@ export const it = {
   "app.chiudi_avviso": "Chiudi l'avviso",
   "app.root_mancante": "Manca l'elemento «root» della pagina: l'interfaccia non può partire.",
   "app.avviso_firma": "Questo PDF è firmato digitalmente: il PDF esportato non porta la firma.",
-  "app.avviso_troncato": "Il file sembra incompleto o danneggiato: alcune pagine potrebbero mancare o essere lette male.",
+  "app.avviso_troncato":
+    "Il file sembra incompleto o danneggiato: alcune pagine potrebbero mancare o essere lette male.",
   "app.nota_export":
     "L'esportazione crea un PDF nuovo fatto solo di immagini delle pagine, con le aree scelte annerite. Il file originale non viene toccato.",
 
@@ -113,7 +115,8 @@ export const it = {
   "conf.non_analizzate_uno": "{n} pagina non analizzata",
   "conf.non_analizzate_altro": "{n} pagine non analizzate",
   "conf.titolo_ocr": "Pagine lette dalla scansione",
-  "conf.ocr_uno": "{n} pagina ({elenco}) è stata letta con il riconoscimento del testo, che può sbagliare: controllala a vista.",
+  "conf.ocr_uno":
+    "{n} pagina ({elenco}) è stata letta con il riconoscimento del testo, che può sbagliare: controllala a vista.",
   "conf.ocr_altro":
     "{n} pagine ({elenco}) sono state lette con il riconoscimento del testo, che può sbagliare: controllale a vista.",
   "conf.ocr_incompleta_uno": "{n} pagina ({elenco}) è stata letta solo in parte: ricontrollala.",
@@ -152,7 +155,8 @@ export const it = {
   "pan.senza_checksum": "Senza una prova sicura (cifra di controllo o registro), da controllare: {n}",
   "pan.non_analizzate_uno": "{n} pagina non è stata analizzata.",
   "pan.non_analizzate_altro": "{n} pagine non sono state analizzate.",
-  "pan.senza_testo_uno": "{n} pagina senza testo leggibile ({elenco}): lì non sono stati cercati dati, controllala a vista.",
+  "pan.senza_testo_uno":
+    "{n} pagina senza testo leggibile ({elenco}): lì non sono stati cercati dati, controllala a vista.",
   "pan.senza_testo_altro":
     "{n} pagine senza testo leggibile ({elenco}): lì non sono stati cercati dati, controllale a vista.",
   "pan.ocr_uno": "{n} pagina letta con il riconoscimento del testo ({elenco}), che può sbagliare.",
@@ -167,7 +171,8 @@ export const it = {
   "pan.modulo_altro": "{n} campi di modulo compilati: i loro valori sono stati letti come testo della pagina.",
   "pan.non_esaustiva": "La ricerca automatica aiuta, ma non trova tutto: guarda ogni pagina prima di esportare.",
   "pan.fallita": "La ricerca dei dati non è arrivata in fondo: quello che vedi può essere incompleto.",
-  "pan.non_letto": "Nessuna pagina ha un testo leggibile, quindi non sono stati cercati dati: copri a mano quello che va oscurato.",
+  "pan.non_letto":
+    "Nessuna pagina ha un testo leggibile, quindi non sono stati cercati dati: copri a mano quello che va oscurato.",
   "pan.nessuna_entita": "Nessun dato personale trovato.",
   "pan.voce": "{tipo}: «{testo}», pagina {n}",
   "pan.gruppo": "{tipo}: «{testo}», {volte}",
@@ -180,7 +185,8 @@ export const it = {
 
   "dub.titolo_nomi": "Nomi da controllare",
   "dub.titolo": "Da controllare",
-  "dub.spiega_nomi": "Queste parole possono essere nomi di persona, ma non è sicuro. Togli la copertura a quelle che non sono nomi.",
+  "dub.spiega_nomi":
+    "Queste parole possono essere nomi di persona, ma non è sicuro. Togli la copertura a quelle che non sono nomi.",
   "dub.spiega": "Per questi valori non c'è una prova sicura. Togli la copertura a quelli che non sono dati personali.",
   "dub.conferma_nomi": "Sono tutti nomi",
   "dub.conferma": "Va bene così",
@@ -217,7 +223,8 @@ export const it = {
   "motivo.npa_registro": "NPA nel registro delle località assegnate (swisstopo)",
   "motivo.npa_nominale": "NPA nel range nominale 1000-9658, non nel registro delle località",
   "motivo.azienda": "ragione sociale riconosciuta dalla forma giuridica",
-  "motivo.data_nascita": "data preceduta da un innesco di nascita (Geburtsdatum, geboren am, née le, data di nascita ...)",
+  "motivo.data_nascita":
+    "data preceduta da un innesco di nascita (Geburtsdatum, geboren am, née le, data di nascita ...)",
   "motivo.modulo_nome":
     "campo di un modulo compilato il cui nome dichiara un nome di persona: riconosciuto da ciò che il modulo dichiara, non dal valore digitato",
   "motivo.modulo_recapito":
@@ -240,7 +247,8 @@ export const it = {
   "motivo.rif_checksum": "numero con cifra di controllo valida (riferimento QR, RF ISO 11649 o conto postale)",
   "motivo.rif_etichetta":
     "numero preceduto da un'etichetta (Geschäfts-Nr., N° du cas, numero di pratica, Grundstück-Nr., particella, Konto ...)",
-  "motivo.rif_forma": "forma inconfondibile di un numero di causa (Tribunale federale, tribunali di Zurigo, Ticino, Ginevra)",
+  "motivo.rif_forma":
+    "forma inconfondibile di un numero di causa (Tribunale federale, tribunali di Zurigo, Ticino, Ginevra)",
   "motivo.loc_registro_cella":
     "località del registro swisstopo per l'NPA nella cella a sinistra, sulla stessa linea o sulla riga sopra",
   "motivo.loc_bassa_destra":
@@ -267,7 +275,8 @@ export const it = {
     "parola stradale del lessico (de, fr, it) con il numero civico: nessun NPA sulla riga, quindi confidenza bassa",
   "motivo.via_ancorata":
     "parole con iniziale maiuscola e numero civico, senza parola stradale, ancorate a un NPA con la sua località o a un innesco forte (Baugesuch, domicilie, wohnhaft)",
-  "motivo.casella_postale": "casella postale con il suo numero, dentro o accanto a un blocco indirizzo (NPA con località)",
+  "motivo.casella_postale":
+    "casella postale con il suo numero, dentro o accanto a un blocco indirizzo (NPA con località)",
   "motivo.nome_ruolo":
     "nome di persona dopo un'etichetta di ruolo (Istante, Debitore, Gesuchsteller, Requérant ...): riconosciuto dalla posizione, non da una lista di nomi",
   "motivo.complemento_indirizzo":
@@ -370,12 +379,293 @@ export const it = {
   "tipo.cercato_da_te": "Cercato da te",
   "tipo.nomi_file": "Oscura anche nei nomi dei file",
 
+  "guida.apri": "Come funziona",
+  "guida.invito": "Prima volta? Leggi come funziona",
+  "guida.titolo": "Come funziona Quarvelo",
+  "guida.indice": "Capitoli",
+  "guida.chiudi": "Chiudi",
+  "guida.avanti": "Avanti →",
+  "guida.indietro": "← Indietro",
+  "guida.breve.titolo": "In breve",
+  "guida.breve.intro":
+    "Quarvelo toglie i dati personali dai PDF prima che tu li passi ad altri. Funziona in cinque passi:",
+  "guida.breve.locale":
+    "Tutto resta su questo computer: nessun file e nessun dato lascia la macchina, e non serve una connessione.",
+  "guida.breve.p1": "[1] Apri un PDF con **{apri}** o trascinalo sulla finestra.",
+  "guida.breve.p2":
+    "[2] Quarvelo legge ogni pagina e cerca i dati personali: nomi, indirizzi, numeri AVS, IBAN e altri.",
+  "guida.breve.p3":
+    "[3] Nel pannello a destra controlli cosa viene oscurato, prima di tutto i valori **{da_controllare}**.",
+  "guida.breve.p4": "[4] Copri a mano quello che manca con **{modo_area}** o **{modo_testo}**.",
+  "guida.breve.p5":
+    "[5] Con **{esporta}** crei un PDF nuovo, fatto solo di immagini delle pagine con le aree scelte annerite.",
+  "guida.aprire.titolo": "Aprire un documento",
+  "guida.aprire.a1": "Clicca **{apri}** e scegli un PDF, oppure trascina il file sulla finestra. [1]",
+  "guida.aprire.a2":
+    "Puoi aprire anche foto (JPEG, PNG, TIFF) e archivi ZIP: una foto diventa un PDF di una pagina, un archivio viene aperto e i suoi file presi uno per uno.",
+  "guida.aprire.a3":
+    "Se scegli o trascini più documenti insieme, si apre **{gruppo_apri}**: lì li prepari tutti in una volta.",
+  "guida.aprire.a4": "Un PDF protetto da password ti chiede la password prima di aprirsi.",
+  "guida.aprire.a5":
+    "Mentre Quarvelo legge il documento, il pannello mostra a che pagina è arrivato. [2] Con **{chiudi_doc}** chiudi il documento; se ci sono modifiche non esportate, te lo chiede prima.",
+  "guida.aprire.avvisi": "Gli avvisi sopra la pagina",
+  "guida.aprire.v1": "**Firmato digitalmente**: il PDF esportato non porta la firma, perché è un file nuovo.",
+  "guida.aprire.v2":
+    "**Zone già annerite con testo sotto**: nell'originale qualcuno ha coperto del testo che resta nel file. Quarvelo esporta solo immagini, ma controlla che quei dati siano coperti anche qui. [3]",
+  "guida.aprire.v3":
+    "**File incompleto o danneggiato**: alcune pagine possono mancare o essere lette male; guardale a vista.",
+  "guida.trova.titolo": "Cosa trova Quarvelo",
+  "guida.trova.intro":
+    "Quarvelo cerca i dati personali nel testo di ogni pagina. Non tutte le prove valgono uguale: la tabella dice su cosa si basa ogni ritrovamento.",
+  "guida.trova.th1": "Prova",
+  "guida.trova.th2": "Esempi",
+  "guida.trova.g1": "Cifra di controllo",
+  "guida.trova.d1":
+    "IBAN, numero AVS, UID, EGRID, carte di credito, riferimenti di pagamento: un numero con la cifra di controllo giusta è quasi sempre quello che sembra.",
+  "guida.trova.g2": "Registro o elenco",
+  "guida.trova.d2":
+    "NPA e località del registro swisstopo, nomi di battesimo di un elenco, prefissi telefonici svizzeri.",
+  "guida.trova.g3": "Forma ed etichetta",
+  "guida.trova.d3":
+    "indirizzi email, targhe, date dopo «nato il», numeri dopo un'etichetta come «N. pratica»: la forma da sola può ingannare.",
+  "guida.trova.g4": "Posizione",
+  "guida.trova.d4":
+    "il nome sopra un indirizzo, la via prima dell'NPA, il nome dopo «Istante» o «Herr»: riconosciuti dal posto in cui stanno.",
+  "guida.trova.g5": "Modello dei nomi",
+  "guida.trova.d5":
+    "un modello locale legge il testo e propone nomi di persona; conta solo quando l'elenco dei nomi o il contesto lo conferma.",
+  "guida.trova.nomi":
+    "I nomi di persona sono la parte più difficile: una parola maiuscola può essere un nome, un luogo o una ditta. Per questo i nomi incerti finiscono fra i valori **{da_controllare}**.",
+  "guida.trova.gia":
+    "Quarvelo legge anche i campi dei moduli compilati, i codici QR nelle immagini e, nelle scansioni, il testo riconosciuto con l'OCR.",
+  "guida.trova.nota": "La ricerca automatica aiuta, ma non trova tutto: guarda sempre ogni pagina prima di esportare.",
+  "guida.pannello.titolo": "Il pannello dei dati",
+  "guida.pannello.h1": "I valori da controllare",
+  "guida.pannello.p1":
+    "In cima al pannello, sotto **{da_controllare}**, stanno i valori senza una prova sicura. [1] Ogni valore compare una volta sola, con quante volte e a che pagine si trova.",
+  "guida.pannello.u1":
+    "**{non_oscurare}** (per i nomi **{non_nome}**) toglie la copertura da ogni punto in cui il valore compare.",
+  "guida.pannello.u2": "**{oscura_di_nuovo}** rimette la copertura.",
+  "guida.pannello.u3":
+    "**{conferma}** (per i nomi **{conferma_nomi}**) lascia coperti in una volta tutti i valori del gruppo.",
+  "guida.pannello.h2": "Cosa oscurare",
+  "guida.pannello.p2":
+    "Sotto **{cosa_oscurare}** c'è una casella per ogni tipo di dato, per esempio «{esempio_casella}»: i numeri dicono quanti valori di quel tipo sono coperti. [2]",
+  "guida.pannello.u4":
+    "Togli la spunta a un tipo per lasciarlo visibile in tutto il documento; rimettila per coprirlo di nuovo.",
+  "guida.pannello.u5": "**{seleziona}** e **{deseleziona}** cambiano in una volta tutti i dati trovati.",
+  "guida.pannello.p3":
+    "**{privacy}** allunga ogni copertura fino alla fine della riga: più testo nascosto, nessun indizio sulla lunghezza del dato.",
+  "guida.pannello.h3": "Oscurare un termine ovunque",
+  "guida.pannello.p4":
+    "In **{ovunque}** scrivi un termine, per esempio un cognome che la ricerca non ha trovato, e clicca **{oscura}**. [3]",
+  "guida.pannello.u6": "Quarvelo lo cerca in tutto il documento, per parole intere, senza badare alle maiuscole.",
+  "guida.pannello.u7":
+    "Ogni punto trovato viene coperto e compare nell'elenco dei dati; se il termine non c'è, te lo dice.",
+  "guida.pannello.p5": "Il termine deve avere almeno due caratteri; spazi e punteggiatura ai bordi non contano.",
+  "guida.pannello.h4": "L'elenco dei dati trovati",
+  "guida.pannello.p6":
+    "Sotto **{oscurate}** c'è ogni dato trovato, con il tipo, il testo e la pagina. [4] Togli la spunta per lasciarlo visibile; con «Perché?» leggi su quale prova si basa. Finché compare **{ricerca}**, la ricerca è ancora in corso.",
+  "guida.pannello.h5": "Le coperture fatte a mano",
+  "guida.pannello.p7":
+    "Le coperture che fai tu stanno in **{redazioni}**: con **{vai}** vai alla loro pagina, con **{togli}** le togli. [5]",
+  "guida.mano.titolo": "Coprire a mano",
+  "guida.mano.intro":
+    "Quello che la ricerca non trova lo copri tu, direttamente sulla pagina. Sopra la pagina scegli lo strumento:",
+  "guida.mano.m1":
+    "[1] **{modo_area}** (tasto R): trascina un rettangolo sulla pagina; copre tutto quello che sta sotto, anche immagini, firme e timbri.",
+  "guida.mano.m2":
+    "[2] **{modo_testo}** (tasto T): clicca una parola o trascina da una parola all'altra, poi scegli **{copri_questa}** oppure **{copri_tutte}** per coprire lo stesso testo in tutto il documento.",
+  "guida.mano.m3":
+    "[3] **{modo_seleziona}** (tasto V o Esc): clicca una copertura per sceglierla e toglila con Canc; Ctrl+Z annulla l'ultima modifica.",
+  "guida.mano.m4":
+    "[4] Con Ctrl+più e Ctrl+meno ingrandisci e riduci la pagina, con **{adatta}** la riporti alla larghezza della colonna; con **{prec}** e **{succ}** cambi pagina.",
+  "guida.mano.m5":
+    "[5] Sulla pagina le coperture sono grigie, per lasciarti vedere sotto; nel PDF esportato sono nere e piene.",
+  "guida.scansioni.titolo": "Scansioni e foto",
+  "guida.scansioni.p1":
+    "Una pagina scansionata o fotografata è un'immagine: non ha testo. Quarvelo la legge con il riconoscimento del testo (OCR), che può sbagliare lettere o saltare parole.",
+  "guida.scansioni.p2":
+    "Per questo le pagine lette con l'OCR sono segnalate sopra l'elenco dei dati, [1] e prima di esportare Quarvelo te lo ricorda.",
+  "guida.scansioni.p3":
+    "Dove non c'è testo leggibile non sono stati cercati dati: lì conta solo quello che vedi e copri tu.",
+  "guida.scansioni.u1": "Guarda a vista ogni pagina segnalata, soprattutto nomi scritti a mano e timbri. [2]",
+  "guida.scansioni.u2": "Copri con **{modo_area}** quello che l'OCR non ha letto: firme, timbri, scritte a mano.",
+  "guida.scansioni.u3": "Una pagina letta solo in parte va ricontrollata per intero.",
+  "guida.scansioni.u4":
+    "Anche i dati letti dalla parte disegnata delle pagine (immagini, grafica) sono segnalati: controlla che siano coperti bene. [3]",
+  "guida.esportare.titolo": "Esportare",
+  "guida.esportare.s1":
+    "Con **{esporta}** scegli dove salvare il PDF nuovo; il nome proposto è quello dell'originale con «{suffisso}» alla fine. [1]",
+  "guida.esportare.s1a":
+    "**{dpi}** decide quanto è nitida la pagina: 200 dpi bastano per la maggior parte dei documenti.",
+  "guida.esportare.s1b":
+    "Se ci sono pagine non lette o lette con l'OCR, una domanda te lo ricorda: **{torna}** ti riporta al documento, **{esporta_comunque}** va avanti.",
+  "guida.esportare.s1c": "Il file originale non viene mai toccato.",
+  "guida.esportare.s2":
+    "Quarvelo disegna ogni pagina come immagine, ci dipinge sopra le coperture nere e ne fa un PDF nuovo: testo, metadati, livelli nascosti e allegati dell'originale non passano. [2]",
+  "guida.esportare.s3": "Prima di salvarlo, Quarvelo verifica la struttura del file prodotto: [3]",
+  "guida.esportare.s3a": "nel file non devono esserci testo, moduli, allegati, JavaScript, annotazioni né metadati;",
+  "guida.esportare.s3b": "se la verifica non passa, il file non viene salvato e vedi perché.",
+  "guida.esportare.copia":
+    "Il PDF esportato è fatto di immagini: il testo non si può cercare né copiare. Tieni l'originale per il tuo archivio.",
+  "guida.esportare.h_report": "Il rapporto dell'esportazione",
+  "guida.esportare.r0": "Dopo l'esportazione un rapporto mostra: [4]",
+  "guida.esportare.r1": "il nome e la cartella del file, il numero di pagine e la risoluzione;",
+  "guida.esportare.r2": "quante coperture sono state chieste e quante dipinte;",
+  "guida.esportare.r3": "**{verifica}**: ogni controllo della struttura, con il suo esito;",
+  "guida.esportare.r4": "se il nome del file conteneva dati personali, che è stato cambiato.",
+  "guida.esportare.r5":
+    "Cosa l'esportazione non garantisce: Quarvelo copre quello che trova e quello che copri tu. Un dato che nessuno ha visto resta visibile nell'immagine della pagina, e il controllo resta una tua responsabilità. [5]",
+  "guida.lingua.titolo": "Lingua",
+  "guida.lingua.p1":
+    "Scegli la lingua nella barra in alto: tedesco, francese, italiano o inglese. [1] La scelta vale subito e resta per la prossima volta; anche il nome proposto per i file esportati segue la lingua (qui «{suffisso}»).",
+  "guida.faq.titolo": "Domande frequenti",
+  "guida.faq.q1": "I miei documenti lasciano il computer?",
+  "guida.faq.a1": "No. Quarvelo lavora solo su questo computer e non usa la rete; anche il modello dei nomi gira qui.",
+  "guida.faq.q2": "Perché nel PDF esportato non si può copiare il testo?",
+  "guida.faq.a2":
+    "Perché è fatto solo di immagini delle pagine: è il modo sicuro per non lasciare niente sotto le coperture. Tieni l'originale per il tuo archivio.",
+  "guida.faq.q3": "Quarvelo trova tutti i dati personali?",
+  "guida.faq.a3":
+    "No. Trova molto, ma non tutto: soprattutto nomi rari, scritte a mano e scansioni di cattiva qualità possono sfuggire. Guarda ogni pagina e copri a mano quello che manca.",
+  "guida.faq.q4": "Come tolgo una copertura sbagliata?",
+  "guida.faq.a4":
+    "Togli la spunta al dato nell'elenco, usa **{non_oscurare}** fra i valori da controllare, oppure scegli la copertura con **{modo_seleziona}** e premi Canc. Ctrl+Z annulla l'ultima modifica.",
+  "guida.faq.q5": "Dove trovo la versione e le licenze?",
+  "guida.faq.a5": "In **{info}**, in fondo alla finestra.",
+  "guida.piu.titolo": "Più documenti insieme",
+  "guida.piu.intro": "Con **{gruppo_apri}** prepari fino a 200 documenti alla volta, con le stesse caselle per tutti:",
+  "guida.piu.g1":
+    "[1] **{gruppo_scegli}**: scegli PDF, foto, archivi o cartelle; puoi anche trascinarli sulla finestra.",
+  "guida.piu.g2":
+    "[2] **{gruppo_prepara}**: Quarvelo legge e analizza ogni documento con le caselle salvate. Un documento senza dubbi diventa «{stato_pronto}», gli altri «{stato_fermo}».",
+  "guida.piu.g3":
+    "[3] **{gruppo_rivedi}** apre un documento da controllare nell'area di lavoro: controllalo come un documento singolo ed esportalo da lì; **{gruppo_torna}** ti riporta all'elenco. **{gruppo_controlla}** fa lo stesso con un documento pronto.",
+  "guida.piu.g4":
+    "[4] **{gruppo_esporta}**: scegli una cartella; Quarvelo ci crea una cartella nuova con i documenti pronti e un rapporto CSV.",
+  "guida.piu.g5": "[5] I nomi dei file esportati non rivelano i dati trovati: un nome che ne conteneva viene cambiato.",
+  "guida.piu.fine":
+    "I documenti da controllare non vengono esportati da soli: li controlli tu, oppure restano indietro. Il rapporto dice com'è andata per ognuno.",
+
+  "blocco.apri": "Più documenti…",
+  "blocco.titolo": "Più documenti",
+  "blocco.intro":
+    "Scegli fino a {max} PDF, foto o archivi. Quarvelo li prepara tutti con le stesse caselle; tu controlli quelli che si fermano ed esporti i pronti in una cartella nuova, con un rapporto.",
+  "blocco.scegli": "Scegli i file…",
+  "blocco.selezione_titolo": "Cosa oscurare in tutti i documenti",
+  "blocco.selezione_privacy": "Privacy massima",
+  "blocco.selezione_assente": "Nessuna scelta salvata: tutte le caselle sono attive.",
+  "blocco.selezione_illeggibile": "La scelta salvata non si è potuta leggere: tutte le caselle sono attive.",
+  "blocco.selezione_cambiata":
+    "Le caselle sono cambiate dopo la preparazione: prepara di nuovo i documenti prima di esportarli.",
+  "blocco.selezione_da_salvare": "Caselle cambiate: salva la scelta prima di preparare o esportare.",
+  "blocco.salva_selezione": "Salva la scelta",
+  "blocco.prepara": "Prepara i documenti",
+  "blocco.ferma": "Ferma",
+  "blocco.stato.in_attesa": "In attesa",
+  "blocco.stato.in_preparazione": "In preparazione…",
+  "blocco.stato.pronto": "Pronto per l'esportazione",
+  "blocco.stato.fermo": "Da controllare",
+  "blocco.stato.errore": "Errore",
+  "blocco.stato.non_elaborato": "Non elaborato (fermato)",
+  "blocco.stato.in_esportazione": "In esportazione…",
+  "blocco.stato.esportato": "Esportato",
+  "blocco.stato.esportato_a_mano": "Esportato a mano",
+  "blocco.motivo.rilevazione": "la ricerca dei dati non è arrivata in fondo",
+  "blocco.motivo.densita": "troppi elementi dello stesso tipo su una pagina",
+  "blocco.motivo.senza_testo": "pagine senza testo leggibile",
+  "blocco.motivo.ocr": "scansione letta con il riconoscimento del testo (può sbagliare)",
+  "blocco.motivo.ocr_incompleta": "lettura OCR rimasta incompleta",
+  "blocco.motivo.modulo": "campi di modulo compilati",
+  "blocco.motivo.disegnata": "dati letti dalla parte disegnata (immagini, grafica)",
+  "blocco.motivo.disegnata_non_letta": "parte disegnata non letta o letta solo in parte",
+  "blocco.motivo.prevolo": "area coperta con del testo leggibile sotto",
+  "blocco.motivo.troncato": "il file sembra incompleto o danneggiato",
+  "blocco.motivo.password": "protetto da una password",
+  "blocco.firmato": "firmato digitalmente: la firma non passa",
+  "blocco.rivedi": "Rivedi a mano",
+  "blocco.esporta": "Esporta i pronti…",
+  "blocco.conferma_titolo": "Esportare i documenti pronti?",
+  "blocco.conferma_selezione": "Caselle: {selezione}",
+  "blocco.conferma_limite":
+    "La ricerca automatica non trova tutto: un documento pronto che nessuno ha guardato può ancora contenere dati personali.",
+  "blocco.conferma_si": "Esporta",
+  "blocco.annulla": "Annulla",
+  "blocco.rapporto_salvato": "Rapporto salvato: {nome}",
+  "blocco.rapporto_non_salvato": "Il rapporto non è stato salvato.",
+  "blocco.rapporto_riprova": "Salva il rapporto",
+  "blocco.chiudi": "Chiudi",
+  "blocco.nuovo": "Nuovi documenti…",
+  "blocco.n_pronti_uno": "{n} pronto",
+  "blocco.n_pronti_altro": "{n} pronti",
+  "blocco.n_fermi_uno": "{n} da controllare",
+  "blocco.n_fermi_altro": "{n} da controllare",
+  "blocco.n_errori_uno": "{n} con errore",
+  "blocco.n_errori_altro": "{n} con errore",
+  "blocco.n_attesa_uno": "{n} in attesa",
+  "blocco.n_attesa_altro": "{n} in attesa",
+  "blocco.conferma_esporta_uno": "{n} documento pronto viene esportato.",
+  "blocco.conferma_esporta_altro": "{n} documenti pronti vengono esportati.",
+  "blocco.conferma_restano_uno": "{n} documento resta da controllare.",
+  "blocco.conferma_restano_altro": "{n} documenti restano da controllare.",
+  "blocco.conferma_cartella": "I file vanno in una cartella nuova dentro quella scelta, con un rapporto CSV.",
+  "blocco.selezione_tutti": "tutte",
+  "blocco.selezione_esclusi": "tutte tranne {elenco}",
+  "blocco.selezione_privacy_si": "privacy massima",
+  "blocco.selezione_privacy_no": "senza privacy massima",
+  "blocco.rapporto_da_risalvare": "Il blocco è cambiato dopo il rapporto: salvalo di nuovo.",
+  "blocco.controlla": "Controlla",
+  "blocco.sottocartella": "Esportati nella cartella «{nome}»",
+  "blocco.motivo.modificato": "modificato dopo il controllo: esportalo dal documento («Rivedi a mano»)",
+
+  "gruppo.nota": "Questo documento fa parte di un blocco: controllalo ed esportalo qui, poi torna all'elenco.",
+  "gruppo.torna": "Torna al blocco",
+
   "avanzamento.lettura": "Lettura del documento: {pagina} di {pagine} pagine",
   "avanzamento.ocr": "Lettura della scansione: {pagina} di {pagine} pagine",
   "avanzamento.ricerca": "Ricerca dei dati: {pagina} di {pagine} pagine",
 
+  "ingresso.zona": "Rilascia qui PDF, foto, archivi o cartelle",
+  "ingresso.zona_blocco": "Rilascia qui i file da aggiungere al blocco",
+  "ingresso.aggiungi": "Aggiungi file…",
+  "ingresso.contatore": "Documenti: {n} di al massimo {max}",
+  "ingresso.nt_titolo": "File non presi",
+  "ingresso.nt_residui_uno": "{n} file di sistema saltato",
+  "ingresso.nt_residui_altro": "{n} file di sistema saltati",
+  "ingresso.nomi_cambiati_uno": "{n} nome di file cambiato perché conteneva dati personali",
+  "ingresso.nomi_cambiati_altro": "{n} nomi di file cambiati perché contenevano dati personali",
+  "ingresso.motivo.tipo_non_supportato": "{dettaglio}: tipo di file non trattato in questa versione",
+  "ingresso.motivo.archivio_con_password": "archivio protetto da password: estrailo e trascina i file",
+  "ingresso.motivo.cifratura_non_supportata": "archivio con una cifratura non supportata: estrailo e trascina i file",
+  "ingresso.motivo.archivio_danneggiato": "archivio danneggiato o incompleto",
+  "ingresso.motivo.archivio_troppo_grande": "archivio troppo grande o sospetto: non aperto",
+  "ingresso.motivo.cartella_troppo_grande": "cartella troppo grande o troppo profonda: non esplorata fino in fondo",
+  "ingresso.motivo.voce_pericolosa": "nome pericoloso nell'archivio: non estratto",
+  "ingresso.motivo.link_simbolico": "collegamento simbolico: non seguito",
+  "ingresso.motivo.doppione": "doppione di {dettaglio}",
+  "ingresso.motivo.tipo_non_riconosciuto": "tipo di file non riconosciuto",
+  "ingresso.motivo.foto_troppo_grande": "foto troppo grande (oltre 100 megapixel)",
+  "ingresso.motivo.foto_non_leggibile": "foto non leggibile",
+  "ingresso.motivo.cartella_illeggibile": "non leggibile (permessi o file spostato)",
+  "ingresso.nessuno_titolo": "Nessun documento aperto",
+  "ingresso.nessuno_corpo": "Nessuno dei file si può aprire come documento. Ecco perché:",
+  "ingresso.chiudi": "Chiudi",
+  "ingresso.foto": "da foto",
+  "ingresso.disegnate_corpo_uno":
+    "{n} documento è fermo solo per dati letti dalla parte disegnata (immagini, grafica). Vuoi controllarlo prima o esportarlo con gli altri?",
+  "ingresso.disegnate_corpo_altro":
+    "{n} documenti sono fermi solo per dati letti dalla parte disegnata (immagini, grafica). Vuoi controllarli prima o esportarli con gli altri?",
+  "ingresso.disegnate_controllo": "Li controllo prima",
+  "ingresso.disegnate_comunque": "Esportali con gli altri",
+  "ingresso.disegnate_scelto_uno":
+    "{n} documento con dati dalla parte disegnata viene esportato con gli altri; il rapporto lo segnala.",
+  "ingresso.disegnate_scelto_altro":
+    "{n} documenti con dati dalla parte disegnata vengono esportati con gli altri; il rapporto li segnala.",
   "ingresso.nome_ripulito":
     "Il nome del file conteneva dati personali: è stato cambiato, così il nome non rivela quello che le pagine coprono.",
+  "ingresso.in_corso": "Apertura dei file…",
+  "ingresso.ferma": "Ferma",
 } as const;
 
 export type Chiave = keyof typeof it;

@@ -5,6 +5,7 @@ import { isManuale } from "../stores/derivazioni";
 import type { Modo, RicercaOvunque, StatoDocumento } from "../stores/documento";
 import { documento } from "../stores/index";
 import { traduci, traduciPlurale } from "../texts/traduci";
+import { PulsanteIcona } from "../views/PulsanteIcona";
 
 const STRUMENTI: { modo: Modo; chiave: "modo.seleziona" | "modo.area" | "modo.testo"; tasto: string }[] = [
   { modo: "seleziona", chiave: "modo.seleziona", tasto: "V" },
@@ -33,25 +34,13 @@ export function StrumentiPagina({ s }: { s: StatoDocumento }) {
           ))}
         </div>
         <div class="gruppo">
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("modo.zoom_meno")}
-            title={traduci("modo.zoom_meno")}
-            onClick={() => documento.zoomMeno()}
-          >
+          <PulsanteIcona nome={traduci("modo.zoom_meno")} onClick={() => documento.zoomMeno()}>
             −
-          </button>
+          </PulsanteIcona>
           <span class="zoom mono">{Math.round(s.zoom * 100)}%</span>
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("modo.zoom_piu")}
-            title={traduci("modo.zoom_piu")}
-            onClick={() => documento.zoomPiu()}
-          >
+          <PulsanteIcona nome={traduci("modo.zoom_piu")} onClick={() => documento.zoomPiu()}>
             +
-          </button>
+          </PulsanteIcona>
           <button type="button" onClick={() => documento.setZoom(1)}>
             {traduci("modo.zoom_adatta")}
           </button>
@@ -70,27 +59,21 @@ export function StrumentiPagina({ s }: { s: StatoDocumento }) {
           )}
         </div>
         <div class="gruppo mono">
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("app.precedente")}
-            title={traduci("app.precedente")}
+          <PulsanteIcona
+            nome={traduci("app.precedente")}
             disabled={s.currentPage <= 0}
             onClick={() => documento.setCurrentPage(s.currentPage - 1)}
           >
             ‹
-          </button>
+          </PulsanteIcona>
           <span>{traduci("app.pagina_di", { n: s.currentPage + 1, tot: pagine })}</span>
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("app.successiva")}
-            title={traduci("app.successiva")}
+          <PulsanteIcona
+            nome={traduci("app.successiva")}
             disabled={s.currentPage >= pagine - 1}
             onClick={() => documento.setCurrentPage(s.currentPage + 1)}
           >
             ›
-          </button>
+          </PulsanteIcona>
         </div>
       </div>
       {s.redactions.length > 0 && <p class="note-pagina">{traduci("modo.nota_grigio")}</p>}

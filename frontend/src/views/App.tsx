@@ -5,14 +5,33 @@ import { ascolta, chiama, EVENTO_CHIUSURA } from "../client";
 import type { EsitoIngresso } from "../client/record";
 import { exportChiedeConferma } from "../stores/derivazioni";
 import type { StatoDocumento } from "../stores/documento";
-import { avanzamento, documento, ingresso, useDocumento, useIngresso, useLingua } from "../stores/index";
+import { documentoDiRigaAperta, sorvegliaRighe } from "../stores/blocco";
+import { avanzamento, blocco, documento, ingresso, useBlocco, useDocumento, useIngresso, useLingua } from "../stores/index";
+import { linguaCorrente } from "../texts/lingua";
 import { impostaLingua, isLingua, LINGUE, NOMI_LINGUE } from "../texts/lingua";
 import { testoErrore, traduci, traduciPlurale } from "../texts/traduci";
 import { StrumentiPagina } from "../viewer/StrumentiPagina";
 import { Visore } from "../viewer/Visore";
-import { DialogoConfermaExport, DialogoInfo, DialogoPassword, DialogoPerdi, DialogoRapporto } from "./dialoghi";
+import {
+  AvvisoErrore,
+  DialogoConfermaExport,
+  DialogoInfo,
+  DialogoPassword,
+  DialogoPerdi,
+  DialogoRapporto,
+} from "./dialoghi";
 import { dialogoAperto } from "./fuoco";
+import {
+  DialogoBlocco,
+  DialogoNessuno,
+  gestisciRigaEvento,
+  NotaGruppo,
+  StrisciaIngresso,
+  ZonaRilascio,
+} from "./Blocco";
+import { DialogoGuida } from "./Guida";
 import { Pannello } from "./Pannello";
+import { PulsanteIcona } from "./PulsanteIcona";
 import "./stile.css";
 
 function Logo() {
@@ -28,7 +47,14 @@ function Logo() {
   );
 }
 
-function Barra({ s, esporta, esportaRef }: { s: StatoDocumento; esporta: () => void; esportaRef: { current: HTMLButtonElement | null } }) {
+interface ProprietaBarra {
+  s: StatoDocumento;
+  esporta: () => void;
+  esportaRef: { current: HTMLButtonElement | null };
+  apriGuida: () => void;
+}
+
+function Barra({ s, esporta, esportaRef, apriGuida }: ProprietaBarra) {
   const lingua = useLingua();
   const documentoAperto = s.document !== null;
   return (
@@ -57,6 +83,9 @@ function Barra({ s, esporta, esportaRef }: { s: StatoDocumento; esporta: () => v
         <button type="button" disabled={!documentoAperto} onClick={() => documento.chiediConferma(() => void documento.closeDocument())}>
           {traduci("barra.chiudi_documento")}
         </button>
+        <button type="button" class="apri-blocco" onClick={() => void blocco.apri(linguaCorrente())}>
+          {traduci("blocco.apri")}
+        </button>
         <select
           aria-label={traduci("barra.lingua")}
           title={traduci("barra.lingua")}
@@ -72,6 +101,9 @@ function Barra({ s, esporta, esportaRef }: { s: StatoDocumento; esporta: () => v
             </option>
           ))}
         </select>
+        <button type="button" class="apri-guida" onClick={apriGuida}>
+          {traduci("guida.apri")}
+        </button>
       </div>
       <button
         ref={esportaRef}
@@ -91,18 +123,10 @@ function Avvisi({ s }: { s: StatoDocumento }) {
   return (
     <>
       {s.errorMessage !== null && (
-        <div class="avviso errore" role="alert">
-          <span class="testo">{s.errorSource !== null ? testoErrore(s.errorSource) : s.errorMessage}</span>
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("app.chiudi_avviso")}
-            title={traduci("app.chiudi_avviso")}
-            onClick={() => documento.dismissError()}
-          >
-            ×
-          </button>
-        </div>
+        <AvvisoErrore
+          testo={s.errorSource !== null ? testoErrore(s.errorSource) : s.errorMessage}
+          chiudi={() => documento.dismissError()}
+        />
       )}
       {s.document !== null && (
         <>
@@ -118,15 +142,9 @@ function Avvisi({ s }: { s: StatoDocumento }) {
             <br />
             {traduci("app.preflight_corpo")}
           </span>
-          <button
-            type="button"
-            class="icona"
-            aria-label={traduci("app.chiudi_avviso")}
-            title={traduci("app.chiudi_avviso")}
-            onClick={() => documento.dismissPreflight()}
-          >
+          <PulsanteIcona nome={traduci("app.chiudi_avviso")} onClick={() => documento.dismissPreflight()}>
             ×
-          </button>
+          </PulsanteIcona>
         </div>
       )}
     </>
@@ -197,12 +215,7 @@ function useComportamentoPagina(): void {
   useEffect(() => {
     const via = [
       ascolta("avanzamento", (p) => avanzamento.registra(p)),
-      ascolta("blocco-riga", (p) => {
-        const riga = p as { stato?: unknown; id_documento?: unknown } | null;
-        if (riga !== null && riga.stato !== "in_preparazione" && typeof riga.id_documento === "string") {
-          avanzamento.dimentica(riga.id_documento);
-        }
-      }),
+      ascolta("blocco-riga", gestisciRigaEvento),
       ascolta("apri-da-sistema", () => void documento.richiestaApertura()),
       ascolta("ingresso-trascinamento", (p) => ingresso.imposta(p === "dentro")),
       ascolta("ingresso-lavoro", (p) => ingresso.impostaLavoro(p === true)),
@@ -216,6 +229,7 @@ function useComportamentoPagina(): void {
       if (t instanceof HTMLElement && (t.tagName === "INPUT" || t.tagName === "TEXTAREA" || t.isContentEditable)) return;
       e.preventDefault();
     };
+    via.push(sorvegliaRighe(blocco, documento));
     document.addEventListener("contextmenu", menu);
     document.addEventListener("keydown", scorciatoia);
     return () => {
@@ -227,19 +241,22 @@ function useComportamentoPagina(): void {
 }
 
 // Tells the back end which screen receives dropped files.
-function useSchermata(documentoAperto: boolean): void {
+function useSchermata(bloccoAperto: boolean, documentoAperto: boolean): void {
   useEffect(() => {
-    chiama("ingresso_schermata", { schermata: documentoAperto ? "documento" : "iniziale" }).catch(() => {});
-  }, [documentoAperto]);
+    const schermata = bloccoAperto ? "blocco" : documentoAperto ? "documento" : "iniziale";
+    chiama("ingresso_schermata", { schermata }).catch(() => {});
+  }, [bloccoAperto, documentoAperto]);
 }
 
 export function App() {
   useLingua();
   const s = useDocumento();
-  useIngresso();
+  const ing = useIngresso();
+  const b = useBlocco();
   useComportamentoPagina();
-  useSchermata(s.document !== null);
+  useSchermata(b.aperto, s.document !== null);
   const [info, setInfo] = useState(false);
+  const [guida, setGuida] = useState(false);
   const [confermaPer, setConfermaPer] = useState<string | null>(null);
   const esportaRef = useRef<HTMLButtonElement>(null);
   const doc = s.document;
@@ -259,7 +276,9 @@ export function App() {
 
   return (
     <div class="app">
-      <Barra s={s} esporta={esporta} esportaRef={esportaRef} />
+      <Barra s={s} esporta={esporta} esportaRef={esportaRef} apriGuida={() => setGuida(true)} />
+      {ing.inCorso && <StrisciaIngresso />}
+      {documentoDiRigaAperta(b, doc?.id) && <NotaGruppo />}
       <Avvisi s={s} />
       <div class="corpo">
         <main class="colonna-pagina">
@@ -279,7 +298,12 @@ export function App() {
               />
             </>
           ) : (
-            <p class="vuoto">{traduci("app.vuoto")}</p>
+            <div class="schermo-vuoto">
+              <p class="vuoto">{traduci("app.vuoto")}</p>
+              <button type="button" class="invito-guida" onClick={() => setGuida(true)}>
+                {traduci("guida.invito")}
+              </button>
+            </div>
           )}
         </main>
         <aside class="colonna-lato">
@@ -293,10 +317,16 @@ export function App() {
         </button>
       </footer>
       {info && <DialogoInfo chiudi={() => setInfo(false)} />}
+      {guida && <DialogoGuida chiudi={() => setGuida(false)} />}
+      {b.aperto && <DialogoBlocco s={b} />}
+      {b.ingressoNessuno !== null && (
+        <DialogoNessuno voci={b.ingressoNessuno.non_trattati} residui={b.ingressoNessuno.residui} />
+      )}
       {confermaPer !== null && doc?.id === confermaPer && <DialogoConfermaExport stato={s} chiudi={chiudiConferma} />}
       {s.exportReport !== null && <DialogoRapporto report={s.exportReport} documentId={doc?.id ?? null} />}
       {s.confermaPendente !== null && <DialogoPerdi />}
       {s.passwordPrompt !== null && <DialogoPassword stato={s} />}
+      {ing.trascinando && <ZonaRilascio versoBlocco={b.aperto} />}
     </div>
   );
 }

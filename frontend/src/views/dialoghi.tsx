@@ -7,6 +7,19 @@ import type { StatoDocumento } from "../stores/documento";
 import { client, documento } from "../stores/index";
 import { etichettaTipo, testoErrore, traduci, traduciPlurale } from "../texts/traduci";
 import { Dialogo } from "./Dialogo";
+import { PulsanteIcona } from "./PulsanteIcona";
+
+// A failure in a line of its own, with the "×" that dismisses it.
+export function AvvisoErrore({ testo, chiudi }: { testo: string; chiudi: () => void }) {
+  return (
+    <div class="avviso errore" role="alert">
+      <span class="testo">{testo}</span>
+      <PulsanteIcona nome={traduci("app.chiudi_avviso")} onClick={chiudi}>
+        ×
+      </PulsanteIcona>
+    </div>
+  );
+}
 
 export function DialogoPassword({ stato }: { stato: StatoDocumento }) {
   const [password, setPassword] = useState("");

@@ -13,7 +13,7 @@ import {
 import type { Json, Trasporto } from "../../src/client";
 import { trasportoFinestra } from "../../src/client/ponte";
 import { avvia } from "../../src/avvio";
-import { documento } from "../../src/stores/index";
+import { blocco, documento } from "../../src/stores/index";
 import { renderPannello } from "../../src/views/Pannello";
 import { EVENTO_PAGINA_DISEGNATA } from "../../src/viewer/Visore";
 import { BackendFinto } from "../finto/backend_finto";
@@ -84,7 +84,6 @@ const prova = {
   },
   // The calls the back end in memory received.
   registro: () => finto?.registro.map((c) => c.nome) ?? [],
-  emettiFinto: (nome: string, payload: Json) => consegnaEvento(nome, payload),
   // What the document store holds, as far as the tests look at it.
   stato: () => {
     const s = documento.stato;
@@ -143,6 +142,26 @@ const prova = {
     render: renderPannello.n - (conteggio?.render ?? 0),
     ms: performance.now() - (conteggio?.t ?? 0),
     risposte: finto?.registro.filter((c) => c.nome === "set_entity_review").length ?? 0,
+  }),
+  // Files dragged over the window and dropped: the events the back end sends for a folder.
+  trascina: (dentro: boolean) => {
+    consegnaEvento("ingresso-trascinamento", dentro ? "dentro" : "fuori");
+    return true;
+  },
+  rilascia: () => {
+    consegnaEvento("ingresso-trascinamento", "fuori");
+    consegnaEvento("ingresso-lavoro", true);
+    const esito = finto?.nuovoBlocco() ?? null;
+    consegnaEvento("ingresso-esito", esito as Json);
+    consegnaEvento("ingresso-lavoro", false);
+    return esito !== null;
+  },
+  // The batch as the page holds it.
+  blocco: () => ({
+    aperto: blocco.stato.aperto,
+    righe: (blocco.stato.blocco?.righe ?? []).map((r) => ({ id: r.id, nome: r.nome, stato: r.stato, uscita: r.uscita })),
+    rapporto: blocco.stato.blocco?.rapporto ?? null,
+    errore: blocco.stato.errore === null ? null : String(JSON.stringify(blocco.stato.errore)),
   }),
   // Page images fail until this is cleared.
   immagineFallisce: (si: boolean) => {

@@ -50,11 +50,24 @@ export function grande(): DocumentoFinto {
   return { nome: "grande.pdf", pagine, entita };
 }
 
+// A folder of three letters, one of them a scan, with two items refused and two system files skipped.
+export function cartellaPratiche() {
+  return {
+    documenti: [lettera("Contratto 2024.pdf"), { ...lettera("Scansione ricorso.pdf"), pagineOcr: [0] }, lettera("Decisione.pdf")],
+    non_trattati: [
+      { origine: "Pratiche › note.docx", motivo: "tipo_non_supportato", dettaglio: "DOCX" },
+      { origine: "Pratiche › copia.pdf", motivo: "doppione", dettaglio: "Pratiche › Contratto 2024.pdf" },
+    ],
+    residui: 2,
+  };
+}
+
 export const SCENARI = {
   lettera: () =>
     new BackendFinto({
       scelte: [lettera(), { ...lettera("protetto.pdf"), password: "segreta" }, grande()],
       cartellaExport: "/home/utente/Documenti",
+      bloccoScelta: cartellaPratiche(),
     }),
   protetto: () => new BackendFinto({ scelte: [{ ...lettera("protetto.pdf"), password: "segreta" }] }),
   grande: () => new BackendFinto({ scelte: [grande()] }),

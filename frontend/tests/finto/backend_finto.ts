@@ -2,14 +2,18 @@
 // describes: pages with words, findings made of words, a password, a cancelled dialog. The unit tests
 // drive the stores with it; the window tests put it behind the page's client.
 import type {
+  BloccoVista,
   DetectionStateDto,
   DocumentSummaryDto,
   EntityDto,
   ExportReportDto,
   PageWordDto,
+  NonTrattato,
   PreflightDto,
   RedactionDto,
   Rettangolo,
+  RigaVista,
+  Selezione,
   TypeBoxDto,
 } from "../../src/client/record";
 
@@ -113,6 +117,16 @@ export interface OpzioniFinto {
   // The save dialog of the export is closed without a choice.
   salvataggioAnnullato?: boolean;
   chiudiFinestra?: () => void;
+  // What the batch's file choice (and a folder dropped on the window) gives: documents and items refused.
+  bloccoScelta?: { documenti: DocumentoFinto[]; non_trattati: NonTrattato[]; residui: number };
+}
+
+// The check boxes of the batch, as the back end offers them.
+const CASELLE_BLOCCO = ["email", "telefono", "iban", "avs", "nome_persona", "indirizzo", "data_nascita", "nome_azienda", "nomi_file"];
+
+interface RigaFinta {
+  vista: RigaVista;
+  doc: DocumentoFinto;
 }
 
 export class BackendFinto {
@@ -122,6 +136,10 @@ export class BackendFinto {
   protetto: DocumentoFinto | null = null;
   esportati = new Map<string, string>();
   #contatore = 0;
+  // Batch mode: its rows, the saved selection, what the last export and input left.
+  readonly righe: RigaFinta[] = [];
+  selezione: Selezione = { caselle_disattivate: [], privacy_massima: false, avviso: "assente" };
+  #bloccoExtra: Partial<BloccoVista> = {};
 
   constructor(readonly opzioni: OpzioniFinto = {}) {}
 
@@ -163,6 +181,83 @@ export class BackendFinto {
       troncato: s.doc.troncato ?? false,
       privacy_massima: s.privacy,
     };
+  }
+
+
+  vistaBlocco(): BloccoVista {
+    return {
+      righe: this.righe.map((r) => r.vista),
+      in_corso: false,
+      selezione_congelata: null,
+      rapporto: null,
+      nome_rapporto: null,
+      sottocartella: null,
+      max_file: 200,
+      non_trattati: [],
+      residui: 0,
+      nomi_cambiati: 0,
+      ...this.#bloccoExtra,
+    };
+  }
+
+  #statoBlocco() {
+    return {
+      blocco: this.vistaBlocco(),
+      selezione: this.selezione,
+      caselle: CASELLE_BLOCCO.map((codice) => ({ codice, etichetta: ETICHETTE[codice] ?? codice })),
+    };
+  }
+
+  // A new batch from the file choice: one waiting row per document, the refused items kept.
+  nuovoBlocco(aggiungi = false): unknown {
+    const scelta = this.opzioni.bloccoScelta;
+    if (scelta === undefined) return null;
+    if (!aggiungi) {
+      this.righe.length = 0;
+      this.#bloccoExtra = {};
+    }
+    for (const doc of scelta.documenti) {
+      const id = this.righe.length + 1;
+      const vista: RigaVista = {
+        id,
+        nome: doc.nome,
+        stato: "in_attesa",
+        motivi: [],
+        errore: null,
+        id_documento: null,
+        firmato: doc.firmato ?? false,
+        pagine: doc.pagine.length,
+        uscita: null,
+        verifica: "non_eseguita",
+        origine: `Pratiche › ${doc.nome}`,
+        da_foto: false,
+        nome_cambiato: false,
+        con_avviso: false,
+      };
+      this.righe.push({ vista, doc });
+    }
+    this.#bloccoExtra = { ...this.#bloccoExtra, non_trattati: scelta.non_trattati, residui: scelta.residui };
+    return { esito: "blocco", documento: null, blocco: this.vistaBlocco(), non_trattati: scelta.non_trattati, residui: scelta.residui, documenti: scelta.documenti.length, byte_estratti: 0 };
+  }
+
+  #riga(r: RigaFinta, cambio: Partial<RigaVista>): void {
+    r.vista = { ...r.vista, ...cambio };
+    this.opzioni.evento?.("blocco-riga", r.vista);
+  }
+
+  // Prepares every waiting row: a row with pages read by OCR is held.
+  #prepara(): BloccoVista {
+    for (const r of this.righe) {
+      if (r.vista.stato !== "in_attesa" && r.vista.stato !== "non_elaborato") continue;
+      const id = this.apri(r.doc).id;
+      this.#riga(r, { stato: "in_preparazione", id_documento: id });
+      const s = this.sessioni.get(id);
+      if (s !== undefined) this.#rileva(s);
+      const motivi = (r.doc.pagineOcr ?? []).length > 0 ? ["ocr"] : [];
+      this.#riga(r, { stato: motivi.length > 0 ? "fermo" : "pronto", motivi });
+    }
+    this.#bloccoExtra = { ...this.#bloccoExtra, selezione_congelata: { ...this.selezione, avviso: null } };
+    return this.vistaBlocco();
   }
 
   #apriOChiediPassword(doc: DocumentoFinto): DocumentSummaryDto {
@@ -552,6 +647,52 @@ export class BackendFinto {
       case "traccia_evento":
         this.eventiTraccia.push(String(a["nome"]));
         return null;
+      case "blocco_stato":
+        return this.#statoBlocco();
+      case "blocco_scegli_file":
+        return this.nuovoBlocco();
+      case "blocco_aggiungi_file":
+        return this.nuovoBlocco(true);
+      case "blocco_salva_selezione":
+        this.selezione = {
+          caselle_disattivate: [...(a["caselleDisattivate"] as string[])].sort(),
+          privacy_massima: a["privacyMassima"] === true,
+          avviso: null,
+        };
+        return this.#statoBlocco();
+      case "blocco_prepara":
+        return this.#prepara();
+      case "blocco_ferma":
+      case "blocco_mostra_cartella":
+        return null;
+      case "blocco_rivedi": {
+        const r = this.righe.find((x) => x.vista.id === a["id"]);
+        const s = r?.vista.id_documento === null || r === undefined ? undefined : this.sessioni.get(r.vista.id_documento);
+        if (s === undefined) throw busta("blocco", "blocco_riga_non_pronta", "documento non pronto");
+        return { riassunto: this.riassunto(s.id), stato: this.stato(s), privacy_massima: s.privacy, rilevazione_fallita: false, serve_password: false };
+      }
+      case "blocco_scegli_cartella": {
+        const pronti = this.righe.filter((r) => r.vista.stato === "pronto");
+        return {
+          pronti: pronti.length,
+          da_controllare: this.righe.filter((r) => r.vista.stato === "fermo").length,
+          selezione: { ...this.selezione, avviso: null },
+          ids_pronti: pronti.map((r) => r.vista.id),
+        };
+      }
+      case "blocco_esporta": {
+        const ids = a["ids"] as number[];
+        for (const r of this.righe) {
+          if (!ids.includes(r.vista.id)) continue;
+          this.#riga(r, { stato: "esportato", uscita: r.doc.nome.replace(/\.pdf$/, `${String(a["suffisso"])}.pdf`), verifica: "ok" });
+        }
+        const nome = `Quarvelo ${String(a["oraLocale"])}`;
+        this.#bloccoExtra = { ...this.#bloccoExtra, sottocartella: nome, rapporto: "salvato", nome_rapporto: "rapporto.csv" };
+        return this.vistaBlocco();
+      }
+      case "blocco_salva_rapporto":
+        this.#bloccoExtra = { ...this.#bloccoExtra, rapporto: "salvato", nome_rapporto: "rapporto.csv" };
+        return this.vistaBlocco();
       case "ingresso_schermata":
       case "ingresso_ferma":
         return null;

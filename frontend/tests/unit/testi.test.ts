@@ -83,11 +83,12 @@ test("placeholders: filled by name, a missing one stays, no parameters leave the
   assert.equal(riempi("«{testo}» {n}", { testo: "{n}", n: 2 }), "«{n}» 2");
 });
 
-test("a text missing in a language comes from Italian", () => {
+test("a text comes from the current language's table", () => {
   impostaLingua("de", false, nessunArchivio);
   assert.equal(traduci("pan.titolo", { n: 1, tot: 2 }), "Automatisch geschwärzt (1 von 2)");
-  // German has no text of its own for this reason yet.
-  assert.equal(traduci("motivo.avs"), "checksum EAN-13 valido");
+  assert.equal(traduci("motivo.avs"), "gültige EAN-13-Prüfziffer");
+  impostaLingua("fr", false, nessunArchivio);
+  assert.equal(traduci("err.blocco_nessun_pronto"), "Aucun document prêt à exporter.");
 });
 
 test("plurals follow the language's rules: French counts 0 as one", () => {
@@ -129,7 +130,7 @@ test("reasons: code, known parts, pieces joined by a dash; the back end's text o
   assert.equal(testoMotivo(null, null, null, "r"), "r");
   assert.equal(testoMotivo("iban_ch", null, null, "r"), "checksum IBAN mod-97 valido");
   impostaLingua("en", false, nessunArchivio);
-  assert.equal(testoMotivo("avs", [], 4, "r"), "checksum EAN-13 valido — written in 4 separate pieces of text");
+  assert.equal(testoMotivo("avs", [], 4, "r"), "valid EAN-13 check digit — written in 4 separate pieces of text");
 });
 
 test("failures as texts: envelope by code with its parameters, else its message", () => {

@@ -14,6 +14,7 @@
 #include "analysis/raster_pass.hpp"
 #include "quarvelo/detection-core/form_fields.hpp"
 #include "quarvelo/detection-core/identifiers.hpp"
+#include "quarvelo/detection-core/page_pass.hpp"
 #include "quarvelo/detection-core/search_terms.hpp"
 #include "quarvelo/pdf-engine/ocr.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
@@ -194,6 +195,7 @@ class AnalysisRun {
     const auto append = [&found](std::vector<Detection> more) {
       found.insert(found.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     };
+    append(detect_page_text(words));
     if (whole_page) {
       append(detect_form_fields(words));
       append(page_qr_detections(work));

@@ -1,11 +1,14 @@
 #include "analysis/entity_building.hpp"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 
 #include "analysis/kinds.hpp"
 #include "analysis/merging.hpp"
+#include "quarvelo/detection-core/document_pass.hpp"
+#include "quarvelo/detection-core/model_names.hpp"
 #include "quarvelo/detection-core/search_terms.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
 
@@ -49,6 +52,157 @@ std::vector<Detection> repeats_in_drawn_parts(const std::vector<RepeatedValue>& 
   return repeats;
 }
 
+using WordLists = std::vector<std::vector<PageWord>>;
+using PageSet = std::set<PageIndex>;
+
+void append(std::vector<Detection>& to, std::vector<Detection> more) {
+  to.insert(to.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+}
+
+// The words of a page as the run read them: its text layer, then (when `with_ocr`) what OCR or the
+// page's raster pass read. None when the text layer could not be read.
+std::optional<std::vector<PageWord>> run_page_words(const RunCollections& run, PageIndex page, bool with_ocr) {
+  const auto layer = run.text_layers.find(page);
+  if (layer == run.text_layers.end()) return std::nullopt;
+  std::vector<PageWord> words = layer->second;
+  if (const auto ocr = run.ocr_words.find(page); with_ocr && ocr != run.ocr_words.end()) {
+    words.insert(words.end(), ocr->second.begin(), ocr->second.end());
+  }
+  return words;
+}
+
+// The run's counterpart of searchable_page_words: without the words the raster pass found to
+// contradict the text layer.
+std::optional<std::vector<PageWord>> run_searchable_words(const RunCollections& run, PageIndex page) {
+  auto words = run_page_words(run, page, true);
+  if (!words) return words;
+  const auto record = run.drawn_data.find(page);
+  return without_replaced_words(std::move(*words), record == run.drawn_data.end() ? nullptr : &record->second);
+}
+
+// One list per page whose words can be read, in page order: the searchable words, or on pages in
+// `merged` the page's words merged with the reading of its drawn content.
+WordLists document_words(const RunCollections& run, const PageSet& merged = {}) {
+  WordLists lists;
+  for (PageIndex page = 0; page < run.page_count; ++page) {
+    if (merged.contains(page)) {
+      lists.push_back(*run.drawn_data.at(page).merged_words);
+    } else if (auto words = run_searchable_words(run, page)) {
+      lists.push_back(std::move(*words));
+    }
+  }
+  return lists;
+}
+
+// The words the name model read: the text layer alone on pages with a drawn-data record (the model
+// read their drawn content as extra readings), the text layer with the OCR words otherwise.
+WordLists model_words(const RunCollections& run) {
+  WordLists lists;
+  for (PageIndex page = 0; page < run.page_count; ++page) {
+    if (auto words = run_page_words(run, page, !run.drawn_data.contains(page))) lists.push_back(std::move(*words));
+  }
+  return lists;
+}
+
+// Pages without usable text: blank pages (numbered from 1) and failed pages with a thin text layer.
+PageSet pages_without_usable_text(const RunCollections& run) {
+  PageSet pages(run.unread_thin_pages.begin(), run.unread_thin_pages.end());
+  for (std::uint32_t number : run.blank_pages) pages.insert(number == 0 ? 0 : number - 1);
+  return pages;
+}
+
+// Pages whose names the model confirmation keeps to themselves: those without usable text and those
+// read wholly by OCR.
+PageSet isolated_name_pages(const RunCollections& run, PageSet pages) {
+  for (const auto& [page, words] : run.ocr_words) {
+    if (!run.drawn_data.contains(page)) pages.insert(page);
+  }
+  return pages;
+}
+
+PageSet pages_with_merged_reading(const RunCollections& run) {
+  PageSet pages;
+  for (const auto& [page, record] : run.drawn_data) {
+    if (record.merged_words) pages.insert(page);
+  }
+  return pages;
+}
+
+std::map<PageIndex, ModelPageResult> model_results(const std::map<PageIndex, NameModelResult>& results) {
+  std::map<PageIndex, ModelPageResult> converted;
+  for (const auto& [page, result] : results) converted.emplace(page, ModelPageResult{result.text, result.spans});
+  return converted;
+}
+
+NameConfirmationSummary summary_of(const ModelNameStats& s) {
+  return {s.pages_matched,    s.pages_changed,     s.spans_read,  s.spans_considered, s.spans_bad_range,
+          s.empty_after_trim, s.no_name_like_word, s.unconfirmed, s.labels_only,      s.legal_form_rejected,
+          s.no_boxes,         s.already_covered,   s.created,     s.repeats_created,  s.running_repeats_removed};
+}
+
+// The names the model found in the extra readings of the pages: reading v of every page that has one,
+// the main words of the others, checked against the findings so far and the main reading's names.
+std::vector<Detection> extra_reading_names(const RunCollections& run, const WordLists& main_words,
+                                           const std::vector<Detection>& detections,
+                                           const std::vector<Detection>& main_names, const PageSet& isolated) {
+  std::size_t readings = 0;
+  for (const auto& [page, extras] : run.extra_name_results) readings = std::max(readings, extras.size());
+  std::vector<Detection> known = detections;
+  known.insert(known.end(), main_names.begin(), main_names.end());
+  std::vector<Detection> names;
+  for (std::size_t v = 0; v < readings; ++v) {
+    WordLists words;
+    for (const std::vector<PageWord>& list : main_words) {
+      const auto extras = list.empty() ? run.extra_name_results.end() : run.extra_name_results.find(list.front().page);
+      const bool has_reading = extras != run.extra_name_results.end() && extras->second.size() > v;
+      words.push_back(has_reading ? extras->second[v].words : list);
+    }
+    std::map<PageIndex, ModelPageResult> results;
+    for (const auto& [page, extras] : run.extra_name_results) {
+      if (extras.size() > v) results.emplace(page, ModelPageResult{extras[v].result.text, extras[v].result.spans});
+    }
+    append(names, confirm_model_names(words, results, known, isolated).detections);
+  }
+  return names;
+}
+
+// The findings of `found` on pages of `pages` (or, with `inside` false, on the other pages).
+std::vector<Detection> on_pages(std::vector<Detection> found, const PageSet& pages, bool inside) {
+  std::erase_if(found, [&](const Detection& d) { return pages.contains(d.page) != inside; });
+  return found;
+}
+
+// The names the model found, confirmed, and the passes over the whole document: repeated names,
+// long case numbers and name columns, then again over the pages' merged readings.
+NameConfirmationSummary document_findings(const RunCollections& run, std::vector<Detection>& detections) {
+  const WordLists words = document_words(run);
+  const PageSet unusable = pages_without_usable_text(run);
+  const PageSet isolated = isolated_name_pages(run, unusable);
+  const WordLists main_words = model_words(run);
+
+  ModelNameRun main = confirm_model_names(main_words, model_results(run.page_name_results), detections, isolated);
+  const std::vector<Detection> extra = extra_reading_names(run, main_words, detections, main.detections, isolated);
+
+  // On pages without usable text the document pass answers as if the model's names of the main
+  // reading did not exist: they are not reliable enough there to be repeated.
+  std::optional<std::vector<Detection>> before_model;
+  if (!main.detections.empty() && !unusable.empty()) before_model = document_pass(words, detections);
+  append(detections, std::move(main.detections));
+  merge_detections(detections, extra);
+  std::vector<Detection> found = document_pass(words, detections);
+  if (before_model) {
+    found = on_pages(std::move(found), unusable, false);
+    append(found, on_pages(std::move(*before_model), unusable, true));
+  }
+  append(detections, std::move(found));
+
+  const PageSet merged = pages_with_merged_reading(run);
+  if (!merged.empty()) {
+    merge_detections(detections, on_pages(document_pass(document_words(run, merged), detections), merged, true));
+  }
+  return summary_of(main.stats);
+}
+
 std::optional<NerPhase> phase_of(NameModelStatus status) {
   switch (status) {
     case NameModelStatus::Caricamento: return NerPhase::Caricamento;
@@ -67,6 +221,7 @@ EntityBuild compute_entities(RunCollections run) {
   }
 
   std::vector<Detection> detections = std::move(run.detections);
+  build.name_confirmation_summary = document_findings(run, detections);
   merge_detections(detections, repeats_in_drawn_parts(values_to_repeat(detections), run));
 
   const auto maps = drawn_page_maps(run.drawn_data, [&](PageIndex page) -> std::optional<std::vector<PageWord>> {

@@ -1,9 +1,11 @@
 #pragma once
 
 // The last step of an analysis: the detections of the page passes and everything the run read become
-// the session's entities, page lists and counts, with values repeated where a drawn part of a page
-// repeats them, findings in drawn areas reconciled, every entity decided by the switched-off type
-// boxes, and the automatic redactions rebuilt.
+// the session's entities, page lists and counts, with the name model's names confirmed (over the main
+// and every extra reading of the pages), the passes over the whole document (repeated names, long case
+// numbers, name columns), values repeated where a drawn part of a page repeats them, findings in drawn
+// areas reconciled, every entity decided by the switched-off type boxes, and the automatic redactions
+// rebuilt.
 //
 // The work is split so that the sessions lock is held only to swap the results in: the entity list
 // is computed from what the run owns (compute_entities), then stored under the lock

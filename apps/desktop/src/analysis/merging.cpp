@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "analysis/rect_measures.hpp"
+#include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/word_parts.hpp"
@@ -140,9 +141,7 @@ std::vector<PageRect> coalesce_rects(std::vector<PageRect> rects) {
           ++j;
           continue;
         }
-        PageRect& a = rects[i];
-        const PageRect& b = rects[j];
-        a = {nan_min(a.x0, b.x0), nan_min(a.y0, b.y0), nan_max(a.x1, b.x1), nan_max(a.y1, b.y1)};
+        rects[i] = rect_union(rects[i], rects[j]);
         rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
         joined_any = true;
         j = i + 1;

@@ -7,6 +7,7 @@
 
 #include "quarvelo/detection-core/page_line.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
+#include "shell/avvio.hpp"
 
 namespace quarvelo {
 namespace {
@@ -52,9 +53,14 @@ InferenceDurations NerModelSlot::inference_durations() const {
   return durations_;
 }
 
+std::vector<ModelFingerprint> NerModelSlot::fingerprints() const {
+  std::lock_guard lock(mutex_);
+  if (state_ != State::Loaded || !model_) return {};
+  return model_->fingerprints();
+}
+
 std::shared_ptr<NerModelSlot> application_model_slot() {
-  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  return std::make_shared<NerModelSlot>(std::min<std::size_t>(processors, 4), true);
+  return std::make_shared<NerModelSlot>(numero_thread_modello(std::thread::hardware_concurrency()), true);
 }
 
 NameModelOutcome name_model_pass(NerModelSlot& slot, const std::vector<PageWord>& words) {

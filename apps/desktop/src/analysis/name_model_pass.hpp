@@ -66,6 +66,9 @@ class NerModelSlot {
   State state() const;
   double load_seconds() const;
   InferenceDurations inference_durations() const;
+  // The fingerprints of the loaded model, in the order it read its files; none before a load or after
+  // a failed one.
+  std::vector<ModelFingerprint> fingerprints() const;
 
  private:
   friend NameModelOutcome name_model_pass(NerModelSlot& slot, const std::vector<PageWord>& words);
@@ -82,7 +85,8 @@ class NerModelSlot {
   double load_seconds_ = 0;
 };
 
-// The holder the application shares: min(max(logical processors, 1), 4) threads, switched on, no folder.
+// The holder the application shares: the start-up's model thread count for this machine
+// (numero_thread_modello), switched on, no folder.
 std::shared_ptr<NerModelSlot> application_model_slot();
 
 // Builds the text of the words (as the model reads a page), loads the model when needed and asks it

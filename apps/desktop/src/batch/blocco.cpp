@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "batch/ordine_lock.hpp"
+#include "bridge/codici_errore.hpp"
+#include "export_command/nome_visibile.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 
 namespace quarvelo {
@@ -13,6 +16,15 @@ using ojson = nlohmann::ordered_json;
 template <class T>
 ojson o_null(const std::optional<T>& valore) {
   return valore ? ojson(*valore) : ojson(nullptr);
+}
+
+// The input job's refusal as the command layer names it: the same code.
+MotivoNonTrattato motivo_non_trattato(ingresso::MotivoScarto motivo) {
+  const std::string_view voluto = ingresso::codice_motivo(motivo);
+  for (std::uint8_t i = 0; i <= static_cast<std::uint8_t>(MotivoNonTrattato::CartellaIlleggibile); ++i) {
+    if (codice_motivo(static_cast<MotivoNonTrattato>(i)) == voluto) return static_cast<MotivoNonTrattato>(i);
+  }
+  return MotivoNonTrattato::TipoNonRiconosciuto;
 }
 
 }  // namespace
@@ -39,6 +51,35 @@ std::string_view codice(Verifica verifica) {
 std::string_view codice(StatoRapporto::Tipo tipo) {
   constexpr std::array<std::string_view, 3> CODICI{"salvato", "da_risalvare", "non_salvato"};
   return CODICI[static_cast<std::size_t>(tipo)];
+}
+
+Blocco::Accesso Blocco::blocca() {
+  if (sessioni_tenute_dal_thread()) ordine_lock_violato("lock del blocco chiesto tenendo il lock delle sessioni");
+  return Accesso(mutex_, dati_);
+}
+
+Riga riga_da_documento(const ingresso::ElementoIngresso& elemento, std::uint32_t id) {
+  return Riga{.id = id,
+              .percorso = elemento.percorso,
+              .nome = elemento.nome,
+              .origine = elemento.origine,
+              .impronta = elemento.impronta,
+              .sorgente = elemento.sorgente,
+              .da_foto = elemento.da_foto,
+              .temporaneo = elemento.temporaneo};
+}
+
+NonTrattato voce_non_trattata(const ingresso::VoceScartata& voce, const ValoriNomi& valori, bool anonimizza,
+                              LinguaIndice lingua) {
+  NonTrattato out{.origine = nome_visibile(voce.origine, valori, anonimizza, false, 0, lingua),
+                  .motivo = motivo_non_trattato(voce.motivo),
+                  .dettaglio = std::nullopt};
+  if (voce.motivo == ingresso::MotivoScarto::doppione && voce.dettaglio) {
+    out.dettaglio = nome_visibile(*voce.dettaglio, valori, anonimizza, false, 0, lingua);
+  } else if (voce.motivo == ingresso::MotivoScarto::tipo_non_supportato) {
+    out.dettaglio = voce.dettaglio;
+  }
+  return out;
 }
 
 std::optional<TokenLavoro> avvia_lavoro(DatiBlocco& dati) {
@@ -147,6 +188,15 @@ ojson vista_blocco(const DatiBlocco& dati) {
   out["nome_rapporto"] = salvato ? ojson(dati.rapporto->nome_file) : ojson(nullptr);
   out["sottocartella"] = dati.sottocartella ? o_null(nome_sottocartella(*dati.sottocartella)) : ojson(nullptr);
   out["max_file"] = BLOCCO_MAX_FILE;
+  ojson non_trattati = ojson::array();
+  if (!dati.non_trattati.empty()) {
+    const ValoriNomi valori(dati_nomi_file_blocco(dati.righe));
+    const LinguaIndice lingua = lingua_indice(dati.lingua);
+    for (const ingresso::VoceScartata& voce : dati.non_trattati) {
+      non_trattati.push_back(serializza_non_trattato(voce_non_trattata(voce, valori, anonimizza_nomi(dati), lingua)));
+    }
+  }
+  out["non_trattati"] = std::move(non_trattati);
   out["residui"] = dati.residui;
   out["nomi_cambiati"] = nomi_cambiati;
   return out;

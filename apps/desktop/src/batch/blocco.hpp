@@ -14,7 +14,10 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/selezione.hpp"
+#include "bridge/record.hpp"
+#include "export_command/anonimizza_nome_file.hpp"
 #include "export_command/dato_personale.hpp"
+#include "input/contesto_ingresso.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
 #include "quarvelo/export/kind_tallies.hpp"
 
@@ -122,6 +125,8 @@ using TokenLavoro = std::uint64_t;
 // The batch data behind the batch mutex.
 struct DatiBlocco {
   std::vector<Riga> righe;
+  // The items the input jobs of this batch did not take.
+  std::vector<ingresso::VoceScartata> non_trattati;
   // The user-interface language last sent by the front end.
   std::string lingua;
   // Work folders of this batch's input jobs, removed when the batch is replaced or closed.
@@ -159,7 +164,8 @@ class Blocco {
     DatiBlocco* dati_;
   };
 
-  Accesso blocca() { return Accesso(mutex_, dati_); }
+  // Ends the program when the calling thread holds the sessions lock: that order deadlocks.
+  Accesso blocca();
 
   // Asks the preparation to stop between rows; read and written without the mutex.
   std::atomic<bool> ferma{false};
@@ -178,6 +184,14 @@ bool termina_lavoro(DatiBlocco& dati, TokenLavoro token);
 // rows in preparation become non_elaborato and rows being exported fail with export_io. When the
 // run is no longer the active one, nothing changes. Gives whether it did.
 bool concludi_lavoro_blocco(Blocco& blocco, TokenLavoro token);
+
+// The row of a document the input job took: identity and input from the item, everything else empty.
+Riga riga_da_documento(const ingresso::ElementoIngresso& elemento, std::uint32_t id);
+
+// An item the input job did not take, as lists show it: its origin (and the duplicated item's)
+// anonymised with the values unless `anonimizza` is off.
+NonTrattato voce_non_trattata(const ingresso::VoceScartata& voce, const ValoriNomi& valori, bool anonimizza,
+                              LinguaIndice lingua);
 
 // The first row with this id.
 Riga* trova_riga(DatiBlocco& dati, std::uint32_t id);

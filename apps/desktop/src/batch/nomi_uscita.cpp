@@ -1,5 +1,7 @@
 #include "batch/nomi_uscita.hpp"
 
+#include <unistd.h>
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -34,6 +36,12 @@ std::expected<std::string, SuffissoNonValido> valida_suffisso(const std::optiona
 std::size_t byte_per_stem(std::size_t limite_nome, std::string_view suffisso, bool numerato) {
   const std::size_t resto = suffisso.size() + ESTENSIONE_PDF.size() + (numerato ? NUMERO_NOME_MAX_BYTE : 0);
   return limite_nome > resto ? limite_nome - resto : 0;
+}
+
+std::size_t limite_nome(const std::optional<std::filesystem::path>& cartella) {
+  if (!cartella) return LIMITE_NOME_PREDEFINITO;
+  const long limite = ::pathconf(cartella->c_str(), _PC_NAME_MAX);
+  return limite > 0 ? static_cast<std::size_t>(limite) : LIMITE_NOME_PREDEFINITO;
 }
 
 NomeUscita nome_file_uscita(std::string_view nome, const ValoriNomi& valori, bool anonimizza, bool generico,

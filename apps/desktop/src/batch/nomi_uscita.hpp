@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,6 +39,10 @@ std::expected<std::string, SuffissoNonValido> valida_suffisso(const std::optiona
 // The most bytes the stem may take so that stem, suffix, the free-name number when the caller
 // numbers its names, and ".pdf" fit in a folder whose names hold `limite_nome` bytes.
 std::size_t byte_per_stem(std::size_t limite_nome, std::string_view suffisso, bool numerato);
+
+// The longest file name the folder accepts; LIMITE_NOME_PREDEFINITO where it does not say or no folder
+// is known yet.
+std::size_t limite_nome(const std::optional<std::filesystem::path>& cartella);
 
 // The stem of an output file name and whether personal data were taken out of it.
 struct NomeUscita {

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "batch/nomi_uscita.hpp"
+#include "bridge/codici_errore.hpp"
 #include "export_command/nome_visibile.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
 #include "quarvelo/export/pubblicazione.hpp"
@@ -82,6 +83,12 @@ IstantaneaRapporto istantanea_rapporto(const DatiBlocco& dati, std::string_view 
     r.verifica = codice(riga.verifica);
     r.pagine = riga.pagine;
     out.righe.push_back(std::move(r));
+  }
+  for (const ingresso::VoceScartata& voce : dati.non_trattati) {
+    NonTrattato mostrata = voce_non_trattata(voce, valori, anonimizza, indice);
+    out.non_trattati.push_back(VoceRapporto{.nome_mostrato = std::move(mostrata.origine),
+                                            .motivo = std::string(codice_motivo(mostrata.motivo)),
+                                            .dettaglio = std::move(mostrata.dettaglio)});
   }
   return out;
 }

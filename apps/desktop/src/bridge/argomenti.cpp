@@ -1,5 +1,7 @@
 #include "bridge/argomenti.hpp"
 
+#include <array>
+
 #include <fmt/format.h>
 
 namespace quarvelo {
@@ -82,7 +84,26 @@ std::expected<Uuid, std::string> leggi_uuid(const json& v) {
   return std::unexpected(fmt::format("UUID parsing failed: invalid UUID {}", v.dump()));
 }
 
+namespace {
+
+// The array form of a rectangle: exactly four numbers, x0, y0, x1, y1.
+std::expected<RectDto, std::string> rettangolo_da_lista(const json& v) {
+  if (v.size() < 4)
+    return std::unexpected(fmt::format("invalid length {}, expected struct RectDto with 4 elements", v.size()));
+  if (v.size() > 4)
+    return std::unexpected(fmt::format("invalid length {}, expected fewer elements in array", v.size()));
+  std::array<double, 4> c{};
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (!v[i].is_number()) return std::unexpected(tipo_errato(v[i], "f64"));
+    c[i] = v[i].get<double>();
+  }
+  return RectDto{c[0], c[1], c[2], c[3]};
+}
+
+}  // namespace
+
 std::expected<RectDto, std::string> leggi_rettangolo(const json& v) {
+  if (v.is_array()) return rettangolo_da_lista(v);
   if (!v.is_object()) return std::unexpected(tipo_errato(v, "struct RectDto"));
   RectDto r;
   for (auto [campo, destinazione] :

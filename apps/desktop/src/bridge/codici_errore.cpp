@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "quarvelo/detection-core/detection.hpp"
+
 namespace quarvelo {
 namespace {
 
@@ -177,6 +179,29 @@ ErroreIpc errore_ingresso(RifiutoIngresso rifiuto) {
 }
 
 std::string_view codice_motivo(MotivoNonTrattato motivo) { return CODICI_MOTIVO.at(static_cast<std::size_t>(motivo)); }
+
+ErroreIpc errore_rilevazione_non_conclusa() {
+  return busta("rilevazione", "rilevazione_non_conclusa", "rilevazione non ancora conclusa: l'export aspetta");
+}
+
+ErroreIpc errore_suffisso_non_valido() {
+  return busta("parametro", "suffisso_non_valido", "suffisso del nome file non valido");
+}
+
+ErroreIpc errore_mostra(MotivoMostra motivo) {
+  struct Busta {
+    ErroreIpc operator()(MotivoMostra::NessunExport) const {
+      return busta("mostra", "mostra_nessun_export", "nessun export da mostrare");
+    }
+    ErroreIpc operator()(MotivoMostra::NonTrovato) const {
+      return busta("mostra", "mostra_non_trovato", "il file esportato non c'e' piu'");
+    }
+    ErroreIpc operator()(MotivoMostra::GestoreFile& g) const {
+      return busta("mostra", "mostra_gestore_file", "il gestore file non si e' aperto: " + std::move(g.testo));
+    }
+  };
+  return std::visit(Busta{}, motivo.variante);
+}
 
 ErroreIpc errore_da_piattaforma(std::string testo, std::string_view category, std::string_view code) {
   return busta(category, code, std::move(testo));

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "bridge/errore_ipc.hpp"
 #include "quarvelo/pdf-engine/engine_error.hpp"
@@ -59,6 +60,25 @@ enum class MotivoNonTrattato : std::uint8_t {
   CartellaIlleggibile,
 };
 std::string_view codice_motivo(MotivoNonTrattato motivo);
+
+// An export asked for while the document's analysis has not ended (never run, or still running).
+ErroreIpc errore_rilevazione_non_conclusa();
+// A file-name suffix that is not 1 to 32 letters, digits, '-' or '_'.
+ErroreIpc errore_suffisso_non_valido();
+
+// Why an exported file or folder cannot be shown in the file manager.
+struct MotivoMostra {
+  // Nothing was exported that could be shown.
+  struct NessunExport {};
+  // The file or folder is not there any more.
+  struct NonTrovato {};
+  // The file manager could not be opened; the text says why.
+  struct GestoreFile {
+    std::string testo;
+  };
+  std::variant<NessunExport, NonTrovato, GestoreFile> variante;
+};
+ErroreIpc errore_mostra(MotivoMostra motivo);
 
 // A failure of the window shell (or of another platform layer) under a fixed category and code, with
 // the failure's own text as the message.

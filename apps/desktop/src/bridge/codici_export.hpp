@@ -10,4 +10,8 @@ namespace quarvelo {
 // inspector's findings reaches the envelope.
 ErroreIpc errore_da_export(ErroreExport e);
 
+// The published file could not be inspected again: the envelope of category "verifica" for the
+// inspector's failure ("reason" only for a file that cannot be inspected completely).
+ErroreIpc errore_verifica(ErroreIspezione e);
+
 }  // namespace quarvelo

@@ -55,21 +55,21 @@ constexpr std::array<std::string_view, 42> COMANDI{
     "blocco_chiudi",
 };
 
-std::string testo_json(std::string_view testo) { return nlohmann::json(testo).dump(); }
+std::string stringa_json(std::string_view testo) { return testo_json(nlohmann::json(testo)); }
 
 void rispondi(CanaleRisposta& canale, EsitoComando esito) {
   if (esito) {
     if (auto* byte = std::get_if<std::vector<std::uint8_t>>(&*esito)) {
       canale.risolvi_byte(std::move(*byte));
     } else {
-      canale.risolvi(std::get<nlohmann::ordered_json>(*esito).dump());
+      canale.risolvi(testo_json(std::get<nlohmann::ordered_json>(*esito)));
     }
     return;
   }
   if (auto* errore = std::get_if<ErroreIpc>(&esito.error())) {
-    canale.rifiuta(errore_in_json(std::move(*errore)).dump());
+    canale.rifiuta(testo_json(errore_in_json(std::move(*errore))));
   } else {
-    canale.rifiuta(testo_json(std::get<RifiutoArgomenti>(esito.error()).testo));
+    canale.rifiuta(stringa_json(std::get<RifiutoArgomenti>(esito.error()).testo));
   }
 }
 
@@ -130,7 +130,7 @@ void Dispatcher::esegui(const Corpo& corpo, Invocazione& invocazione) {
 void Dispatcher::invoca(Invocazione invocazione) {
   const auto it = comandi_.find(invocazione.comando);
   if (it == comandi_.end()) {
-    invocazione.canale->rifiuta(testo_json(fmt::format("Command {} not found", invocazione.comando)));
+    invocazione.canale->rifiuta(stringa_json(fmt::format("Command {} not found", invocazione.comando)));
     return;
   }
   if (it->second.immediato) {

@@ -93,6 +93,11 @@ class Chiamata {
 
 using Corpo = std::function<EsitoComando(Chiamata&)>;
 
+// Inside a command body: takes a managed state or an argument into `nome`, or answers its refusal.
+#define QUARVELO_PRENDI(nome, espressione) \
+  auto nome = (espressione);               \
+  if (!nome) return std::unexpected(std::move(nome.error()))
+
 // Every command the page can call, whether or not its body is built yet.
 std::span<const std::string_view> insieme_comandi();
 bool comando_noto(std::string_view nome);

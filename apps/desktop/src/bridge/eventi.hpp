@@ -25,6 +25,14 @@ bool nome_evento_valido(std::string_view nome);
 // Gives whether the event was handed over.
 bool emetti(Emettitore& eventi, std::string_view nome, const nlohmann::ordered_json& payload);
 
+// The JSON text of a value; bytes in its strings that are no UTF-8 (a file name from the disk) become
+// U+FFFD instead of failing the serialisation.
+std::string testo_json(const nlohmann::ordered_json& valore);
+std::string testo_json(const nlohmann::json& valore);
+
+// One batch row changed: "blocco-riga" with the row's view.
+void emetti_riga(Emettitore& eventi, const nlohmann::ordered_json& vista);
+
 // The events of the shell and of the input job started by a drop.
 void emetti_apri_da_sistema(Emettitore& eventi);
 void emetti_trascinamento(Emettitore& eventi, bool dentro);

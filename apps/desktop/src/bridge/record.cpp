@@ -36,6 +36,19 @@ Json json_uuid(const Uuid& id) { return id.to_string(); }
 
 Json json_testo(const std::optional<std::string>& value) { return value ? Json(*value) : Json(nullptr); }
 
+void json_rettangolo_in(Json& out, const PageRect& rect) {
+  out["x0"] = json_numero(rect.x0);
+  out["y0"] = json_numero(rect.y0);
+  out["x1"] = json_numero(rect.x1);
+  out["y1"] = json_numero(rect.y1);
+}
+
+Json json_rettangolo(const PageRect& rect) {
+  Json out = Json::object();
+  json_rettangolo_in(out, rect);
+  return out;
+}
+
 Json serialize_page_size(const PageSizeDto& p) {
   Json out = Json::object();
   out["index"] = p.index;

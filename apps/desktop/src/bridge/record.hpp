@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/codici_errore.hpp"
+#include "quarvelo/detection-core/detection.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
 
 namespace quarvelo {
@@ -20,6 +21,7 @@ struct PageSizeDto {
   std::uint32_t index = 0;
   double width_pt = 0;
   double height_pt = 0;
+  friend bool operator==(const PageSizeDto&, const PageSizeDto&) = default;
 };
 
 struct DocumentSummaryDto {
@@ -29,6 +31,7 @@ struct DocumentSummaryDto {
   bool firmato = false;
   bool troncato = false;
   bool privacy_massima = false;
+  friend bool operator==(const DocumentSummaryDto&, const DocumentSummaryDto&) = default;
 };
 
 struct NonTrattato {
@@ -55,6 +58,10 @@ struct EsitoIngresso {
 nlohmann::ordered_json json_numero(double value);
 nlohmann::ordered_json json_uuid(const Uuid& id);
 nlohmann::ordered_json json_testo(const std::optional<std::string>& value);
+// A rectangle's x0, y0, x1 and y1 as numbers of that form: added to a record in that order, or as an
+// object of their own.
+void json_rettangolo_in(nlohmann::ordered_json& out, const PageRect& rect);
+nlohmann::ordered_json json_rettangolo(const PageRect& rect);
 
 nlohmann::ordered_json serialize_page_size(const PageSizeDto& p);
 nlohmann::ordered_json serialize_document_summary(const DocumentSummaryDto& d);

@@ -20,6 +20,7 @@
 #include "analysis/drawn_findings.hpp"
 #include "analysis/name_model_pass.hpp"
 #include "analysis/name_model_results.hpp"
+#include "batch/ordine_lock.hpp"
 #include "quarvelo/detection-core/detection.hpp"
 #include "quarvelo/detection-core/redaction.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
@@ -38,9 +39,23 @@ enum class NerPhase : std::uint8_t { Caricamento = 0, Lettura = 1 };
 // What the confirmation of the model's names reports for a document.
 using NameConfirmationSummary = std::array<std::uint64_t, 15>;
 
+// The open document of a session, shared with the exports that are still rendering it: an export
+// works on a copy of the session taken under the sessions lock and renders without that lock, so the
+// document closes only when the session and every such export have let go of it.
+class SharedDocument {
+ public:
+  SharedDocument(EngineDocument document) : document_(std::make_shared<const EngineDocument>(std::move(document))) {}
+  // Read as the document itself wherever a session's document is used under the sessions lock.
+  operator const EngineDocument&() const { return *document_; }
+  std::shared_ptr<const EngineDocument> share() const { return document_; }
+
+ private:
+  std::shared_ptr<const EngineDocument> document_;
+};
+
 // One open document.
 struct DocumentSession {
-  EngineDocument document;
+  SharedDocument document;
   std::filesystem::path path;
   // The name shown instead of the file name (an imported item's origin).
   std::optional<std::string> display_name;
@@ -118,6 +133,8 @@ class SessionsLock {
         : announcement_(std::move(announcement)), lock_(std::move(lock)), data_(&data) {}
     std::optional<LockDemand::Announcement> announcement_;
     std::unique_lock<std::mutex> lock_;
+    // The batch mutex must not be asked for while this is held.
+    TenutaSessioni tenuta_;
     SessionsData* data_;
   };
 

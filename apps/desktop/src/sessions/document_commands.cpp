@@ -10,15 +10,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json serialize_rect(const PageRect& r) {
-  Json out = Json::object();
-  out["x0"] = json_numero(r.x0);
-  out["y0"] = json_numero(r.y0);
-  out["x1"] = json_numero(r.x1);
-  out["y1"] = json_numero(r.y1);
-  return out;
-}
-
 template <typename T>
 EsitoComando refused(T error) {
   return std::unexpected(Rifiuto(envelope_of(error)));
@@ -64,7 +55,7 @@ Json serialize_preflight(const PreflightDto& dto) {
   for (const PreflightZoneDto& zone : dto.zone) {
     Json z = Json::object();
     z["page"] = zone.page;
-    z["rect"] = serialize_rect(zone.rect);
+    z["rect"] = json_rettangolo(zone.rect);
     zones.push_back(std::move(z));
   }
   out["zone"] = std::move(zones);

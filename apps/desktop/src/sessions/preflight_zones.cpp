@@ -46,9 +46,7 @@ class ZoneJoiner {
       const auto touching = touching_groups(grown(bound));
       if (touching.empty()) break;
       for (std::size_t g : touching) {
-        const PageRect& other = bounds_[g];
-        bound = {nan_min(bound.x0, other.x0), nan_min(bound.y0, other.y0), nan_max(bound.x1, other.x1),
-                 nan_max(bound.y1, other.y1)};
+        bound = rect_union(bound, bounds_[g]);
         members.insert(members.end(), members_[g].begin(), members_[g].end());
         remove(g);
       }
@@ -210,9 +208,7 @@ std::vector<PreflightZone> zones_of_page(const std::vector<UniformBox>& boxes, P
     zone.page = page;
     for (std::size_t i : members) {
       const UniformBox& b = boxes[i];
-      zone.rect = zone.boxes == 0 ? b.rect
-                                  : PageRect{nan_min(zone.rect.x0, b.rect.x0), nan_min(zone.rect.y0, b.rect.y0),
-                                             nan_max(zone.rect.x1, b.rect.x1), nan_max(zone.rect.y1, b.rect.y1)};
+      zone.rect = zone.boxes == 0 ? b.rect : rect_union(zone.rect, b.rect);
       ++zone.boxes;
       zone.dark_boxes += b.dark ? 1 : 0;
       zone.luma_sum += b.luma;

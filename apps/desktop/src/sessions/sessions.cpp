@@ -73,7 +73,9 @@ void set_session_origin(AppState& app, const Uuid& id, std::string display_name)
   if (DocumentSession* session = sessions.find(id)) session->display_name = std::move(display_name);
 }
 
-void set_session_origin_detail(AppState& app, const Uuid& id, std::optional<std::filesystem::path> origin_folder) {
+void set_session_origin_detail(AppState& app, const Uuid& id, const std::optional<std::filesystem::path>& source) {
+  std::optional<std::filesystem::path> origin_folder;
+  if (source && source->has_parent_path()) origin_folder = source->parent_path();
   auto sessions = app.announce_and_lock();
   if (DocumentSession* session = sessions.find(id)) {
     session->from_import = true;

@@ -15,6 +15,8 @@
 #include "bridge/record.hpp"
 #include "sessions/app_state.hpp"
 #include "sessions/command_errors.hpp"
+// rimuovi_percorso, the one removal of work-folder paths that never follows a link.
+#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 
@@ -33,9 +35,11 @@ std::expected<DocumentSummaryDto, SessionError> document_summary(AppState& app, 
 // The display name when set, else the last component of the path (invalid UTF-8 replaced).
 std::string document_file_name(const DocumentSession& session);
 
-// Nothing happens for an unknown id.
+// Nothing happens for an unknown id. The detail marks the session as imported by the input job; the
+// export then proposes the folder that holds `source`, the photo or archive the user picked (no
+// folder when there is none or it has no parent).
 void set_session_origin(AppState& app, const Uuid& id, std::string display_name);
-void set_session_origin_detail(AppState& app, const Uuid& id, std::optional<std::filesystem::path> origin_folder);
+void set_session_origin_detail(AppState& app, const Uuid& id, const std::optional<std::filesystem::path>& source);
 
 // Replaces the one document waiting for its password.
 void set_pending_password(AppState& app, std::filesystem::path path);

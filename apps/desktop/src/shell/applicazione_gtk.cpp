@@ -13,9 +13,17 @@
 #include <thread>
 
 #include "batch/blocco.hpp"
+#include "batch/comandi_blocco.hpp"
 #include "bridge/codici_errore.hpp"
+#include "bridge/dialoghi.hpp"
+#include "export_command/comandi_export.hpp"
+#include "review/detection_state.hpp"
+#include "sessions/app_state.hpp"
 #include "sessions/document_commands.hpp"
 #include "shell/avvio.hpp"
+#include "shell/dialogo_cartella_gtk.hpp"
+#include "shell/dialogo_salvataggio_gtk.hpp"
+#include "shell/gestore_file_desktop.hpp"
 #include "shell/traccia.hpp"
 
 namespace quarvelo {
@@ -206,6 +214,89 @@ struct ApplicazioneGtk::Interno {
     }
 
    private:
+    Interno& interno_;
+  };
+
+  // The file dialogs, shown over the window on the window system's thread. The native chooser falls
+  // back to GTK's own dialog where no desktop portal is in use.
+  class DialoghiGtk : public Dialoghi {
+   public:
+    DialoghiGtk(Interno& interno) : interno_(interno) {}
+
+    std::expected<std::optional<fs::path>, std::string> apri_pdf() override {
+      auto scelta = scegli(Filtro{"PDF", {"*.[Pp][Dd][Ff]"}}, false);
+      if (!scelta) return std::unexpected(std::move(scelta.error()));
+      if (!*scelta || (*scelta)->empty()) return std::nullopt;
+      return std::move((*scelta)->front());
+    }
+
+    std::expected<std::optional<std::vector<fs::path>>, std::string> apri_ingresso() override {
+      return scegli(
+          Filtro{"PDF, foto, ZIP",
+                 {"*.pdf", "*.PDF", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG", "*.zip", "*.ZIP"}},
+          true);
+    }
+
+   private:
+    using EsitoScelta = std::expected<std::optional<std::vector<fs::path>>, std::string>;
+    struct Filtro {
+      const char* nome;
+      std::vector<const char*> modelli;
+    };
+
+    EsitoScelta scegli(Filtro filtro, bool multipla) {
+      auto promessa = std::make_shared<std::promise<EsitoScelta>>();
+      auto futuro = promessa->get_future();
+      const bool postato = interno_.ui.posta([this, promessa, filtro = std::move(filtro), multipla] {
+        mostra(interno_.finestra, filtro, multipla, promessa);
+      });
+      if (!postato) return std::unexpected("il ciclo della finestra e' finito");
+      return futuro.get();
+    }
+
+    // The chosen local files in the dialog's order; a choice that is no local file fails the whole.
+    static EsitoScelta file_scelti(GtkFileChooser* dialogo) {
+      std::vector<fs::path> scelti;
+      GSList* file = gtk_file_chooser_get_files(dialogo);
+      bool locali = true;
+      for (GSList* f = file; f != nullptr; f = f->next) {
+        if (TestoG nome{g_file_get_path(G_FILE(f->data))}) {
+          scelti.emplace_back(nome.get());
+        } else {
+          locali = false;
+        }
+      }
+      g_slist_free_full(file, g_object_unref);
+      if (!locali || scelti.empty()) return std::unexpected("il file scelto non e' un file locale");
+      return scelti;
+    }
+
+    static void mostra(GtkWindow* finestra, const Filtro& filtro, bool multipla,
+                       std::shared_ptr<std::promise<EsitoScelta>> promessa) {
+      GtkFileChooserNative* dialogo =
+          gtk_file_chooser_native_new(nullptr, finestra, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+      GtkFileFilter* filtro_gtk = gtk_file_filter_new();
+      gtk_file_filter_set_name(filtro_gtk, filtro.nome);
+      for (const char* modello : filtro.modelli) gtk_file_filter_add_pattern(filtro_gtk, modello);
+      gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialogo), filtro_gtk);
+      gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialogo), multipla ? TRUE : FALSE);
+      gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
+      g_signal_connect_data(
+          dialogo, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint risposta, gpointer dati) {
+            auto& p = *static_cast<std::shared_ptr<std::promise<EsitoScelta>>*>(dati);
+            if (risposta != GTK_RESPONSE_ACCEPT) {
+              p->set_value(std::nullopt);
+            } else {
+              p->set_value(file_scelti(GTK_FILE_CHOOSER(d)));
+            }
+            g_object_unref(d);
+          }),
+          new std::shared_ptr<std::promise<EsitoScelta>>(std::move(promessa)),
+          [](gpointer dati, GClosure*) { delete static_cast<std::shared_ptr<std::promise<EsitoScelta>>*>(dati); },
+          GConnectFlags(0));
+      gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
+    }
+
     Interno& interno_;
   };
 
@@ -560,8 +651,7 @@ struct ApplicazioneGtk::Interno {
     if (std::getenv("QUARVELO_TRACCIA_COMANDI") != nullptr) {
       battito.emplace([this](std::function<void()> compito) { return ui.posta(std::move(compito)); });
     }
-    cartella_modello_scelta = cartella_modello(std::getenv("QUARVELO_NER_DIR"), cartella_risorse());
-    if (modello) modello->set_model_folder(cartella_modello_scelta);
+    if (modello) modello->set_model_folder(cartella_modello(std::getenv("QUARVELO_NER_DIR"), cartella_eseguibile()));
     imposta_apertura(*coda, *eventi, pdf_da_riga_di_comando(argomenti));
   }
 
@@ -591,7 +681,6 @@ struct ApplicazioneGtk::Interno {
   std::shared_ptr<StatoIngresso> stato_ingresso;
   std::shared_ptr<CodaApertura> coda;
   std::shared_ptr<Finestra> finestra_comandi;
-  std::optional<fs::path> cartella_modello_scelta;
   // The name model's holder, shared by every session; it receives the model folder from the set-up hook.
   std::shared_ptr<NerModelSlot> modello;
   std::optional<BattitoUi> battito;
@@ -641,10 +730,25 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   i.app.stati().gestisci(i.coda);
   i.finestra_comandi = std::make_shared<Interno::FinestraGtk>(i);
   i.app.imposta_finestra_principale(i.finestra_comandi);
+  i.app.stati().gestisci<Dialoghi>(std::make_shared<Interno::DialoghiGtk>(i));
   // At least four workers, so a long analysis never starves page rendering.
   i.dispatcher.emplace(i.app, std::max(4u, processori));
   registra_comandi_shell(*i.dispatcher, i.config.info);
   register_document_commands(*i.dispatcher);
+  // The dialog belongs to the main window, read on the window system's thread when it opens.
+  std::shared_ptr<DialogoSalvataggio> dialogo = i.config.dialogo_salvataggio;
+  if (!dialogo) dialogo = std::make_shared<DialogoSalvataggioGtk>([&i] { return i.finestra; });
+  registra_comandi_export(*i.dispatcher, PiattaformaExport{std::move(dialogo), std::make_shared<GestoreFileDesktop>()});
+  registra_comandi_blocco(
+      *i.dispatcher,
+      PiattaformaBlocco{
+          .dialogo_cartella = std::make_shared<DialogoCartellaGtk>([&i] { return i.finestra; }),
+          .gestore_file = std::make_shared<GestoreFileDesktop>(),
+          .vista_rilevazione = [](AppState& stato, const Uuid& id) -> std::expected<nlohmann::ordered_json, ErroreIpc> {
+            auto vista = build_detection_state(stato, id);
+            if (!vista) return std::unexpected(vista.error());
+            return detection_state_response(*vista);
+          }});
   return {};
 }
 

@@ -10,6 +10,7 @@
 
 #include "bridge/dispatcher.hpp"
 #include "shell/comandi_shell.hpp"
+#include "shell/piattaforma_export.hpp"
 #include "shell/risorse_web.hpp"
 #include "shell/stato_ingresso.hpp"
 
@@ -18,7 +19,7 @@ typedef struct _WebKitWebView WebKitWebView;
 namespace quarvelo {
 
 // How the window application is put together: its identifier on the session bus, the page it serves,
-// what the information dialog shows, and the two hooks other parts plug in.
+// what the information dialog shows, and the hooks other parts plug in.
 struct ConfigurazioneApp {
   std::string id_applicazione = "ch.quarvelo.Quarvelo";
   std::span<const RisorsaWeb> risorse;
@@ -27,6 +28,9 @@ struct ConfigurazioneApp {
   std::function<void(std::vector<std::filesystem::path>)> al_rilascio;
   // Called on the window system's thread once the window and its web view exist.
   std::function<void(WebKitWebView*)> alla_finestra;
+  // The export's save dialog; without it the native dialog of the window. Window tests give one that
+  // answers without a user, so that the page can export through the real commands.
+  std::shared_ptr<DialogoSalvataggio> dialogo_salvataggio;
 };
 
 // The window application: one GTK window hosting the page in WebKitGTK, the managed states, the command

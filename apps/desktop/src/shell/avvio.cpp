@@ -65,17 +65,25 @@ void gestisci_seconda_apertura(std::span<const std::string> argomenti, const fs:
   if (finestra != nullptr) finestra->porta_avanti();
 }
 
-std::optional<fs::path> cartella_risorse() {
+std::optional<fs::path> cartella_eseguibile() {
   std::error_code ec;
   const fs::path eseguibile = fs::read_symlink("/proc/self/exe", ec);
   if (ec || !eseguibile.has_parent_path()) return std::nullopt;
-  return eseguibile.parent_path().parent_path() / "share" / "quarvelo";
+  return eseguibile.parent_path();
 }
 
-std::optional<fs::path> cartella_modello(const char* variabile, const std::optional<fs::path>& risorse) {
+std::vector<fs::path> cartelle_modello_accanto(const fs::path& cartella) {
+  return {cartella.parent_path() / "share" / "quarvelo" / "modelli" / "gliner", cartella / "modelli" / "gliner"};
+}
+
+std::optional<fs::path> cartella_modello(const char* variabile, const std::optional<fs::path>& eseguibile) {
   if (variabile != nullptr) return fs::path(variabile);
-  if (!risorse) return std::nullopt;
-  return *risorse / "modelli" / "gliner";
+  if (!eseguibile) return std::nullopt;
+  for (const fs::path& posto : cartelle_modello_accanto(*eseguibile)) {
+    std::error_code ec;
+    if (fs::is_directory(posto, ec)) return posto;
+  }
+  return std::nullopt;
 }
 
 }  // namespace quarvelo

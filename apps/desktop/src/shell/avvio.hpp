@@ -28,12 +28,18 @@ void imposta_apertura(CodaApertura& coda, Emettitore& eventi, const std::vector<
 void gestisci_seconda_apertura(std::span<const std::string> argomenti, const std::filesystem::path& cartella_lavoro,
                                CodaApertura& coda, Emettitore& eventi, Finestra* finestra);
 
-// The folder of the resources installed with the program: <folder of the executable>/../share/quarvelo.
-std::optional<std::filesystem::path> cartella_risorse();
+// The folder of the running executable; none when it cannot be determined.
+std::optional<std::filesystem::path> cartella_eseguibile();
 
-// Where the name-recognition model is read from: QUARVELO_NER_DIR as it is written when set (even
-// empty), else <resources>/modelli/gliner; none without a resource folder.
+// The places beside an executable in `cartella` where the model folder is looked for, in order: the
+// installed resources' modelli/gliner, then modelli/gliner beside the executable.
+std::vector<std::filesystem::path> cartelle_modello_accanto(const std::filesystem::path& cartella);
+
+// Where the name-recognition model is read from, for the window and for the installation self-check
+// alike: QUARVELO_NER_DIR as it is written when set (even empty), else the first place beside the
+// executable that is a folder (a symbolic link to a folder counts: installations link shared data);
+// none when there is no such folder or no executable folder.
 std::optional<std::filesystem::path> cartella_modello(const char* variabile,
-                                                      const std::optional<std::filesystem::path>& risorse);
+                                                      const std::optional<std::filesystem::path>& eseguibile);
 
 }  // namespace quarvelo

@@ -3,6 +3,9 @@
 #include <span>
 #include <string>
 
+#include "input/comandi_ingresso.hpp"
+#include "review/comandi_revisione.hpp"
+#include "self_check/verifica_installazione.hpp"
 #include "shell/applicazione_gtk.hpp"
 #include "shell/programma.hpp"
 #include "shell/versioni.hpp"
@@ -24,19 +27,28 @@ std::string_view licenze() {
 int main(int argc, char** argv) {
   using namespace quarvelo;
   if (chiede_verifica_installazione(std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
-    // The installation self-check is not part of this build yet.
-    std::fputs("Quarvelo: la verifica dell'installazione non e' disponibile in questa versione\n", stderr);
-    return 1;
+    // Without a window: nothing of the window system is touched. Every line is out already and the
+    // temporary folders are gone; the process ends as the libraries left it, like the window's.
+    const int codice = verifica::verify_installation();
+    std::fflush(nullptr);
+    std::_Exit(codice);
   }
   ApplicazioneGtk applicazione(ConfigurazioneApp{
       .risorse = risorse_pagina(),
       .info = InfoApp{std::string(VERSIONE), std::string(VERSIONE_PDFIUM), licenze},
+      // Dropped files go to the input job on a thread of their own; the window is up by then.
+      .al_rilascio =
+          [&applicazione](std::vector<std::filesystem::path> percorsi) {
+            avvia_rilascio(applicazione.app(), std::move(percorsi));
+          },
   });
   if (auto pronta = applicazione.prepara(); !pronta) {
     const std::string riga = riga_avvio_fallito(pronta.error());
     std::fwrite(riga.data(), 1, riga.size(), stderr);
     return 1;
   }
+  registra_comandi_revisione(applicazione.dispatcher());
+  registra_comandi_ingresso(applicazione.dispatcher());
   const int codice = applicazione.esegui(argc, argv);
   // The process ends here, as the window system left it: the work folder keeps only its lock, which
   // goes with the process; a later start removes what is left.

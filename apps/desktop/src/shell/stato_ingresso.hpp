@@ -28,10 +28,13 @@ struct StatoIngresso {
   // The work folder with its held lock, or the text of the error that prevented it. Never changes.
   const std::variant<CartellaIstanza, std::string> cartella;
 
-  // The temporary file behind each open document that came from an archive or a photo.
+  // The input job's folder behind each open document made from a photo; closing the document
+  // removes it.
   std::mutex mutex_file;
   std::map<Uuid, std::filesystem::path> file_temporanei;
 
+  // Each input job takes the value before its increment for the name of its folder.
+  std::atomic<std::uint64_t> contatore_lavori = 0;
   std::atomic<bool> occupato = false;
   std::atomic<bool> fermo = false;
   std::atomic<Schermata> schermata = Schermata::Nessuna;

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,35 +99,10 @@ class AnalysisTest : public SessionTest {
   }
 
   std::expected<void, AnalysisError> analyse(const Uuid& id) { return detect_entities(app_, id, recorder()); }
-
-  template <class Field>
-  auto field(const Uuid& id, Field read) {
-    return with_session(id, [&](DocumentSession& s) { return read(s); });
-  }
 };
 
 inline TextRun line(std::string text, double x, double y, double size = 14) {
   return TextRun{.text = std::move(text), .x = x, .y = y, .size = size};
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnvironment {
- public:
-  ScopedEnvironment(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnvironment() {
-    if (old_) {
-      ::setenv(name_.c_str(), old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_.c_str());
-    }
-  }
-
- private:
-  std::string name_;
-  std::optional<std::string> old_;
-};
 
 }  // namespace quarvelo::testing

@@ -21,7 +21,7 @@ using testing::TestPage;
 class AnalysisRunTest : public testing::AnalysisTest {
  protected:
   std::size_t count_kind(const Uuid& id, EntityKindValue kind) {
-    return field(id, [&](DocumentSession& s) {
+    return with_session(id, [&](DocumentSession& s) {
       return static_cast<std::size_t>(std::count_if(s.entities.begin(), s.entities.end(),
                                                     [&](const Detection& d) { return d.kind.value() == kind; }));
     });
@@ -35,7 +35,7 @@ TEST_F(AnalysisRunTest, OneProgressReportPerPageInOrderThenConcluded) {
   ASSERT_TRUE(analyse(id));
   const std::vector<ProgressDto> expected = {{id, "lettura", 0, 3}, {id, "lettura", 1, 3}, {id, "lettura", 2, 3}};
   EXPECT_EQ(events_, expected);
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     EXPECT_EQ(s.detection_status, DetectionStatus::Concluded);
     EXPECT_EQ(s.analysis_generation, 1u);
     EXPECT_EQ(s.drawn_data.size(), 3u);
@@ -48,7 +48,7 @@ TEST_F(AnalysisRunTest, OneProgressReportPerPageInOrderThenConcluded) {
   events_.clear();
   ASSERT_TRUE(analyse(id));
   EXPECT_EQ(events_.size(), 3u);
-  EXPECT_EQ(field(id, [](DocumentSession& s) { return s.analysis_generation; }), 2u);
+  EXPECT_EQ(with_session(id, [](DocumentSession& s) { return s.analysis_generation; }), 2u);
 }
 
 TEST_F(AnalysisRunTest, NineLettersOrDigitsAreReadByOcrTenAreNot) {
@@ -58,7 +58,7 @@ TEST_F(AnalysisRunTest, NineLettersOrDigitsAreReadByOcrTenAreNot) {
   ASSERT_EQ(events_.size(), 2u);
   EXPECT_EQ(events_[0].fase, "ocr");
   EXPECT_EQ(events_[1].fase, "lettura");
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     EXPECT_EQ(s.pages_ocr, std::vector<std::uint32_t>{1});
     ASSERT_TRUE(s.ocr_words.contains(0));
     std::string read;
@@ -73,7 +73,7 @@ TEST_F(AnalysisRunTest, BlankScanIsListedAmongThePagesWithoutText) {
   const Uuid id = open_session(testing::test_pdf({TestPage{}, TEXT_PAGE}));
   ASSERT_TRUE(analyse(id));
   EXPECT_EQ(events_[0].fase, "ocr");
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     EXPECT_EQ(s.pages_without_text, std::vector<std::uint32_t>{1});
     EXPECT_FALSE(s.ocr_words.contains(0));
   });
@@ -88,7 +88,7 @@ TEST_F(AnalysisRunTest, SearchTermGivesOneEntityPerOccurrenceAlsoOnPagesWithDraw
   const Uuid id = open_session(testing::test_pdf({page}));
   with_session(id, [](DocumentSession& s) { s.search_terms = {"Rossi"}; });
   ASSERT_TRUE(analyse(id));
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     ASSERT_TRUE(s.drawn_data.contains(0));
     EXPECT_FALSE(s.drawn_data.at(0).word_boxes.empty());
     std::vector<const Detection*> terms;
@@ -109,7 +109,7 @@ TEST_F(AnalysisRunTest, IdentifiersAreFoundInTheTextLayerAndInAScan) {
   const Uuid id = open_session(testing::test_pdf({text, scan}));
   ASSERT_TRUE(analyse(id));
   EXPECT_EQ(events_.at(1).fase, "ocr");
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     std::vector<std::pair<std::string, PageIndex>> found;
     for (const Detection& d : s.entities) found.emplace_back(std::string(d.kind.code()), d.page);
     EXPECT_NE(std::find(found.begin(), found.end(), std::pair<std::string, PageIndex>{"iban_ch", 0}), found.end());
@@ -140,7 +140,7 @@ TEST_F(AnalysisRunTest, FormValuesBecomeAcceptedEntitiesAndManualRedactionsSurvi
   const Uuid id = open_layout(layout);
   ASSERT_TRUE(analyse(id));
   const Redaction manual{random_uuid_v4(), 0, {1, 2, 3, 4}, RedactionOrigin::ManualeArea, std::nullopt};
-  const auto first = field(id, [&](DocumentSession& s) {
+  const auto first = with_session(id, [&](DocumentSession& s) {
     EXPECT_EQ(s.filled_form_fields, 1u);
     EXPECT_EQ(s.entities.size(), 1u);
     EXPECT_EQ(s.entities.at(0).review, ReviewDecision::Accepted);
@@ -149,7 +149,7 @@ TEST_F(AnalysisRunTest, FormValuesBecomeAcceptedEntitiesAndManualRedactionsSurvi
     return s.redactions;
   });
   ASSERT_TRUE(analyse(id));
-  field(id, [&](DocumentSession& s) {
+  with_session(id, [&](DocumentSession& s) {
     ASSERT_EQ(s.redactions.size(), first.size());
     EXPECT_EQ(s.redactions.front(), manual);
     EXPECT_NE(s.redactions.back().id, first.back().id);
@@ -158,7 +158,7 @@ TEST_F(AnalysisRunTest, FormValuesBecomeAcceptedEntitiesAndManualRedactionsSurvi
   // With the type box switched off the entity is rejected and gets no redaction.
   with_session(id, [](DocumentSession& s) { s.disabled_type_boxes = {"Nome di persona", "Indirizzo postale"}; });
   ASSERT_TRUE(analyse(id));
-  field(id, [&](DocumentSession& s) {
+  with_session(id, [&](DocumentSession& s) {
     EXPECT_EQ(s.entities.at(0).review, ReviewDecision::Rejected);
     EXPECT_EQ(s.redactions, std::vector<Redaction>{manual});
   });
@@ -186,7 +186,7 @@ TEST_F(AnalysisRunTest, SecondRunWhileTheFirstWorksIsRefused) {
   EXPECT_EQ(app_.lock_demand.value(), 0);
   go_on.set_value();
   EXPECT_TRUE(first.get());
-  EXPECT_EQ(field(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Concluded);
+  EXPECT_EQ(with_session(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Concluded);
   // The second command's reporter replaced the first's: the first run reported its second page there.
   EXPECT_EQ(second_events.size(), 1u);
 }
@@ -219,7 +219,7 @@ TEST_F(AnalysisRunTest, EveryPageFailingGivesTheFirstErrorAndLeavesTheRunInterru
     ASSERT_FALSE(result);
     ASSERT_TRUE(std::holds_alternative<EngineError>(result.error()));
     EXPECT_EQ(std::get<EngineError>(result.error()).kind, EngineErrorKind::RenderFailed);
-    EXPECT_EQ(field(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Interrupted);
+    EXPECT_EQ(with_session(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Interrupted);
   }
   // Failed pages are still reported.
   EXPECT_EQ(events_.size(), 4u);
@@ -245,7 +245,7 @@ TEST_F(AnalysisRunTest, OneFailedPageOfThreeIsCountedAndHasNoFindings) {
   }
   const Uuid id = open_layout(layout);
   ASSERT_TRUE(analyse(id));
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     EXPECT_EQ(s.pages_not_analyzed, 1u);
     std::vector<PageIndex> pages;
     for (const Detection& d : s.entities) pages.push_back(d.page);
@@ -261,7 +261,7 @@ TEST_F(AnalysisRunTest, AReporterThatThrowsLeavesTheRunInterruptedAndTheCounterA
                                  if (p.pagina == 1) throw std::runtime_error("guasto");
                                }),
                std::runtime_error);
-  EXPECT_EQ(field(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Interrupted);
+  EXPECT_EQ(with_session(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Interrupted);
   EXPECT_EQ(app_.lock_demand.value(), 0);
   EXPECT_TRUE(analyse(id));
 }
@@ -274,7 +274,7 @@ TEST_F(AnalysisRunTest, ARunSupersededMidwayStoresNothingAndLeavesTheStatusAlone
     sessions.find(id)->analysis_generation += 1;
   });
   EXPECT_TRUE(result);
-  field(id, [](DocumentSession& s) {
+  with_session(id, [](DocumentSession& s) {
     EXPECT_EQ(s.detection_status, DetectionStatus::Running);
     EXPECT_TRUE(s.drawn_data.empty());
   });
@@ -283,18 +283,18 @@ TEST_F(AnalysisRunTest, ARunSupersededMidwayStoresNothingAndLeavesTheStatusAlone
 TEST_F(AnalysisRunTest, AModelThatCannotBeLoadedIsReportedAsTheLoadingPhase) {
   const Uuid off = open_session(testing::test_pdf({TEXT_PAGE}), "spento.pdf");
   ASSERT_TRUE(analyse(off));
-  EXPECT_EQ(field(off, [](DocumentSession& s) { return s.ner_error; }), std::nullopt);
+  EXPECT_EQ(with_session(off, [](DocumentSession& s) { return s.ner_error; }), std::nullopt);
   // The application's holder, without a model folder.
   app_.ner_model = application_model_slot();
   const Uuid on = open_session(testing::test_pdf({TEXT_PAGE, TestPage{}}), "acceso.pdf");
   ASSERT_TRUE(analyse(on));
-  EXPECT_EQ(field(on, [](DocumentSession& s) { return s.ner_error; }), NerPhase::Caricamento);
+  EXPECT_EQ(with_session(on, [](DocumentSession& s) { return s.ner_error; }), NerPhase::Caricamento);
 }
 
 TEST_F(AnalysisRunTest, WithoutAReporterTheRunWorksTheSame) {
   const Uuid id = open_session(testing::test_pdf({TEXT_PAGE}));
   EXPECT_TRUE(run_document_analysis(app_, id, true));
-  EXPECT_EQ(field(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Concluded);
+  EXPECT_EQ(with_session(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Concluded);
 }
 
 TEST_F(AnalysisRunTest, PagesReadInParallelGiveExactlyTheSequentialResult) {
@@ -328,7 +328,7 @@ TEST_F(AnalysisRunTest, PagesReadInParallelGiveExactlyTheSequentialResult) {
     Outcome out;
     EXPECT_TRUE(
         detect_entities(app_, id, [&](const ProgressDto& p) { out.events.emplace_back(p.fase, p.pagina, p.pagine); }));
-    field(id, [&](DocumentSession& s) {
+    with_session(id, [&](DocumentSession& s) {
       for (const Detection& d : s.entities)
         out.entities.emplace_back(std::string(d.kind.code()), d.text, d.page, d.rects);
       out.lists = {s.pages_without_text, s.pages_ocr,          s.pages_ocr_incomplete,

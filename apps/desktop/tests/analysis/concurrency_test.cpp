@@ -50,7 +50,7 @@ TEST_F(Concurrency, TwoAnalysesWithPageRendersSummariesAndPreflightChecks) {
   EXPECT_EQ(events_.size(), 3u);
   EXPECT_EQ(reports.load(), 2);
   for (const Uuid& id : {a, b}) {
-    EXPECT_EQ(field(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Concluded);
+    EXPECT_EQ(with_session(id, [](DocumentSession& s) { return s.detection_status; }), DetectionStatus::Concluded);
   }
   EXPECT_EQ(app_.lock_demand.value(), 0);
 }

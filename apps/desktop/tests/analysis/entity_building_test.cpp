@@ -5,6 +5,7 @@
 #include "analysis/analysis_fixture.hpp"
 #include "analysis/finding_fixtures.hpp"
 #include "analysis/session_review.hpp"
+#include "quarvelo/detection-core/document_pass.hpp"
 #include "quarvelo/test-support/page_words.hpp"
 
 namespace quarvelo {
@@ -59,23 +60,82 @@ TEST_F(EntityBuildingTest, ValuesFoundElsewhereAreRepeatedInDrawnParts) {
   RunCollections run;
   run.page_count = 2;
   const Uuid rule = random_uuid_v4();
-  run.detections = {name("Anna Rossi", {{0, 0, 50, 10}}),
-                    finding(EntityKind::user_rule(rule), "Rossi", {{20, 0, 50, 10}}),
+  run.detections = {finding(EntityKindValue::Email, "anna.rossi@example.ch", {{0, 0, 90, 10}}),
+                    finding(EntityKind::user_rule(rule), "Rossi", {{20, 20, 50, 30}}),
                     finding(EntityKindValue::Email, "a b", {{0, 60, 10, 70}})};
-  // Page 1 was read from its text layer; its drawn part says the name again.
+  // Page 1 was read from its text layer; its drawn part says the address and the term again.
+  run.drawn_data[1] =
+      DrawnData{.word_boxes = {{100, 100, 200, 112}, {210, 100, 240, 112}}, .state = DrawnData::DrawnFound};
+  run.ocr_words[1] = {word_at("anna.rossi@example.ch", 100, 100, 200, 112, 1), word_at("Rossi", 210, 100, 240, 112, 1)};
+  run.text_layers[1] = {};
+  const auto build = compute_entities(run);
+  // The search term is never repeated; the text of two characters and a blank is too short.
+  ASSERT_EQ(build.entities.size(), 4u);
+  const Detection& repeat = build.entities[3];
+  EXPECT_EQ(repeat.page, 1u);
+  EXPECT_EQ(repeat.kind.value(), EntityKindValue::Email);
+  EXPECT_EQ(repeat.reason, REPEATED_VALUE_REASON);
+  EXPECT_EQ(repeat.rects, (std::vector<PageRect>{{100, 100, 200, 112}}));
+  // Read only in the drawn zone, with nothing in the text layer under it.
+  EXPECT_EQ(build.drawn.drawn_only_count, 1u);
+  EXPECT_EQ(build.drawn.pages_drawn_data, std::vector<std::uint32_t>{2});
+}
+
+TEST_F(EntityBuildingTest, ANameFoundElsewhereIsRepeatedByTheDocumentPassAlsoInTheDrawnPart) {
+  RunCollections run;
+  run.page_count = 2;
+  run.detections = {name("Anna Rossi", {{0, 0, 50, 10}})};
+  run.text_layers[0] = {word_at("Anna", 0, 0, 20, 10), word_at("Rossi", 25, 0, 50, 10)};
   run.drawn_data[1] = DrawnData{.word_boxes = {{100, 100, 160, 112}}, .state = DrawnData::DrawnFound};
   run.ocr_words[1] = {word_at("Anna", 100, 100, 125, 112, 1), word_at("Rossi", 130, 100, 160, 112, 1)};
   run.text_layers[1] = {};
   const auto build = compute_entities(run);
-  ASSERT_EQ(build.entities.size(), 4u);
-  const Detection& repeat = build.entities[3];
+  // The document pass finds the name on page 1 first; the value repeated in the drawn part folds into it.
+  ASSERT_EQ(build.entities.size(), 2u);
+  const Detection& repeat = build.entities[1];
   EXPECT_EQ(repeat.page, 1u);
   EXPECT_EQ(repeat.kind.value(), EntityKindValue::NomePersona);
-  EXPECT_EQ(repeat.reason, REPEATED_VALUE_REASON);
-  EXPECT_EQ(repeat.rects.size(), 2u);
-  // Read only in the drawn zone, with nothing in the text layer under it.
+  EXPECT_EQ(repeat.reason_code, REPEATED_NAME_CODE);
+  EXPECT_EQ(repeat.reason, "prova");
   EXPECT_EQ(build.drawn.drawn_only_count, 1u);
-  EXPECT_EQ(build.drawn.pages_drawn_data, std::vector<std::uint32_t>{2});
+}
+
+// The model read "ANNA ROSSI" on page 0; page 1 says "Rossi" again.
+RunCollections run_with_a_model_name() {
+  RunCollections run;
+  run.page_count = 2;
+  run.text_layers[0] = {word_at("ANNA", 0, 0, 30, 10), word_at("ROSSI", 35, 0, 70, 10),
+                        word_at("wohnt", 75, 0, 100, 10), word_at("in", 105, 0, 115, 10),
+                        word_at("Bern", 120, 0, 140, 10)};
+  run.page_name_results[0] = NameModelResult{document_text(run.text_layers[0]), {NerSpan{0, 10, 0.99f}}};
+  run.text_layers[1] = {word_at("Rossi", 0, 0, 30, 10, 1)};
+  return run;
+}
+
+std::vector<std::pair<PageIndex, std::string>> names_of(const std::vector<Detection>& entities) {
+  std::vector<std::pair<PageIndex, std::string>> names;
+  for (const Detection& d : entities) {
+    if (d.kind.value() == EntityKindValue::NomePersona) names.emplace_back(d.page, d.text);
+  }
+  return names;
+}
+
+TEST_F(EntityBuildingTest, TheModelsNamesAreRepeatedOnlyOnPagesWithUsableText) {
+  using Names = std::vector<std::pair<PageIndex, std::string>>;
+  const auto readable = compute_entities(run_with_a_model_name());
+  EXPECT_EQ(names_of(readable.entities), (Names{{0, "ANNA ROSSI"}, {1, "Rossi"}}));
+  // The model's name counts among the names created.
+  EXPECT_EQ(readable.name_confirmation_summary[12], 1u);
+
+  // Page 1 failed and its text layer is thin: there the document pass answers as if the model had
+  // found nothing.
+  RunCollections unread = run_with_a_model_name();
+  unread.unread_thin_pages = {1};
+  EXPECT_EQ(names_of(compute_entities(unread).entities), (Names{{0, "ANNA ROSSI"}}));
+  // So does a blank page, listed by its number from 1.
+  RunCollections blank = run_with_a_model_name();
+  blank.blank_pages = {2};
+  EXPECT_EQ(names_of(compute_entities(blank).entities), (Names{{0, "ANNA ROSSI"}}));
 }
 
 TEST_F(EntityBuildingTest, ComputedAndStoredOrBuiltUnderTheLockGiveTheSameSession) {
@@ -91,7 +151,7 @@ TEST_F(EntityBuildingTest, ComputedAndStoredOrBuiltUnderTheLockGiveTheSameSessio
   const auto build = compute_entities(run);
   with_session(b, [&](DocumentSession& s) { store_entities(s, build); });
   const auto facts = [&](const Uuid& id) {
-    return field(id, [](DocumentSession& s) {
+    return with_session(id, [](DocumentSession& s) {
       std::vector<std::pair<std::vector<PageRect>, std::string>> entities;
       for (const auto& e : s.entities) entities.emplace_back(e.rects, e.text);
       return std::tuple(entities, s.pages_drawn_data, s.drawn_only_count, s.ocr_words, s.redactions.size());

@@ -26,7 +26,47 @@ TEST(VistaBlocco, NewBatch) {
   const DatiBlocco dati;
   EXPECT_EQ(vista_blocco(dati).dump(),
             R"({"righe":[],"in_corso":false,"selezione_congelata":null,"rapporto":null,"nome_rapporto":null,)"
-            R"("sottocartella":null,"max_file":200,"residui":0,"nomi_cambiati":0})");
+            R"("sottocartella":null,"max_file":200,"non_trattati":[],"residui":0,"nomi_cambiati":0})");
+}
+
+TEST(RigaDaDocumento, IdentityFromTheItemEverythingElseEmpty) {
+  const ingresso::ElementoIngresso elemento{.percorso = "/tmp/g00001/f.pdf",
+                                            .origine = "a.zip \u203A f.pdf",
+                                            .nome = "f.pdf",
+                                            .impronta = std::string(64, 'a'),
+                                            .sorgente = "/home/u/a.zip",
+                                            .da_foto = true,
+                                            .temporaneo = true};
+  const Riga riga = riga_da_documento(elemento, 7);
+  EXPECT_EQ(riga.id, 7u);
+  EXPECT_EQ(riga.percorso, elemento.percorso);
+  EXPECT_EQ(riga.origine, elemento.origine);
+  EXPECT_EQ(riga.impronta, elemento.impronta);
+  EXPECT_EQ(riga.sorgente, elemento.sorgente);
+  EXPECT_TRUE(riga.da_foto && riga.temporaneo);
+  EXPECT_EQ(
+      vista_riga(riga),
+      vista_riga(
+          Riga{.id = 7, .percorso = elemento.percorso, .nome = "f.pdf", .origine = elemento.origine, .da_foto = true}));
+}
+
+TEST(NonTrattati, ShownAnonymisedWithTheBatchsValuesInTheView) {
+  DatiBlocco dati;
+  dati.righe = {Riga{.id = 0, .dati_nomi_file = {{C::Nome, "Rossi"}}}};
+  dati.lingua = "it";
+  dati.non_trattati = {{"Lettera Rossi.docx", ingresso::MotivoScarto::tipo_non_supportato, "docx"},
+                       {"copia.pdf", ingresso::MotivoScarto::doppione, "cartella/Rossi.pdf"},
+                       {"Rossi.pdf", ingresso::MotivoScarto::link_simbolico, std::nullopt},
+                       {"rotto.zip", ingresso::MotivoScarto::archivio_danneggiato, "ignorato"}};
+  const auto vista = vista_blocco(dati);
+  EXPECT_EQ(vista["non_trattati"].dump(),
+            R"([{"origine":"Lettera [Nome].docx","motivo":"tipo_non_supportato","dettaglio":"docx"},)"
+            R"({"origine":"copia.pdf","motivo":"doppione","dettaglio":"Documento 000"},)"
+            R"({"origine":"Documento 000","motivo":"link_simbolico","dettaglio":null},)"
+            R"({"origine":"rotto.zip","motivo":"archivio_danneggiato","dettaglio":null}])");
+  // With file names left alone, so are the items.
+  dati.selezione_congelata = Selezione{{"nomi_file"}, false};
+  EXPECT_EQ(vista_blocco(dati)["non_trattati"][0]["origine"], "Lettera Rossi.docx");
 }
 
 TEST(VistaRiga, FreshRowAndEveryField) {

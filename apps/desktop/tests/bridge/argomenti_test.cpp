@@ -89,6 +89,12 @@ TEST(Argomenti, ListsAndRectangles) {
   EXPECT_EQ(a.lista_testo("testi").value(), (std::vector<std::string>{"a", "b"}));
   EXPECT_FALSE(a.lista_testo("nonlista"));
   EXPECT_EQ(a.lista_rettangoli("rects").value(), (std::vector<RectDto>{{1.5, 2, 3, 4}}));
+  // A rectangle may also come as an array of exactly four numbers.
+  EXPECT_EQ(leggi_rettangolo(json{10, 20.5, 110, 40}).value(), (RectDto{10, 20.5, 110, 40}));
+  EXPECT_EQ(leggi_rettangolo(json{1, 2, 3}).error(), "invalid length 3, expected struct RectDto with 4 elements");
+  EXPECT_EQ(leggi_rettangolo(json{1, 2, 3, 4, 5}).error(), "invalid length 5, expected fewer elements in array");
+  EXPECT_EQ(leggi_rettangolo(json{1, "2", 3, 4}).error(), "invalid type: string \"2\", expected f64");
+  EXPECT_EQ(leggi_rettangolo(json("1 2 3 4")).error(), "invalid type: string \"1 2 3 4\", expected struct RectDto");
   EXPECT_EQ(a.lista_u32_opzionale("idsAvviso").value(), std::nullopt);
 }
 

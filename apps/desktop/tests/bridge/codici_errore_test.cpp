@@ -108,6 +108,27 @@ TEST(CodiciErrore, FixedEnvelopesAndRefusals) {
   EXPECT_EQ(errore_dialogo("portale assente").code, "dialogo");
 }
 
+TEST(CodiciErrore, EnvelopesOfTheExportCommand) {
+  const std::pair<ErroreIpc, const char*> casi[] = {
+      {errore_rilevazione_non_conclusa(),
+       R"j({"category":"rilevazione","code":"rilevazione_non_conclusa","message":"rilevazione non ancora conclusa: l'export aspetta"})j"},
+      {errore_dpi(71),
+       R"j({"category":"parametro","code":"dpi_non_valido","message":"risoluzione non valida: 71 dpi (ammesso 72-1200)"})j"},
+      {errore_suffisso_non_valido(),
+       R"j({"category":"parametro","code":"suffisso_non_valido","message":"suffisso del nome file non valido"})j"},
+      {errore_mostra({MotivoMostra::NessunExport{}}),
+       R"j({"category":"mostra","code":"mostra_nessun_export","message":"nessun export da mostrare"})j"},
+      {errore_mostra({MotivoMostra::NonTrovato{}}),
+       R"j({"category":"mostra","code":"mostra_non_trovato","message":"il file esportato non c'e' piu'"})j"},
+      {errore_mostra({MotivoMostra::GestoreFile{"bus assente"}}),
+       R"j({"category":"mostra","code":"mostra_gestore_file","message":"il gestore file non si e' aperto: bus assente"})j"},
+  };
+  for (const auto& [e, atteso] : casi) {
+    EXPECT_TRUE(codice_noto(e.category, e.code)) << e.code;
+    EXPECT_EQ(errore_in_json(e).dump(), atteso);
+  }
+}
+
 TEST(CodiciErrore, RefusalCodesOfInputItemsInTheirOrder) {
   const char* attesi[] = {"tipo_non_supportato",   "archivio_con_password",  "cifratura_non_supportata",
                           "archivio_danneggiato",  "archivio_troppo_grande", "cartella_troppo_grande",

@@ -35,5 +35,29 @@ TEST(ErroreDaExport, EveryVariantKeepsOnlyItsCodeMessageAndPage) {
   }
 }
 
+TEST(ErroreDaExport, PathsThatAreNoUtf8AreReplacedInTheMessage) {
+  const ErroreIpc e = errore_da_export(ErroreExport{ErroreExport::Io{"/tmp/c\xff/d.pdf", {}}});
+  EXPECT_EQ(e.message, "errore di I/O su /tmp/c\uFFFD/d.pdf");
+}
+
+TEST(ErroreVerifica, EachInspectorFailureHasItsCode) {
+  using E = ErroreIspezione;
+  const std::pair<E, const char*> casi[] = {
+      {E{E::TroppePagine{}},
+       R"({"category":"verifica","code":"verifica_troppe_pagine","message":"il PDF contiene troppe pagine per essere rappresentate"})"},
+      {E{E::NonIspezionabile{"documento cifrato"}},
+       R"({"category":"verifica","code":"verifica_non_ispezionabile","message":"il PDF non e' interamente ispezionabile: documento cifrato","params":{"reason":"documento cifrato"}})"},
+      {E{E::Lettura{"/tmp/x\xfe.pdf", "No such file or directory"}},
+       R"({"category":"verifica","code":"verifica_lettura","message":"impossibile leggere il PDF /tmp/x)"
+       "\uFFFD"
+       R"(.pdf: No such file or directory"})"},
+  };
+  for (const auto& [errore, atteso] : casi) {
+    const ErroreIpc e = errore_verifica(errore);
+    EXPECT_TRUE(codice_noto(e.category, e.code)) << e.code;
+    EXPECT_EQ(errore_in_json(e).dump(-1, ' ', false), atteso);
+  }
+}
+
 }  // namespace
 }  // namespace quarvelo

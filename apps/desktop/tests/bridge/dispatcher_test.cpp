@@ -119,6 +119,21 @@ TEST_F(DispatcherTest, AThrowingBodyIsAnsweredAndAMissingStateNamesItsKey) {
             "`ingresso_ferma`. You must call `.manage()` before using this command");
 }
 
+TEST_F(DispatcherTest, AnswersHoldingBytesThatAreNoUtf8AreStillAnswered) {
+  // A file name from the disk can hold such bytes; the page gets U+FFFD in their place.
+  dispatcher.registra("info_app", [](Chiamata&) -> EsitoComando { return Risposta(nlohmann::ordered_json("a\xff")); });
+  dispatcher.registra("mostra_export", [](Chiamata&) -> EsitoComando {
+    return std::unexpected(Rifiuto(errore_dialogo("cartella \xfe")));
+  });
+  dispatcher.invoca(invocazione("info_app", json::object(), risposte));
+  risposte.attendi(1);
+  dispatcher.invoca(invocazione("mostra_export", json::object(), risposte));
+  const auto voci = risposte.attendi(2);
+  ASSERT_EQ(voci.size(), 2u);
+  EXPECT_EQ(voci[0].json, "\"a\xEF\xBF\xBD\"");
+  EXPECT_EQ(json::parse(voci[1].json)["message"], "cartella \uFFFD");
+}
+
 TEST(InsiemeComandi, FortyTwoDistinctNamesOfEightTo27Bytes) {
   std::set<std::string_view> nomi(insieme_comandi().begin(), insieme_comandi().end());
   EXPECT_EQ(nomi.size(), 42u);

@@ -43,5 +43,13 @@ TEST(Eventi, PayloadsOfTheShellAndTheDropRoad) {
   EXPECT_EQ(eventi.copia(), attesi);
 }
 
+TEST(Eventi, BatchRowAndTextThatIsNoUtf8) {
+  EventiRegistrati eventi;
+  emetti_riga(eventi, nlohmann::ordered_json{{"id", 4}, {"nome", "atto-\xff.pdf"}});
+  const std::vector<std::pair<std::string, std::string>> attesi{
+      {"blocco-riga", "{\"id\":4,\"nome\":\"atto-\xEF\xBF\xBD.pdf\"}"}};
+  EXPECT_EQ(eventi.copia(), attesi);
+}
+
 }  // namespace
 }  // namespace quarvelo

@@ -47,9 +47,9 @@ std::vector<std::string> origini(const std::vector<ElementoIngresso>& accettati)
 }
 
 std::string pdf_di_prova(std::string_view marca) {
-  testing::DocumentSpec spec;
-  spec.pages.push_back({.runs = {{.text = std::string(marca)}}});
-  return testing::make_pdf(spec);
+  testing::DocumentSpec descrizione;
+  descrizione.pages.push_back({.runs = {{.text = std::string(marca)}}});
+  return testing::make_pdf(descrizione);
 }
 
 // ---- ZIP archives -----------------------------------------------------------------------------------

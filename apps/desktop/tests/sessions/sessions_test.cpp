@@ -7,6 +7,7 @@
 
 #include "quarvelo/test-support/pdf_layout.hpp"
 #include "sessions/session_fixture.hpp"
+#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 namespace {
@@ -98,12 +99,18 @@ TEST_F(SessionsTest, OriginSettersCompleteTheSession) {
   const Uuid id = open_session(testing::make_simple_pdf(1), "i-tmp.pdf");
   set_session_origin(app_, id, "archivio.zip / lettera.pdf");
   EXPECT_EQ(document_summary(app_, id)->file_name, "archivio.zip / lettera.pdf");
-  // An absent folder still marks the document as imported: the export proposes no folder.
-  set_session_origin_detail(app_, id, std::nullopt);
-  with_session(id, [](DocumentSession& s) {
-    EXPECT_TRUE(s.from_import);
-    EXPECT_FALSE(s.origin_folder);
-  });
+  // The export proposes the folder that holds the picked file.
+  set_session_origin_detail(app_, id, std::filesystem::path("/posta/archivio.zip"));
+  with_session(id, [](DocumentSession& s) { EXPECT_EQ(s.origin_folder, std::filesystem::path("/posta")); });
+  // An absent source, or one with no parent folder, still marks the document as imported: the
+  // export proposes no folder.
+  for (const auto& source : {std::optional<std::filesystem::path>(), std::optional<std::filesystem::path>("a.zip")}) {
+    set_session_origin_detail(app_, id, source);
+    with_session(id, [](DocumentSession& s) {
+      EXPECT_TRUE(s.from_import);
+      EXPECT_FALSE(s.origin_folder);
+    });
+  }
   set_pending_password(app_, "/a.pdf");
   set_pending_password(app_, "/b.pdf");
   EXPECT_EQ(app_.sessions.lock()->pending_password, std::filesystem::path("/b.pdf"));
@@ -143,20 +150,14 @@ TEST(ImpostaLingua, AnEmptyCodeKeepsTheEarlierLanguage) {
 }
 
 TEST(SelectionPath, UserDataFolder) {
-  const char* old_data = std::getenv("XDG_DATA_HOME");
-  const std::string saved = old_data ? old_data : "";
-  ::setenv("XDG_DATA_HOME", "/dati/utente", 1);
+  const testing::ScopedEnvironment data("XDG_DATA_HOME", "/dati/utente");
+  const testing::ScopedEnvironment home("HOME", "/casa/utente");
   EXPECT_EQ(percorso_selezione(), std::filesystem::path("/dati/utente/quarvelo/blocco-selezione.json"));
+  // A relative data folder is passed over for the home folder's.
   ::setenv("XDG_DATA_HOME", "relativo", 1);
-  const char* home = std::getenv("HOME");
-  if (home && *home == '/') {
-    EXPECT_EQ(percorso_selezione(), std::filesystem::path(home) / ".local/share/quarvelo/blocco-selezione.json");
-  }
-  if (old_data) {
-    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  } else {
-    ::unsetenv("XDG_DATA_HOME");
-  }
+  EXPECT_EQ(percorso_selezione(), std::filesystem::path("/casa/utente/.local/share/quarvelo/blocco-selezione.json"));
+  ::setenv("HOME", "relativo", 1);
+  EXPECT_EQ(percorso_selezione(), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../bridge/canale_di_prova.hpp"
+#include "quarvelo/test-support/pdf_builder.hpp"
 #include "shell/programma.hpp"
 
 namespace quarvelo {
@@ -69,14 +70,34 @@ TEST(SecondaApertura, RelativePathsAreTheSecondLaunchsAndTheWindowComesForward) 
   EXPECT_EQ(finestra.avanti, 3);
 }
 
-TEST(CartellaModello, VariableAsWrittenElseTheResourceFolder) {
+TEST(CartellaModello, VariableAsWrittenElseTheFirstFolderBesideTheExecutable) {
   EXPECT_EQ(cartella_modello("", fs::path("/r")), fs::path(""));
-  EXPECT_EQ(cartella_modello("/modelli/x", fs::path("/r")), fs::path("/modelli/x"));
-  EXPECT_EQ(cartella_modello(nullptr, fs::path("/r")), fs::path("/r/modelli/gliner"));
+  EXPECT_EQ(cartella_modello("/modelli/x", std::nullopt), fs::path("/modelli/x"));
   EXPECT_EQ(cartella_modello(nullptr, std::nullopt), std::nullopt);
-  const auto risorse = cartella_risorse();
-  ASSERT_TRUE(risorse);
-  EXPECT_EQ(risorse->filename(), "quarvelo");
+
+  const testing::TempDir dir;
+  const fs::path bin = dir.path() / "bin";
+  fs::create_directories(bin);
+  const auto posti = cartelle_modello_accanto(bin);
+  ASSERT_EQ(posti.size(), 2u);
+  EXPECT_EQ(posti[0], dir.path() / "share" / "quarvelo" / "modelli" / "gliner");
+  EXPECT_EQ(posti[1], bin / "modelli" / "gliner");
+  EXPECT_EQ(cartella_modello(nullptr, bin), std::nullopt);
+
+  fs::create_directories(posti[1]);
+  EXPECT_EQ(cartella_modello(nullptr, bin), posti[1]);
+  // A file in the first place is passed over; a link to a folder there is taken.
+  fs::create_directories(posti[0].parent_path());
+  dir.write("share/quarvelo/modelli/gliner", "non una cartella");
+  EXPECT_EQ(cartella_modello(nullptr, bin), posti[1]);
+  fs::remove(posti[0]);
+  fs::create_directory(dir.path() / "altrove");
+  fs::create_directory_symlink(dir.path() / "altrove", posti[0]);
+  EXPECT_EQ(cartella_modello(nullptr, bin), posti[0]);
+
+  const auto eseguibile = cartella_eseguibile();
+  ASSERT_TRUE(eseguibile);
+  EXPECT_TRUE(fs::exists(*eseguibile / "shell_core_tests"));
 }
 
 TEST(Programma, OnlyTheExactOptionSelectsTheSelfCheck) {

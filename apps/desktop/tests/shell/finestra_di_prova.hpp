@@ -1,16 +1,23 @@
 #pragma once
-// What the window tests share: the page's script run from the test with the window's loop turning,
-// waits, and the steps run once the page has loaded, after which the window is closed through the page.
+// What the window tests share: a home of their own, the page's script run from the test with the
+// window's loop turning, waits, and the start of the window whose steps run once the page has loaded,
+// after which the window is closed through the page.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
+
+#include "shell/applicazione_gtk.hpp"
 
 namespace quarvelo {
 
@@ -67,26 +74,57 @@ inline bool attendi_che(F condizione, std::chrono::seconds massimo = std::chrono
   return true;
 }
 
+// A home of its own for the run: the cache (the work folders) and the data (the page's storage).
+inline void usa_casa(const std::filesystem::path& casa) {
+  ::setenv("XDG_CACHE_HOME", (casa / "cache").c_str(), 1);
+  ::setenv("XDG_DATA_HOME", (casa / "dati").c_str(), 1);
+}
+
+// The steps a test runs in the window, and what they gave (1 until they have run).
 struct Passi {
-  const std::function<int()>* passi;
-  int* esito;
+  explicit Passi(std::function<int()> p) : passi(std::move(p)) {}
+  std::function<int()> passi;
+  int esito = 1;
+  bool iniziati = false;
 };
 
 // Runs the steps once, after the first load of the page, then closes the window through the page's
 // client, as the page does after asking the user.
 inline void pagina_caricata(WebKitWebView*, WebKitLoadEvent e, gpointer d) {
-  static bool iniziato = false;
-  if (e != WEBKIT_LOAD_FINISHED || iniziato) return;
-  iniziato = true;
+  auto* p = static_cast<Passi*>(d);
+  if (e != WEBKIT_LOAD_FINISHED || p->iniziati) return;
+  p->iniziati = true;
   g_idle_add_once(
       [](gpointer d) {
         auto* p = static_cast<Passi*>(d);
-        *p->esito = (*p->passi)();
+        p->esito = p->passi();
         webkit_web_view_call_async_javascript_function(vista, "prova.chiama('chiudi_finestra'); return true;", -1,
                                                        nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-        delete p;
       },
       d);
+}
+
+// The window's hook of a test: the tests drive its web view, and `passi` run once its page has loaded.
+// `passi` must outlive the window.
+inline std::function<void(WebKitWebView*)> alla_finestra(Passi& passi) {
+  return [&passi](WebKitWebView* v) {
+    vista = v;
+    g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), &passi);
+  };
+}
+
+// Prepares the application; false, with the reason written out, when it cannot start.
+inline bool preparata(ApplicazioneGtk& app) {
+  auto pronta = app.prepara();
+  if (!pronta) std::fprintf(stderr, "start failed: %s\n", pronta.error().c_str());
+  return pronta.has_value();
+}
+
+// Runs the window until the steps close it: the window's exit code when it failed, else the steps'.
+inline int esegui_passi(ApplicazioneGtk& app, const Passi& passi) {
+  const char* argv[] = {"quarvelo", nullptr};
+  const int codice = app.esegui(1, const_cast<char**>(argv));
+  return codice != 0 ? codice : passi.esito;
 }
 
 }  // namespace quarvelo

@@ -10,8 +10,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -33,6 +36,34 @@ ApplicazioneGtk* applicazione = nullptr;
 std::string licenze_prova;
 // A document opened into the application's sessions before the window runs.
 std::string documento_prova;
+// A document whose analysis has ended, with one area to cover, ready for export.
+std::string documento_analizzato;
+
+// The save dialog of the window tests: it answers what the test chose, as a user would, and keeps
+// the names it was offered.
+class DialogoDiProva : public DialogoSalvataggio {
+ public:
+  RispostaSalvataggio chiedi(const RichiestaSalvataggio& richiesta) override {
+    std::lock_guard lock(mutex_);
+    offerti_.push_back(richiesta.nome_file);
+    return scelta_;
+  }
+  void scegli(std::optional<fs::path> percorso) {
+    std::lock_guard lock(mutex_);
+    scelta_ = std::move(percorso);
+  }
+  std::vector<std::string> offerti() {
+    std::lock_guard lock(mutex_);
+    return offerti_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::optional<fs::path> scelta_;
+  std::vector<std::string> offerti_;
+};
+
+const auto dialogo_prova = std::make_shared<DialogoDiProva>();
 
 json chiama(const std::string& comando, const json& argomenti = json::object()) {
   return js("return await prova.chiama(" + json(comando).dump() + ", " + argomenti.dump() + ");");
@@ -200,6 +231,38 @@ TEST(Finestra, ASecondLaunchHandsItsPdfOver) {
   EXPECT_EQ(std::distance(fs::directory_iterator(radice), fs::directory_iterator()), 1);
 }
 
+TEST(Finestra, ThePageExportsAnAnalysedDocumentAndGetsItsReport) {
+  static testing::TempDir uscita;
+  const fs::path destinazione = uscita.path() / "lettera esportata.pdf";
+  dialogo_prova->scegli(destinazione);
+  const json esito = chiama("export_document", {{"documentId", documento_analizzato}, {"dpi", 72}, {"lingua", "fr"}});
+  ASSERT_EQ(esito["risolta"], true) << esito.dump();
+  const json& rapporto = esito["valore"];
+  EXPECT_EQ(rapporto["file_name"], "lettera esportata.pdf");
+  EXPECT_EQ(rapporto["directory"], uscita.path().string());
+  EXPECT_EQ(rapporto["pages"], 1);
+  EXPECT_EQ(rapporto["redactions_requested"], 1);
+  EXPECT_EQ(rapporto["redactions_painted"], 1);
+  EXPECT_EQ(rapporto["dpi"], 72);
+  ASSERT_TRUE(fs::exists(destinazione));
+  EXPECT_EQ(rapporto["bytes"], fs::file_size(destinazione));
+  EXPECT_EQ(rapporto["verification"]["page_count"], 1);
+  EXPECT_EQ(rapporto["verification"]["has_forbidden_structure"], false);
+  EXPECT_EQ(rapporto["nome_ripulito"], false);
+
+  // Cancelled: the page gets null and the suffix it sent was in the offered name.
+  dialogo_prova->scegli(std::nullopt);
+  EXPECT_EQ(chiama("export_document",
+                   {{"documentId", documento_analizzato}, {"dpi", 72}, {"suffisso", "-caviarde"}, {"lingua", "fr"}}),
+            (json{{"risolta", true}, {"valore", nullptr}}));
+  EXPECT_EQ(dialogo_prova->offerti(), (std::vector<std::string>{"lettera-redatto.pdf", "lettera-caviarde.pdf"}));
+
+  // The file manager is asked only for a document that was exported.
+  const json mostra = chiama("mostra_export", {{"documentId", documento_prova}});
+  EXPECT_EQ(mostra["risolta"], false);
+  EXPECT_EQ(mostra["valore"]["code"], "mostra_nessun_export");
+}
+
 TEST(Finestra, TheCloseRequestGoesToThePageFirst) {
   ASSERT_EQ(js("return prova.intercettaChiusura();"), true);
   GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(vista));
@@ -246,23 +309,18 @@ std::string licenze_di_prova() {
 }
 
 // Starts the window, runs `passi` once the page has loaded, then closes the window through the page.
-int esegui_finestra(const std::string& id, const std::function<int()>& passi, int& esito_passi) {
+// The exit code: the window's when it failed, else the steps'.
+int esegui_finestra(const std::string& id, Passi& passi) {
   licenze_prova = licenze_di_prova();
   ApplicazioneGtk app(ConfigurazioneApp{
       .id_applicazione = id,
       .risorse = risorse_prova(),
       .info = InfoApp{"0.1.0", "prova", [] { return std::string_view(licenze_prova); }},
-      .alla_finestra =
-          [&](WebKitWebView* v) {
-            vista = v;
-            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito_passi}));
-          },
+      .alla_finestra = alla_finestra(passi),
+      .dialogo_salvataggio = dialogo_prova,
   });
   applicazione = &app;
-  if (auto pronta = app.prepara(); !pronta) {
-    std::fprintf(stderr, "start failed: %s\n", pronta.error().c_str());
-    return 1;
-  }
+  if (!preparata(app)) return 1;
   registra_corpi_di_prova(app.dispatcher());
   const fs::path cartella = app.stato_ingresso()->cartella_istanza()->percorso();
   {
@@ -279,10 +337,28 @@ int esegui_finestra(const std::string& id, const std::function<int()>& passi, in
     }
     documento_prova = id->to_string();
   }
+  {
+    testing::DocumentSpec lettera;
+    lettera.pages.push_back(testing::PageSpec{.runs = {testing::TextRun{"Madame Maria Rossi", 72, 720}}});
+    const fs::path pdf = cartella / "lettera.pdf";
+    std::ofstream(pdf, std::ios::binary) << testing::make_pdf(lettera);
+    auto documento = open_pdf_locked(pdf.string());
+    AppState& stato = *app.app().stati().trova<AppState>();
+    auto id = documento ? insert_session(stato, std::move(*documento), pdf) : std::unexpected(documento.error());
+    if (!id) {
+      std::fprintf(stderr, "test document not opened: %s\n", id.error().message().c_str());
+      return 1;
+    }
+    auto sessioni = stato.sessions.lock();
+    DocumentSession& sessione = *sessioni.find(*id);
+    sessione.detection_status = DetectionStatus::Concluded;
+    sessione.redactions.push_back(
+        Redaction{random_uuid_v4(), 0, {70, 700, 250, 740}, RedactionOrigin::ManualeArea, {}});
+    documento_analizzato = id->to_string();
+  }
   std::ofstream(cartella / "estratto.pdf") << "x";
   fs::create_directories(cartella / "j-1");
-  const char* argv[] = {"quarvelo", nullptr};
-  const int codice = app.esegui(1, const_cast<char**>(argv));
+  const int codice = esegui_passi(app, passi);
   // After the exit the folder holds only its lock.
   std::set<std::string> voci;
   for (const auto& v : fs::directory_iterator(cartella)) voci.insert(v.path().filename().string());
@@ -303,27 +379,21 @@ int main(int argc, char** argv) {
   if (!seconda) {
     // A home of its own: the cache (work folders) and the data (the page's storage) of this run.
     static quarvelo::testing::TempDir casa;
-    ::setenv("XDG_CACHE_HOME", (casa.path() / "cache").c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (casa.path() / "dati").c_str(), 1);
+    usa_casa(casa.path());
     ::setenv("LANGUAGE", "fr_CH", 1);
   }
-  int esito_passi = 1;
   if (seconda) {
     // Without a session bus the window still starts, and the page finds what the first run stored.
     ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nessun/bus", 1);
-    const int codice = esegui_finestra(
-        "ch.quarvelo.Quarvelo.Seconda",
-        [] {
-          const bool tenuta = js("return prova.archivio('quarvelo.lingua');") == "en";
-          if (!tenuta) std::fprintf(stderr, "the page's storage was not kept\n");
-          return tenuta ? 0 : 1;
-        },
-        esito_passi);
-    return codice != 0 ? codice : esito_passi;
+    Passi passi{[] {
+      const bool tenuta = js("return prova.archivio('quarvelo.lingua');") == "en";
+      if (!tenuta) std::fprintf(stderr, "the page's storage was not kept\n");
+      return tenuta ? 0 : 1;
+    }};
+    return esegui_finestra("ch.quarvelo.Quarvelo.Seconda", passi);
   }
-  const int codice = esegui_finestra(
-      "ch.quarvelo.Quarvelo", [] { return RUN_ALL_TESTS(); }, esito_passi);
-  if (codice != 0 || esito_passi != 0) return 1;
+  Passi passi{[] { return RUN_ALL_TESTS(); }};
+  if (esegui_finestra("ch.quarvelo.Quarvelo", passi) != 0) return 1;
   int stato = -1;
   const std::string uscita = quarvelo::testing::run_command(
       "'" + std::string("/proc/") + std::to_string(::getpid()) + "/exe' --seconda 2>&1", &stato);

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -384,7 +386,8 @@ TEST(Interfaccia, ExportShowsItsReportAndTheDialogKeepsTheFocus) {
   }
   tasto(GDK_KEY_Escape);
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
-  EXPECT_EQ(fuoco(), "Esporta…");
+  // The focus comes back to the button once the dialog has gone.
+  EXPECT_TRUE(attendi_che([] { return fuoco() == "Esporta…"; })) << fuoco();
 }
 
 TEST(Interfaccia, UnsavedChangesAskBeforeTheDocumentCloses) {
@@ -445,6 +448,126 @@ TEST(Interfaccia, TheLanguageChangesEveryText) {
   EXPECT_EQ(js("return prova.testi('.barra .esporta')[0];"), "Exportieren…");
   EXPECT_EQ(js("return prova.archivio('quarvelo.lingua');"), "de");
   fotografa("14-deutsch");
+}
+
+bool dialoghi(int n) { return js("return prova.conta('[role=dialog]');") == n; }
+
+void lingua(const std::string& codice) {
+  js("const s = document.querySelector('.barra select'); s.value = '" + codice +
+     "'; s.dispatchEvent(new Event('change')); return true;");
+  ASSERT_TRUE(attendi_che([&] { return js("return document.documentElement.lang;") == codice; }));
+  attendi(std::chrono::milliseconds(100));
+}
+
+// Files dragged over the window show the drop zone; a folder dropped becomes a batch whose counter and
+// refused items the batch dialog shows.
+TEST(Interfaccia, AFolderDroppedOnTheWindowShowsItsCountsAndRefusals) {
+  ASSERT_EQ(js("return prova.trascina(true);"), true);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.zona-rilascio');") == 1; }));
+  EXPECT_EQ(js("return prova.testi('.zona-rilascio')[0];"), "PDF, Fotos, Archive oder Ordner hier ablegen");
+  fotografa("17-rilascio");
+  ASSERT_EQ(js("return prova.rilascia();"), true);
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.blocco tbody tr');") == 3; }));
+  EXPECT_EQ(js("return prova.conta('.zona-rilascio');"), 0);
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco h2')[0];"), "Mehrere Dokumente");
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco .contatore')[0];"), "Dokumente: 3 von höchstens 200");
+  EXPECT_EQ(js("return prova.testi('.riepilogo-blocco')[0];"), "0 bereit · 0 zu prüfen · 0 mit Fehler · 3 warten");
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco .non-trattati li');"),
+            (json{"Pratiche › note.docx — DOCX: Dateityp, der in dieser Version nicht bearbeitet wird",
+                  "Pratiche › copia.pdf — Doppel von Pratiche › Contratto 2024.pdf", "2 Systemdateien übersprungen"}));
+  EXPECT_EQ(fuoco(), "Schliessen");
+  fotografa("18-blocco-rilasciato");
+}
+
+// Prepare, review the held row in the workspace, go back, export the ready rows and show their folder.
+TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
+  ASSERT_TRUE(dialoghi(1));
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco .azioni button.primario')[0];"), "Dokumente vorbereiten");
+  clic_su(".dialogo.blocco .azioni button.primario");
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.blocco().righe.filter(r => r.stato === 'pronto' || r.stato === 'fermo').length;") == 3;
+  }));
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('.riepilogo-blocco')[0];") == "2 bereit · 1 zu prüfen · 0 mit Fehler · 0 warten";
+  }));
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=fermo] td')[2];"),
+            "Scan mit Texterkennung gelesen (kann sich irren) · digital signiert: Die Signatur geht nicht mit");
+  fotografa("19-blocco-preparato");
+  const json analisi = js("return prova.registro().filter(n => n === 'detect_entities').length;");
+  clic_su(".dialogo.blocco tr[data-stato=fermo] button");
+  ASSERT_TRUE(attendi_che([] { return stato()["documento"] == "Scansione ricorso.pdf" && dialoghi(0); }));
+  EXPECT_EQ(js("return prova.blocco().aperto;"), false);
+  EXPECT_EQ(js("return prova.testi('.avviso.gruppo button')[0];"), "Zurück zum Stapel");
+  // The row's document is shown as prepared: no new analysis.
+  EXPECT_EQ(js("return prova.registro().filter(n => n === 'detect_entities').length;"), analisi);
+  fotografa("20-riga-in-revisione");
+  clic_su(".avviso.gruppo button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.blocco().aperto;") == true; }));
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('.dialogo.blocco .azioni button.primario')[0];") == "Bereite exportieren…";
+  }));
+  clic_su(".dialogo.blocco .azioni button.primario");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.conferma-blocco');") == 1; }));
+  EXPECT_EQ(js("return prova.testi('.conferma-blocco .conferma-righe')[0];"),
+            "2 bereite Dokumente werden exportiert. 1 Dokument bleibt zu prüfen. Die Dateien kommen in einen neuen "
+            "Ordner im gewählten Ordner, mit einem CSV-Bericht.");
+  fotografa("21-blocco-conferma");
+  clic_su(".conferma-blocco button.primario");
+  ASSERT_TRUE(
+      attendi_che([] { return js("return prova.blocco().righe.filter(r => r.stato === 'esportato').length;") == 2; }));
+  EXPECT_EQ(js("return prova.conta('.conferma-blocco');"), 0);
+  EXPECT_EQ(js("return prova.blocco().rapporto;"), "salvato");
+  EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=esportato] td')[2];"),
+            "digital signiert: Die Signatur geht nicht mit → Contratto 2024-geschwärzt.pdf");
+  ASSERT_TRUE(attendi_che([] {
+    return js("return prova.testi('.dialogo.blocco p').includes('Bericht gespeichert: rapporto.csv');") == true;
+  }));
+  clic_su(".dialogo.blocco p button");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.registro().includes('blocco_mostra_cartella');") == true; }));
+  EXPECT_EQ(js("return prova.blocco().errore;"), nullptr);
+  fotografa("22-blocco-esportato");
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+}
+
+// The guide and the batch dialog in each language; the guide redraws in the language chosen while it is
+// open, naming the buttons as they read then.
+TEST(Interfaccia, TheMainScreensInEveryLanguage) {
+  const std::vector<std::tuple<std::string, std::string, std::string, std::string>> lingue{
+      {"de", "So funktioniert Quarvelo", "Dokumente vorbereiten", "Mehrere Dokumente"},
+      {"fr", "Mode d'emploi de Quarvelo", "Préparer les documents", "Plusieurs documents"},
+      {"it", "Come funziona Quarvelo", "Prepara i documenti", "Più documenti"},
+      {"en", "How to use Quarvelo", "Prepare documents", "Multiple documents"},
+  };
+  for (const auto& [codice, guida, prepara, blocco] : lingue) {
+    lingua(codice);
+    fotografa("23-" + codice + "-documento");
+    clic_su(".apri-guida");
+    ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.guida');") == 1; }));
+    EXPECT_EQ(js("return prova.testi('.dialogo.guida h2')[0];"), guida);
+    EXPECT_EQ(js("return prova.testi('.guida-piede .posizione')[0];"), "1 / 10");
+    fotografa("24-" + codice + "-guida");
+    clic_su(".indice-largo li:nth-child(8) button");
+    ASSERT_TRUE(attendi_che([] { return js("return prova.testi('.capitolo li .disco')[1];") == "2"; }));
+    EXPECT_EQ(js("return prova.testi('.capitolo li strong')[1];"), prepara);
+    fotografa("25-" + codice + "-guida-blocco");
+    tasto(GDK_KEY_Escape);
+    ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+    clic_su(".apri-blocco");
+    ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.blocco tbody tr');") == 3; }));
+    EXPECT_EQ(js("return prova.testi('.dialogo.blocco h2')[0];"), blocco);
+    fotografa("26-" + codice + "-blocco");
+    tasto(GDK_KEY_Escape);
+    ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+  }
+  clic_su(".apri-guida");
+  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.guida');") == 1; }));
+  clic_su(".indice-largo li:nth-child(8) button");
+  lingua("de");
+  EXPECT_EQ(js("return prova.testi('.capitolo li strong')[1];"), "Dokumente vorbereiten");
+  EXPECT_EQ(js("return prova.testi('.dialogo.guida h3')[0];"), "Mehrere Dokumente zugleich");
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
 }
 
 // Page change to the first frame painted after the image was drawn, for an A4 page at 150 dpi (zoom 1).
@@ -524,25 +647,16 @@ int main(int argc, char** argv) {
   using namespace quarvelo::testing;
   ::testing::InitGoogleTest(&argc, argv);
   static quarvelo::testing::TempDir casa;
-  ::setenv("XDG_CACHE_HOME", (casa.path() / "cache").c_str(), 1);
-  ::setenv("XDG_DATA_HOME", (casa.path() / "dati").c_str(), 1);
+  usa_casa(casa.path());
   ::setenv("LANGUAGE", "it_CH", 1);
-  int esito = 1;
-  const std::function<int()> passi = [] { return RUN_ALL_TESTS(); };
+  Passi passi{[] { return RUN_ALL_TESTS(); }};
   ApplicazioneGtk app(ConfigurazioneApp{
       .id_applicazione = "ch.quarvelo.Quarvelo.Interfaccia",
       .risorse = risorse_prova(),
       .info = InfoApp{"0.1.0", "prova", [] { return std::string_view(); }},
-      .alla_finestra =
-          [&](WebKitWebView* v) {
-            vista = v;
-            g_signal_connect(v, "load-changed", G_CALLBACK(pagina_caricata), new Passi({&passi, &esito}));
-          },
+      .alla_finestra = alla_finestra(passi),
   });
-  if (auto pronta = app.prepara(); !pronta) {
-    std::fprintf(stderr, "start failed: %s\n", pronta.error().c_str());
-    return 1;
-  }
+  if (!preparata(app)) return 1;
   DocumentSpec lettera;
   for (const char* riga : {"Gentile Maria Rossi,", "Firmato Rossi"}) {
     PageSpec pagina;
@@ -550,7 +664,5 @@ int main(int argc, char** argv) {
     lettera.pages.push_back(pagina);
   }
   id_lettera = sessione_lettera(app, casa.write("lettera.pdf", make_pdf(lettera)));
-  const char* args[] = {"quarvelo", nullptr};
-  const int codice = app.esegui(1, const_cast<char**>(args));
-  return codice != 0 ? codice : esito;
+  return esegui_passi(app, passi);
 }

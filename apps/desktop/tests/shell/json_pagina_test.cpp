@@ -9,9 +9,12 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/blocco.hpp"
+#include "batch/selezione.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/errore_ipc.hpp"
 #include "bridge/record.hpp"
+#include "quarvelo/detection-core/detection.hpp"
+#include "quarvelo/detection-core/motivi.hpp"
 
 namespace quarvelo {
 namespace {
@@ -84,6 +87,41 @@ TEST(JsonPagina, Envelopes) {
                               ordered_json::parse(errore_in_json(fuori).dump())};
   EXPECT_FALSE(buste[0].contains("params"));
   scrivi("errori.json", {{"codici", codici}, {"buste", buste}});
+}
+
+// Every code the page turns into a text: row states and motives, refused input items, the kinds of
+// findings, the batch's check boxes and the reasons of findings with their suffix parts.
+TEST(JsonPagina, CodesShownAsTexts) {
+  ordered_json stati = ordered_json::array();
+  for (auto s = static_cast<int>(RigaStato::InAttesa); s <= static_cast<int>(RigaStato::EsportatoAMano); ++s) {
+    stati.push_back(codice(static_cast<RigaStato>(s)));
+  }
+  ordered_json motivi = ordered_json::array();
+  for (auto m = static_cast<int>(MotivoRiga::Rilevazione); m <= static_cast<int>(MotivoRiga::Modificato); ++m) {
+    motivi.push_back(codice(static_cast<MotivoRiga>(m)));
+  }
+  ordered_json non_trattati = ordered_json::array();
+  for (auto m = static_cast<int>(MotivoNonTrattato::TipoNonSupportato);
+       m <= static_cast<int>(MotivoNonTrattato::CartellaIlleggibile); ++m) {
+    non_trattati.push_back(codice_motivo(static_cast<MotivoNonTrattato>(m)));
+  }
+  ordered_json tipi = ordered_json::array();
+  for (int k = 0; k < ENTITY_KIND_COUNT; ++k) tipi.push_back(EntityKind(static_cast<EntityKindValue>(k)).kind_code());
+  ordered_json caselle = ordered_json::array();
+  for (const Casella& c : catalogo_caselle()) caselle.push_back(c.codice);
+  ordered_json motivi_rilevazione = ordered_json::array();
+  for (const ReasonText& r : REASON_TEXTS) motivi_rilevazione.push_back(r.code);
+  for (const ReasonText& r : REASON_SUFFIXES) motivi_rilevazione.push_back(r.code);
+  EXPECT_EQ(stati.size(), 9u);
+  EXPECT_EQ(motivi.size(), 12u);
+  EXPECT_EQ(non_trattati.size(), 13u);
+  EXPECT_EQ(tipi.back(), "cercato_da_te");
+  scrivi("codici.json", {{"stati_riga", stati},
+                         {"motivi_riga", motivi},
+                         {"non_trattati", non_trattati},
+                         {"tipi", tipi},
+                         {"caselle", caselle},
+                         {"motivi", motivi_rilevazione}});
 }
 
 }  // namespace

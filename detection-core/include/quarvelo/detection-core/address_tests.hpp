@@ -17,6 +17,9 @@ namespace quarvelo {
 // An optional upper-case "CH-", then ASCII digits only (leading zeros allowed) whose value lies in
 // 1000..9658. Digit runs of any length are read without overflow.
 bool parse_postcode(std::string_view text);
+// The postcode a token of a line holds: edge punctuation trimmed, every leading "CH-" and then every
+// leading "ch-" removed, what is left passing parse_postcode. None otherwise.
+std::optional<std::string_view> postcode_in_token(std::string_view token);
 // The trimmed word is made only of ASCII digits, letters, '-' and '/', with 1 to 4 digits and at
 // most 3 other characters (12, 12a, 3-5, 12/1, 17bis).
 bool is_house_number(std::string_view word);

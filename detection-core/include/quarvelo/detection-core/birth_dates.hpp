@@ -15,10 +15,8 @@ namespace quarvelo {
 
 inline constexpr std::string_view BIRTH_DATE_REASON_CODE = "ch_data_di_nascita";
 inline constexpr float BIRTH_DATE_CONFIDENCE = 0.85f;
-inline constexpr std::string_view BIRTH_DATE_REASON =
-    "data preceduta da un innesco di nascita (Geburtsdatum, geboren am, n\u00E9e le, data di nascita ...)";
-inline constexpr std::string_view BIRTH_DATE_JAHRGANG_SUFFIX =
-    " \u2014 \u00ABJahrgang\u00BB puo' essere l'annata di un vino o di una rivista";
+inline constexpr std::string_view BIRTH_DATE_REASON = motivi::DATA_NASCITA;
+inline constexpr std::string_view BIRTH_DATE_JAHRGANG_SUFFIX = motivi::SUFFISSO_JAHRGANG;
 
 // Appends one data_nascita finding per date of birth of the lines, in the order they are found.
 void detect_birth_dates(std::span<const PageLine> lines, std::vector<Detection>& detections);

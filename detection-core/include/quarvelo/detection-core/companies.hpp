@@ -14,9 +14,8 @@
 namespace quarvelo {
 
 inline constexpr std::string_view COMPANY_REASON_CODE = "ch_aziende";
-inline constexpr std::string_view COMPANY_REASON = "ragione sociale riconosciuta dalla forma giuridica";
-inline constexpr std::string_view COMPANY_IRREGULAR_SUFFIX =
-    " \u2014 nome irregolare, su due righe o di una sola parola: da controllare";
+inline constexpr std::string_view COMPANY_REASON = motivi::AZIENDA;
+inline constexpr std::string_view COMPANY_IRREGULAR_SUFFIX = motivi::SUFFISSO_AZIENDA_IRREGOLARE;
 inline constexpr float COMPANY_CONFIDENCE = 0.8f;
 inline constexpr float COMPANY_DOUBT_CONFIDENCE = 0.5f;
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "quarvelo/detection-core/motivi.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
 
 namespace quarvelo {
@@ -109,11 +110,6 @@ Detection new_detection(EntityKind kind, PageIndex page, std::vector<PageRect> r
 // user's review flag cleared, every other field (the doubt flag included) kept. An index beyond the
 // list changes nothing.
 void replace_detection_rects(std::vector<Detection>& detections, std::size_t index, std::vector<PageRect> rects);
-
-// Separator that starts every reason part.
-inline constexpr std::string_view REASON_PART_SEPARATOR = " \u2014 ";
-// Appended to the reason of a finding whose text is not drawn visibly.
-inline constexpr std::string_view REASON_INVISIBLE = " \u2014 testo invisibile nella pagina (layer nascosto)";
 
 // The entity view flags a finding for review below this confidence.
 inline constexpr float REVIEW_CONFIDENCE_THRESHOLD = 0.9f;

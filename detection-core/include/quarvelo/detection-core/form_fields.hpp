@@ -16,9 +16,7 @@ inline constexpr std::string_view FORM_FIELD_REASON_CODE = "campo_modulo";
 inline constexpr float FORM_FIELD_CONFIDENCE = 0.7f;
 // Also the reason of a name read after a form label in the page text: the label, not the value, says
 // that a person's name stands there.
-inline constexpr std::string_view FORM_FIELD_PERSON_REASON =
-    "campo di un modulo compilato il cui nome dichiara un nome di persona: riconosciuto da cio' che il modulo "
-    "dichiara, non dal valore digitato";
+inline constexpr std::string_view FORM_FIELD_PERSON_REASON = motivi::MODULO_NOME;
 
 // The letters of a field name: lower-cased, common accented Latin letters folded to a to z (ß to ss),
 // every other character a separator.

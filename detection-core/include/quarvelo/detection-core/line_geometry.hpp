@@ -29,6 +29,12 @@ std::optional<std::size_t> cell_to_the_right(std::span<const PageLine> lines, st
 // height (table cells). False for an index out of range or tokens of one word.
 bool wide_gap_between(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t i,
                       std::size_t j);
+// Tokens i and j belong to different page words separated by more than `heights` times the larger
+// word height. False for an index out of range or tokens of one word.
+bool gap_wider_than(std::span<const PageWord* const> words, std::span<const LineToken> tokens, std::size_t i,
+                    std::size_t j, double heights);
+// The smallest left edge of the line's words, NaN edges passed over; `none` for a line without one.
+double line_left(const PageLine& line, double none);
 
 // For each line, the vertical distance to the first later line whose left edge lies within 6 points
 // of its own, when that line lies below it; in line order. Distances that are not finite numbers

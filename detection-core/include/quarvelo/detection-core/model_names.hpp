@@ -24,9 +24,7 @@ namespace quarvelo {
 
 inline constexpr std::string_view MODEL_NAME_REASON_CODE = "gliner_multi_pii-v1";
 inline constexpr std::string_view MODEL_REPEAT_REASON_CODE = "ch_nome_ripetuto";
-inline constexpr std::string_view MODEL_NAME_REASON =
-    "nome di persona letto da un modello locale (GLiNER) sul testo del PDF, confermato dall'elenco dei nomi di "
-    "battesimo o da un cognome ripetuto accanto a un nome noto";
+inline constexpr std::string_view MODEL_NAME_REASON = motivi::NOME_MODELLO;
 
 // What the model read on one page and the spans it found there.
 struct ModelPageResult {

@@ -44,16 +44,11 @@ enum class ReferenceKind : std::uint8_t {
 EntityKind entity_kind_of(ReferenceKind kind);
 
 inline constexpr std::string_view REFERENCE_REASON_CODE = "ch_riferimenti";
-inline constexpr std::string_view REFERENCE_CHECK_REASON =
-    "numero con cifra di controllo valida (riferimento QR, RF ISO 11649 o conto postale)";
-inline constexpr std::string_view REFERENCE_LABEL_REASON =
-    "numero preceduto da un'etichetta (Geschäfts-Nr., N° du cas, numero di pratica, Grundstück-Nr., particella, "
-    "Konto ...)";
-inline constexpr std::string_view REFERENCE_CASE_REASON =
-    "forma inconfondibile di un numero di causa (Tribunale federale, tribunali di Zurigo, Ticino, Ginevra)";
+inline constexpr std::string_view REFERENCE_CHECK_REASON = motivi::RIF_CHECKSUM;
+inline constexpr std::string_view REFERENCE_LABEL_REASON = motivi::RIF_ETICHETTA;
+inline constexpr std::string_view REFERENCE_CASE_REASON = motivi::RIF_FORMA;
 // Appended to the reason of a finding that a shape alone proposes.
-inline constexpr std::string_view REFERENCE_DOUBT_SUFFIX =
-    " \u2014 senza etichetta la forma da sola non basta: da controllare";
+inline constexpr std::string_view REFERENCE_DOUBT_SUFFIX = motivi::SUFFISSO_SENZA_ETICHETTA;
 
 // What a rule hands to push_reference.
 struct ReferenceFinding {

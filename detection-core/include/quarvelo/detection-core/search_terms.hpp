@@ -29,6 +29,9 @@ std::vector<Detection> find_search_term(const std::vector<PageWord>& words, std:
 std::vector<std::string> split_words(std::string_view term);
 // The search tokens of a line's words, word after word, part after part.
 std::vector<SearchToken> page_search_tokens(const std::vector<const PageWord*>& line_words);
+// True when an occurrence with this normalised value (the matched keys joined by single spaces) is
+// one that a search of the term finds: one key per term word, each matching as on the page.
+bool value_matches_term(std::string_view normalized_value, std::string_view term);
 // True when the term holds more than 2 characters that are not white space.
 bool term_long_enough(std::string_view term);
 // The term's words joined by single spaces: the form in which a term is stored and compared.

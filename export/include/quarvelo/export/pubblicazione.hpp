@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "quarvelo/export/errore_export.hpp"
 
@@ -25,15 +26,23 @@ struct IdentitaOriginale {
   IdentitaFile identita;
   // The source path as resolved when the export began.
   std::filesystem::path percorso;
+  // Other files the export must never replace (the other documents the user has open): a
+  // destination that is one of them is refused as the source itself is.
+  std::vector<IdentitaFile> protetti;
 };
 
 // The identity of the file open on `fd`.
 std::expected<IdentitaFile, std::error_code> leggi_identita(int fd);
 
 // Fails when the file at the source path is no longer the recorded one, or when the destination is
-// the source itself (under any name or link), is not a regular file, has a name longer than its
-// folder allows, or cannot be examined.
+// the source itself or one of the protected files (under any name or link), is not a regular file,
+// has a name longer than its folder allows, or cannot be examined.
 ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, const std::filesystem::path& destination);
+
+// The folder the destination goes into, checked before anything is rendered for it: a destination
+// without a folder fails with SenzaCartella, a folder that is missing, is no folder or cannot be
+// written into fails with Io naming the folder.
+ExportResult<void> verifica_cartella_destinazione(const std::filesystem::path& destination);
 
 // Writes `data` into a new file at `path` (never over an existing one), flushes it to the device and
 // closes it. On failure nothing of it is left at `path`.

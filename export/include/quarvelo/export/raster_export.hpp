@@ -9,6 +9,7 @@
 #include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/detection-core/redaction.hpp"
 #include "quarvelo/export/errore_export.hpp"
+#include "quarvelo/export/pubblicazione.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
 
 namespace quarvelo {
@@ -22,6 +23,8 @@ struct OpzioniRaster {
   bool privacy_massima = false;
   // Publish without ever replacing an existing file; an existing destination fails at once.
   bool senza_sovrascrivere = false;
+  // Files besides the source that must never be the destination (the other open documents).
+  std::vector<IdentitaFile> file_protetti;
 };
 
 struct EsitoRaster {
@@ -39,8 +42,9 @@ struct EsitoRaster {
 
 // Renders every page of `document` at `dpi` (72 to 1200, checked by the caller), paints the
 // redactions into the images and publishes an image-only PDF at `destination` through a verified
-// temporary file. The source is never written; nothing reaches the destination unless the whole
-// file was produced and found clean. Blocking; takes PDFIUM_LOCK only around each engine call.
+// temporary file. The destination and its folder are checked before the first page is rendered. The source is never
+// written; nothing reaches the destination unless the whole file was produced and found clean. Blocking; takes
+// PDFIUM_LOCK only around each engine call.
 ExportResult<EsitoRaster> write_raster_pdf(const EngineDocument& document, const ParolePagina& page_words,
                                            const std::filesystem::path& source, std::span<const Redaction> redactions,
                                            std::uint32_t dpi, OpzioniRaster opzioni,

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "quarvelo/test-support/pdf_builder.hpp"
@@ -35,6 +36,10 @@ class EmbeddedFont {
   std::string show(std::string_view utf8);
   // The advance of the text at `size` points.
   double width(std::string_view utf8, double size) const;
+  // Where the ink of the text lies along the baseline, as offsets from the text's origin at `size`
+  // points: the left edge of its first drawn glyph and the right edge of its last one. None when
+  // nothing of the text is drawn (empty, or white space only).
+  std::optional<std::pair<double, double>> ink_extent(std::string_view utf8, double size) const;
   // The font's ascent and descent (negative) at `size` points.
   double ascent(double size) const;
   double descent(double size) const;

@@ -1,0 +1,89 @@
+#pragma once
+
+// A labelled corpus for measuring detection quality: realistic Swiss documents in German, French and
+// Italian (letters, court rulings, invoices with a payment slip, salary statements, insurance
+// letters, registration forms, land-register extracts), written as PDFs in code from one seed, each
+// with the truth about it: every personal datum (its kind, page, boxes and text) and the look-alikes
+// that must stay unmarked (streets named after people, companies, authorities, dates that are no
+// birth dates, amounts, years). People and accounts are invented; every identifier carries valid
+// check digits; postcodes and localities are real ones from the official directory.
+//
+// The boxes are where the ink of the text lies on the page, in page space (PDF points, origin at the
+// top-left corner, y downward), computed from the fonts' glyph metrics at the positions the
+// documents are written at.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quarvelo::testing::corpus {
+
+enum class Language : std::uint8_t { De, Fr, It };
+enum class DocumentType : std::uint8_t { Letter, Ruling, Invoice, Salary, Insurance, Registration, LandRegister };
+
+inline constexpr Language LANGUAGES[] = {Language::De, Language::Fr, Language::It};
+inline constexpr DocumentType DOCUMENT_TYPES[] = {
+    DocumentType::Letter,    DocumentType::Ruling,       DocumentType::Invoice,     DocumentType::Salary,
+    DocumentType::Insurance, DocumentType::Registration, DocumentType::LandRegister};
+
+std::string_view language_code(Language language);  // de, fr, it
+std::string_view type_code(DocumentType type);      // lettera, sentenza, fattura, ...
+
+struct TruthBox {
+  std::uint32_t page = 0;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  friend bool operator==(const TruthBox&, const TruthBox&) = default;
+};
+
+// A personal datum: its kind by the detection kinds' codes (nome_persona, indirizzo, iban_ch, ...),
+// its text as written (pieces on several lines joined by blanks) and one box per piece.
+struct Datum {
+  std::string kind;
+  std::string text;
+  std::vector<TruthBox> boxes;
+};
+
+// A text that looks like personal data but is none: no finding of a forbidden kind may cover it.
+// An empty list of forbidden kinds forbids every kind.
+struct LookAlike {
+  std::string what;
+  std::string text;
+  std::vector<std::string> forbidden;
+  std::vector<TruthBox> boxes;
+};
+
+struct CorpusDocument {
+  std::string name;  // file stem, unique within a corpus
+  std::string pdf;   // the file's bytes
+  std::uint32_t pages = 0;
+  std::vector<Datum> data;
+  std::vector<LookAlike> look_alikes;
+};
+
+// One document of the type in the language; the seed decides people, places, numbers and wording.
+CorpusDocument make_document(DocumentType type, Language language, std::uint64_t seed);
+// Every type in every language, `variants` times each, the variants drawn from `seed`.
+std::vector<CorpusDocument> make_corpus(std::uint64_t seed, int variants);
+// One file of at least `pages` pages: documents of every type and language one after another, each
+// starting on a new page.
+CorpusDocument make_long_document(std::uint64_t seed, std::uint32_t pages);
+
+// The truth as JSON: {"document", "pages", "data": [{"kind", "text", "boxes": [{"page", "x0", "y0",
+// "x1", "y1"}]}], "look_alikes": [{"what", "text", "forbidden", "boxes"}]}.
+std::string truth_json(const CorpusDocument& document);
+// The check digits the corpus gives its identifiers, computed as their issuers do: the IBAN check
+// (ISO 13616), the recursive modulo 10 of QR references, the EAN-13 digit of AVS numbers, the
+// modulo-11 digit of UID numbers (10: no number has these eight digits) and the Luhn digit of cards.
+int iban_check(std::string_view country, std::string_view bban);
+int mod10_recursive(std::string_view digits);
+int ean13_check(std::string_view twelve_digits);
+int uid_check(std::string_view eight_digits);
+int luhn_check(std::string_view digits_without_check);
+
+// Writes <name>.pdf and, into `truth_folder`, <name>.json.
+void write_document(const CorpusDocument& document, const std::filesystem::path& pdf_folder,
+                    const std::filesystem::path& truth_folder);
+
+}  // namespace quarvelo::testing::corpus
