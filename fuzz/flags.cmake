@@ -18,3 +18,7 @@ set(QUARVELO_FUZZ_INSTRUMENTATION
     -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all)
 add_compile_options(${QUARVELO_FUZZ_INSTRUMENTATION})
 add_link_options(-fsanitize=address,undefined)
+# lld links the forty sanitized programs several times faster than the default linker (Debian's
+# lld-16, by its path: the plain ld.lld may be an older one).
+find_program(QUARVELO_FUZZ_LLD NAMES ld.lld-16 REQUIRED)
+add_link_options(--ld-path=${QUARVELO_FUZZ_LLD})

@@ -28,22 +28,18 @@ struct ModelInput {
 
 ModelInput read_model_lines(std::string_view text) {
   ModelInput input;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string line(text.substr(start, end - start));
-    start = end + 1;
-    if (line.size() < 2 || line[1] != ' ') continue;
-    char* at = line.data() + 2;
+  fuzz::for_each_tagged_line(text, [&](char kind, std::string_view rest) {
+    std::string numbers(rest);
+    char* at = numbers.data();
     const auto page = static_cast<PageIndex>(std::strtoul(at, &at, 10));
-    if (line[0] == 'i') input.isolated.insert(page);
-    if (line[0] != 'n' || input.spans[page].size() >= 64) continue;
+    if (kind == 'i') input.isolated.insert(page);
+    if (kind != 'n' || input.spans[page].size() >= 64) return;
     NerSpan span;
     span.start = std::strtoull(at, &at, 10);
     span.end = std::strtoull(at, &at, 10);
     span.score = std::strtof(at, &at);
     input.spans[page].push_back(span);
-  }
+  });
   return input;
 }
 

@@ -38,19 +38,15 @@ std::pair<std::uint32_t, std::uint32_t> pixel_range(double from, double to, doub
 
 Image read_image(std::string_view text) {
   Image image;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    std::string line(text.substr(start, end - start));
-    start = end + 1;
-    if (line.size() < 2 || line[1] != ' ') continue;
-    char* at = line.data() + 2;
-    if (line[0] == 'r' && image.rgb.empty()) {
+  fuzz::for_each_tagged_line(text, [&](char kind, std::string_view rest) {
+    std::string numbers(rest);
+    char* at = numbers.data();
+    if (kind == 'r' && image.rgb.empty()) {
       image.width = static_cast<std::uint32_t>(std::min<unsigned long>(std::strtoul(at, &at, 10), MAX_SIDE));
       image.height = static_cast<std::uint32_t>(std::min<unsigned long>(std::strtoul(at, &at, 10), MAX_SIDE));
       image.scale = std::strtod(at, &at);
       image.rgb.assign(std::size_t{image.width} * image.height * 3, 255);
-    } else if (line[0] == 'd') {
+    } else if (kind == 'd') {
       double v[4];
       for (double& x : v) x = std::strtod(at, &at);
       std::uint8_t colour[3];
@@ -63,7 +59,7 @@ Image read_image(std::string_view text) {
         }
       }
     }
-  }
+  });
   return image;
 }
 

@@ -66,14 +66,8 @@ PageWordsInput read_page_words(std::string_view text) {
   PageWordsInput input;
   std::vector<PendingWord> pending;
   PageIndex page = 0;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    const std::string_view line = text.substr(start, end - start);
-    start = end + 1;
-    if (line.size() < 2 || line[1] != ' ') continue;
-    const std::string_view rest = line.substr(2);
-    switch (line[0]) {
+  for_each_tagged_line(text, [&](char kind, std::string_view rest) {
+    switch (kind) {
       case 'w': {
         if (pending.size() == MAX_FUZZ_WORDS) break;
         const std::size_t bar = rest.find('|');
@@ -102,7 +96,7 @@ PageWordsInput read_page_words(std::string_view text) {
       case 's': input.terms.emplace_back(rest); break;
       default: break;
     }
-  }
+  });
   // The engine hands out part boxes only when there is one per white-space part; so do the inputs.
   for (auto& w : pending) input.words.push_back(attach_token_rects(std::move(w.word), std::move(w.boxes)));
   return input;

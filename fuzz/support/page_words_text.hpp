@@ -13,6 +13,7 @@
 //
 // Other lines are skipped.
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,20 @@
 #include "quarvelo/detection-core/page_word.hpp"
 
 namespace quarvelo::fuzz {
+
+// Calls `line(kind, rest)` for each line of `text` that starts with a one-letter kind and a space,
+// `rest` being what follows the space; other lines are skipped. The page-word inputs and the inputs
+// that extend them are written in such lines.
+template <class F>
+void for_each_tagged_line(std::string_view text, F&& line) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string_view whole = text.substr(start, end - start);
+    start = end + 1;
+    if (whole.size() >= 2 && whole[1] == ' ') line(whole[0], whole.substr(2));
+  }
+}
 
 struct PageWordsInput {
   std::vector<PageWord> words;
