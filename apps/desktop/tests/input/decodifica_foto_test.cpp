@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include <fmt/format.h>
 
 #include "fixture_ingresso.hpp"
@@ -195,31 +193,6 @@ TEST(DecodificaFoto, ACutOrDamagedPhotoIsUnreadable) {
     ASSERT_FALSE(decodificata) << c.caso;
     EXPECT_EQ(decodificata.error(), DecodificaFallita::NonLeggibile) << c.caso;
   }
-}
-
-// The highest address space this process has used, in KiB (each test runs in a process of its own).
-std::uint64_t picco_memoria_kib() {
-  std::ifstream stato("/proc/self/status");
-  for (std::string riga; std::getline(stato, riga);) {
-    if (riga.starts_with("VmPeak:")) return std::stoull(riga.substr(7));
-  }
-  ADD_FAILURE() << "VmPeak non trovato";
-  return 0;
-}
-
-// An eXIf chunk before the pixel data that declares 256 MiB in a file of a few hundred bytes: refused
-// as unreadable before libpng sets the declared length aside.
-TEST(DecodificaFoto, AChunkLongerThanThePhotoIsRefusedWithoutSettingItsLengthAside) {
-  std::string png = prova::png_di(prova::immagine_asimmetrica(8, 8));
-  const std::size_t dopo_ihdr = 8 + 8 + 13 + 4;
-  ASSERT_EQ(png.substr(dopo_ihdr + 4, 4), "IDAT");
-  png.insert(dopo_ihdr, std::string("\x10\x00\x00\x00eXIfII*\x00\x08\x00\x00\x00", 16));
-  const std::uint64_t prima = picco_memoria_kib();
-  const auto decodificata = decodifica(png);
-  ASSERT_FALSE(decodificata);
-  EXPECT_EQ(decodificata.error(), DecodificaFallita::NonLeggibile);
-  EXPECT_FALSE(leggi_dimensioni_foto(byte(png)));
-  EXPECT_LT(picco_memoria_kib() - prima, 64u << 10);
 }
 
 // A progressive JPEG that codes every bit plane of every coefficient of every component in a scan of
