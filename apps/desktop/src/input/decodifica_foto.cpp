@@ -144,8 +144,11 @@ struct ErroreJpeg {
 [[noreturn]] void esci_jpeg(j_common_ptr c) { std::longjmp(reinterpret_cast<ErroreJpeg*>(c->err)->salto, 1); }
 
 void messaggio_jpeg(j_common_ptr c, int livello) {
-  // A file cut short would be finished in grey by the library: that is not the photo the user has.
-  if (livello < 0 && c->err->msg_code == JWRN_JPEG_EOF) esci_jpeg(c);
+  // Pixel data cut short, at the end of the file or at a marker (an end-of-image marker put right
+  // after the cut), would be finished in grey by the library: that is not the photo the user has. It
+  // would also let a few hundred bytes declaring a hundred million pixels cost the whole decoding.
+  const int codice = c->err->msg_code;
+  if (livello < 0 && (codice == JWRN_JPEG_EOF || codice == JWRN_HIT_MARKER)) esci_jpeg(c);
 }
 
 void taci_jpeg(j_common_ptr) {}
