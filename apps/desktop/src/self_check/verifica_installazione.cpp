@@ -128,7 +128,9 @@ struct LetturaScansione {
 };
 
 LetturaScansione lettura_scansione(const DocumentSession& s) {
-  return {s.unread_ocr_pages.size(), s.pages_ocr.size(), avs_areas(s)};
+  // The run hands its failed pages to the entity building, which empties its own list of them; the
+  // count of pages that were not analysed is what stays in the session.
+  return {s.pages_not_analyzed, s.pages_ocr.size(), avs_areas(s)};
 }
 
 Esito verifica_ocr() {
