@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "quarvelo/detection-core/address_tests.hpp"
@@ -153,8 +154,10 @@ TEST(WordTests, Authorities) {
 }
 
 // Page text can hold anything: broken UTF-8, lone marks, endless digit runs. Every test answers
-// without reading outside the word (the sanitizer build checks that).
-TEST(WordTests, OddInputNeverBreaksATest) {
+// without reading outside the word (the sanitizer build runs this), and what the tests hand back
+// keeps its shape: a view stays inside the word, a locality key holds only a to z, and none of these
+// words is a postcode, a house number, a company number or followed by a locality.
+TEST(WordTests, OddInputSanitizerRunKeepsAnswersInShape) {
   const std::string odd[] = {
       "",
       "\xC3",
@@ -177,17 +180,25 @@ TEST(WordTests, OddInputNeverBreaksATest) {
       std::string(300, '.') + "A",
   };
   for (const std::string& w : odd) {
-    std::size_t answers = 0;
-    answers += is_first_name(w) + is_known_first_name(w) + is_name_particle(w) + is_name_initial(w) + is_title_word(w) +
-               is_capitalized_name_word(w) + is_form_label_word(w) + is_street_word(w) + looks_like_common_noun(w) +
-               has_authority_word(w, 1) + can_start_name(w) + check_uid(w) + parse_postcode(w) + is_house_number(w) +
-               is_name_word(w) + has_street_and_number(w) + is_impersonal_text(w) + is_locality(w) +
-               parse_npa(w).has_value();
-    answers += strip_elision(w).size() + lower_fold_accents(w).size() + locality_key(w).size() +
-               locality_words_after_postcode(w).size() + strip_vat_suffix(w).size();
+    SCOPED_TRACE(w.substr(0, 20));
+    // Every test runs, for the sanitizers.
+    (void)(is_first_name(w) + is_known_first_name(w) + is_name_particle(w) + is_name_initial(w) + is_title_word(w) +
+           is_capitalized_name_word(w) + is_form_label_word(w) + is_street_word(w) + looks_like_common_noun(w) +
+           has_authority_word(w, 1) + can_start_name(w) + is_name_word(w) + has_street_and_number(w) +
+           is_impersonal_text(w) + is_locality(w) + parse_npa(w).has_value());
+    (void)(lower_fold_accents(w).size() + strip_vat_suffix(w).size());
     const std::string_view tokens[] = {w, w, w};
-    answers += is_name_label(tokens) + lookup_locality(std::span<const std::string_view>(tokens));
-    EXPECT_LT(answers, 100000u);
+    (void)(is_name_label(tokens) + lookup_locality(std::span<const std::string_view>(tokens)));
+
+    const std::string_view stripped = strip_elision(w);
+    EXPECT_TRUE(stripped.empty() ||
+                (stripped.data() >= w.data() && stripped.data() + stripped.size() <= w.data() + w.size()));
+    const std::string key = locality_key(w);
+    EXPECT_TRUE(std::all_of(key.begin(), key.end(), [](char c) { return c >= 'a' && c <= 'z'; })) << key;
+    EXPECT_TRUE(locality_words_after_postcode(w).empty());
+    EXPECT_FALSE(parse_postcode(w));
+    EXPECT_FALSE(is_house_number(w));
+    EXPECT_FALSE(check_uid(w));
   }
 }
 

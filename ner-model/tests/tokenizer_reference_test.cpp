@@ -163,115 +163,6 @@ bool have_program(const std::string& name) {
   return status == 0;
 }
 
-// --- SentencePiece's model file (protocol buffers, read by hand: only three fields matter) ---
-
-struct SpmPiece {
-  std::string piece;
-  float score = 0;
-  int type = 1;  // 1 normal, 2 unknown, 3 control, 4 user defined, 5 unused, 6 byte
-};
-
-struct SpmModel {
-  std::vector<SpmPiece> pieces;
-  std::string charsmap;
-};
-
-std::uint64_t read_varint(std::string_view& in) {
-  std::uint64_t value = 0;
-  for (int shift = 0; !in.empty(); shift += 7) {
-    const auto b = static_cast<unsigned char>(in.front());
-    in.remove_prefix(1);
-    value |= static_cast<std::uint64_t>(b & 0x7f) << shift;
-    if ((b & 0x80) == 0) break;
-  }
-  return value;
-}
-
-// Calls `field(number, wire type, payload)` for each field; varints and fixed32 are passed as bytes.
-template <typename Field>
-void for_each_field(std::string_view in, Field&& field) {
-  while (!in.empty()) {
-    const std::uint64_t key = read_varint(in);
-    const int number = static_cast<int>(key >> 3);
-    const int wire = static_cast<int>(key & 7);
-    if (wire == 0) {
-      const std::uint64_t v = read_varint(in);
-      field(number, wire, std::string_view(), v);
-    } else if (wire == 2) {
-      const auto length = static_cast<std::size_t>(read_varint(in));
-      field(number, wire, in.substr(0, length), 0);
-      in.remove_prefix(length);
-    } else if (wire == 5) {
-      field(number, wire, in.substr(0, 4), 0);
-      in.remove_prefix(4);
-    } else if (wire == 1) {
-      in.remove_prefix(8);
-    } else {
-      return;
-    }
-  }
-}
-
-SpmModel read_spm_model(const std::string& bytes) {
-  SpmModel model;
-  for_each_field(bytes, [&](int number, int, std::string_view payload, std::uint64_t) {
-    if (number == 1) {
-      SpmPiece piece;
-      for_each_field(payload, [&](int n, int, std::string_view p, std::uint64_t v) {
-        if (n == 1) piece.piece = std::string(p);
-        if (n == 2) std::memcpy(&piece.score, p.data(), 4);
-        if (n == 3) piece.type = static_cast<int>(v);
-      });
-      model.pieces.push_back(piece);
-    } else if (number == 3) {
-      for_each_field(payload, [&](int n, int, std::string_view p, std::uint64_t) {
-        if (n == 2) model.charsmap = std::string(p);
-      });
-    }
-  });
-  return model;
-}
-
-std::string base64(std::string_view bytes) {
-  static constexpr char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  std::size_t i = 0;
-  for (; i + 2 < bytes.size(); i += 3) {
-    const std::uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                            (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
-    for (int s = 18; s >= 0; s -= 6) out.push_back(DIGITS[(v >> s) & 63]);
-  }
-  if (i < bytes.size()) {
-    std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
-    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-    out.push_back(DIGITS[(v >> 18) & 63]);
-    out.push_back(DIGITS[(v >> 12) & 63]);
-    out.push_back(i + 1 < bytes.size() ? DIGITS[(v >> 6) & 63] : '=');
-    out.push_back('=');
-  }
-  return out;
-}
-
-// The tokenizer.json that matches a SentencePiece model: its pieces and scores, its character map,
-// SentencePiece's white-space handling, and Metaspace.
-json tokenizer_for(const SpmModel& spm) {
-  std::vector<std::pair<std::string, double>> vocab;
-  std::int64_t unk = 0;
-  bool bytes = false;
-  for (std::size_t i = 0; i < spm.pieces.size(); ++i) {
-    const auto& p = spm.pieces[i];
-    vocab.emplace_back(p.piece, p.type == 1 || p.type == 6 ? static_cast<double>(p.score) : 0.0);
-    if (p.type == 2) unk = static_cast<std::int64_t>(i);
-    bytes = bytes || p.type == 6;
-  }
-  const json normalizer = {
-      {"type", "Sequence"},
-      {"normalizers", json::array({{{"type", "Precompiled"}, {"precompiled_charsmap", base64(spm.charsmap)}},
-                                   {{"type", "Strip"}, {"strip_left", true}, {"strip_right", true}},
-                                   {{"type", "Replace"}, {"pattern", {{"Regex", " {2,}"}}}, {"content", " "}}})}};
-  return ner_test::unigram_tokenizer(vocab, unk, normalizer, ner_test::metaspace(), json::array(), bytes);
-}
-
 std::vector<std::vector<std::uint32_t>> our_ids(const json& config, const std::vector<std::string>& texts) {
   auto tokenizer = Tokenizer::from_json(config.dump());
   EXPECT_TRUE(tokenizer) << tokenizer.error();
@@ -308,7 +199,7 @@ TEST_P(SentencePieceReference, SameIdsAsSpmEncode) {
                       (byte_fallback ? " --byte_fallback=true" : "") + " 2>&1",
                   &status);
   ASSERT_EQ(status, 0) << log;
-  const SpmModel spm = read_spm_model(read_all(prefix + ".model"));
+  const ner_test::SpmModel spm = ner_test::read_spm_model(read_all(prefix + ".model"));
   ASSERT_GT(spm.pieces.size(), 100U);
   ASSERT_FALSE(spm.charsmap.empty());
 
@@ -328,7 +219,7 @@ TEST_P(SentencePieceReference, SameIdsAsSpmEncode) {
     expected.push_back(ids);
   }
   ASSERT_EQ(expected.size(), texts.size());
-  const auto ours = our_ids(tokenizer_for(spm), texts);
+  const auto ours = our_ids(ner_test::tokenizer_for(spm), texts);
   int differences = 0;
   for (std::size_t i = 0; i < texts.size() && differences < 5; ++i) {
     if (ours[i] != expected[i]) {
@@ -377,7 +268,7 @@ TEST(JavaScriptReference, SameIdsAsTheReferenceTokenizer) {
           " --model_type=unigram --vocab_size=300 --hard_vocab_limit=false --num_threads=1 --minloglevel=2 2>&1",
       &status);
   ASSERT_EQ(status, 0);
-  json base = tokenizer_for(read_spm_model(read_all(dir.path() / "m.model")));
+  json base = ner_test::tokenizer_for(ner_test::read_spm_model(read_all(dir.path() / "m.model")));
   const auto size = static_cast<std::int64_t>(base["model"]["vocab"].size());
   const json added =
       json::array({added_token("[CLS]", size, true, false), added_token("[SEP]", size + 1, true, false),

@@ -153,7 +153,7 @@ TEST_F(DocumentTest, PagesOutOfRange) {
   EXPECT_TRUE(page_size(*document, 2));
 }
 
-TEST_F(DocumentTest, DamagedFilesNeverCrash) {
+TEST_F(DocumentTest, DamagedFilesAreRefusedOrReadForWhatTheyHold) {
   const std::string whole = testing::make_simple_pdf(4);
   // A page tree that claims a billion pages but holds one.
   std::string liar = testing::make_simple_pdf(1);
@@ -161,36 +161,57 @@ TEST_F(DocumentTest, DamagedFilesNeverCrash) {
   ASSERT_NE(count_at, std::string::npos);
   liar.replace(count_at, 8, "/Count 1000000000");
 
-  const std::pair<const char*, std::string> files[] = {
-      {"truncated-half", whole.substr(0, whole.size() / 2)},
-      {"truncated-tail", whole.substr(0, whole.size() - 40)},
-      {"no-xref", whole.substr(0, whole.find("xref"))},
-      {"count-liar", liar},
-      {"header-only", "%PDF-1.7\n"},
+  // A file PDFium cannot rebuild is refused as malformed; one it can is read with the pages it
+  // really holds, each with its size, and nothing beyond them.
+  const struct {
+    const char* name;
+    std::string bytes;
+    std::uint32_t pages;  // 0: refused
+  } files[] = {
+      {"truncated-half", whole.substr(0, whole.size() / 2), 0},
+      {"truncated-tail", whole.substr(0, whole.size() - 40), 0},
+      {"no-xref", whole.substr(0, whole.find("xref")), 0},
+      {"count-liar", liar, 1},
+      {"header-only", "%PDF-1.7\n", 0},
   };
-  for (const auto& [name, bytes] : files) {
-    SCOPED_TRACE(name);
-    auto document = open_pdf_locked(dir_.write(std::string(name) + ".pdf", bytes).string());
-    if (!document) {
-      EXPECT_TRUE(document.error().kind == EngineErrorKind::Malformed ||
-                  document.error().kind == EngineErrorKind::Pdfium)
-          << document.error().message();
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.name);
+    auto document = open_pdf_locked(dir_.write(std::string(file.name) + ".pdf", file.bytes).string());
+    if (file.pages == 0) {
+      ASSERT_FALSE(document);
+      EXPECT_EQ(document.error().kind, EngineErrorKind::Malformed) << document.error().message();
       continue;
     }
-    const std::uint32_t count = pdf_page_count(*document);
-    for (PageIndex i = 0; i < std::min<std::uint32_t>(count, 8); ++i) (void)page_size(*document, i);
-    auto beyond = page_size(*document, 1000);
-    EXPECT_FALSE(beyond);
+    ASSERT_TRUE(document) << document.error().message();
+    ASSERT_EQ(pdf_page_count(*document), file.pages);
+    for (PageIndex i = 0; i < file.pages; ++i) {
+      const auto size = page_size(*document, i);
+      ASSERT_TRUE(size) << size.error().message();
+      EXPECT_EQ(*size, (PageGeometry{0, 0, 595, 842, 0}));
+    }
+    EXPECT_EQ(page_size(*document, 1000).error(), EngineError::page_out_of_range(1000, file.pages));
   }
 }
 
 TEST_F(DocumentTest, AFileThatShrinksWhileOpenFailsInsteadOfReadingGarbage) {
-  const auto path = dir_.write("shrinks.pdf", testing::make_simple_pdf(20));
+  // The file is cut just after the first page's object once it is open: that object is still
+  // whole, but PDFium reads it in a block of 512 bytes that now reaches past the end. A block that
+  // comes back short must fail the read; handed on as a success, the rest of PDFium's buffer would be
+  // parsed as if it were the file (here the first page would even load from it).
+  const std::string whole = testing::make_simple_pdf(20);
+  const auto path = dir_.write("shrinks.pdf", whole);
   auto document = open_pdf_locked(path.string());
   ASSERT_TRUE(document);
-  fs::resize_file(path, 200);
-  for (PageIndex i = 0; i < pdf_page_count(*document); ++i) (void)page_size(*document, i);
-  SUCCEED();
+  const std::size_t first_page = whole.rfind("obj", whole.find("/Type /Page "));
+  const std::size_t cut = whole.find("endobj", first_page) + std::string_view("endobj\n").size();
+  ASSERT_LT(cut, first_page + 512);
+  fs::resize_file(path, cut);
+  for (PageIndex i = 0; i < 20; ++i) {
+    SCOPED_TRACE(i);
+    const auto size = page_size(*document, i);
+    ASSERT_FALSE(size);
+    EXPECT_EQ(size.error().message(), "pagina " + std::to_string(i) + " fuori intervallo: il documento ne ha 20");
+  }
 }
 
 TEST_F(DocumentTest, DroppingADocumentUnderTheLockClosesItInsteadOfWaitingForItself) {

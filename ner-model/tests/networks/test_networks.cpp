@@ -1,6 +1,7 @@
 #include "test_networks.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <random>
 
@@ -349,6 +350,105 @@ void write_model_folder(const std::filesystem::path& folder, const std::string& 
   write("encoder.onnx", encoder);
   write("testa.onnx", head);
   write("tokenizer.json", tokenizer_json);
+}
+
+namespace {
+
+std::uint64_t read_varint(std::string_view& in) {
+  std::uint64_t value = 0;
+  for (int shift = 0; !in.empty(); shift += 7) {
+    const auto b = static_cast<unsigned char>(in.front());
+    in.remove_prefix(1);
+    value |= static_cast<std::uint64_t>(b & 0x7f) << shift;
+    if ((b & 0x80) == 0) break;
+  }
+  return value;
+}
+
+// Calls `field(number, wire type, payload)` for each field; varints and fixed32 are passed as bytes.
+template <typename Field>
+void for_each_field(std::string_view in, Field&& field) {
+  while (!in.empty()) {
+    const std::uint64_t key = read_varint(in);
+    const int number = static_cast<int>(key >> 3);
+    const int wire = static_cast<int>(key & 7);
+    if (wire == 0) {
+      const std::uint64_t v = read_varint(in);
+      field(number, wire, std::string_view(), v);
+    } else if (wire == 2) {
+      const auto length = static_cast<std::size_t>(read_varint(in));
+      field(number, wire, in.substr(0, length), 0);
+      in.remove_prefix(length);
+    } else if (wire == 5) {
+      field(number, wire, in.substr(0, 4), 0);
+      in.remove_prefix(4);
+    } else if (wire == 1) {
+      in.remove_prefix(8);
+    } else {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+SpmModel read_spm_model(const std::string& bytes) {
+  SpmModel model;
+  for_each_field(bytes, [&](int number, int, std::string_view payload, std::uint64_t) {
+    if (number == 1) {
+      SpmPiece piece;
+      for_each_field(payload, [&](int n, int, std::string_view p, std::uint64_t v) {
+        if (n == 1) piece.piece = std::string(p);
+        if (n == 2) std::memcpy(&piece.score, p.data(), 4);
+        if (n == 3) piece.type = static_cast<int>(v);
+      });
+      model.pieces.push_back(piece);
+    } else if (number == 3) {
+      for_each_field(payload, [&](int n, int, std::string_view p, std::uint64_t) {
+        if (n == 2) model.charsmap = std::string(p);
+      });
+    }
+  });
+  return model;
+}
+
+std::string base64(std::string_view bytes) {
+  static constexpr char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  std::size_t i = 0;
+  for (; i + 2 < bytes.size(); i += 3) {
+    const std::uint32_t v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                            (static_cast<unsigned char>(bytes[i + 1]) << 8) | static_cast<unsigned char>(bytes[i + 2]);
+    for (int s = 18; s >= 0; s -= 6) out.push_back(DIGITS[(v >> s) & 63]);
+  }
+  if (i < bytes.size()) {
+    std::uint32_t v = static_cast<unsigned char>(bytes[i]) << 16;
+    if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+    out.push_back(DIGITS[(v >> 18) & 63]);
+    out.push_back(DIGITS[(v >> 12) & 63]);
+    out.push_back(i + 1 < bytes.size() ? DIGITS[(v >> 6) & 63] : '=');
+    out.push_back('=');
+  }
+  return out;
+}
+
+nlohmann::json tokenizer_for(const SpmModel& spm) {
+  std::vector<std::pair<std::string, double>> vocab;
+  std::int64_t unk = 0;
+  bool bytes = false;
+  for (std::size_t i = 0; i < spm.pieces.size(); ++i) {
+    const auto& p = spm.pieces[i];
+    vocab.emplace_back(p.piece, p.type == 1 || p.type == 6 ? static_cast<double>(p.score) : 0.0);
+    if (p.type == 2) unk = static_cast<std::int64_t>(i);
+    bytes = bytes || p.type == 6;
+  }
+  const nlohmann::json normalizer = {
+      {"type", "Sequence"},
+      {"normalizers",
+       nlohmann::json::array({{{"type", "Precompiled"}, {"precompiled_charsmap", base64(spm.charsmap)}},
+                              {{"type", "Strip"}, {"strip_left", true}, {"strip_right", true}},
+                              {{"type", "Replace"}, {"pattern", {{"Regex", " {2,}"}}}, {"content", " "}}})}};
+  return unigram_tokenizer(vocab, unk, normalizer, metaspace(), nlohmann::json::array(), bytes);
 }
 
 }  // namespace quarvelo::ner_test

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -86,5 +87,26 @@ std::vector<float> marking_table(const WordVocabulary& vocabulary, const std::ve
 // Writes encoder.onnx, testa.onnx and tokenizer.json into `folder` (created).
 void write_model_folder(const std::filesystem::path& folder, const std::string& encoder, const std::string& head,
                         const std::string& tokenizer_json);
+
+// --- SentencePiece's model file (protocol buffers, read by hand: only three fields matter) ---
+
+struct SpmPiece {
+  std::string piece;
+  float score = 0;
+  int type = 1;  // 1 normal, 2 unknown, 3 control, 4 user defined, 5 unused, 6 byte
+};
+
+struct SpmModel {
+  std::vector<SpmPiece> pieces;
+  std::string charsmap;
+};
+
+// The pieces and the character map of a model file written by spm_train.
+SpmModel read_spm_model(const std::string& bytes);
+// Standard base64 with padding.
+std::string base64(std::string_view bytes);
+// The tokenizer.json that matches a SentencePiece model: its pieces and scores, its character map,
+// SentencePiece's white-space handling, and Metaspace.
+nlohmann::json tokenizer_for(const SpmModel& spm);
 
 }  // namespace quarvelo::ner_test

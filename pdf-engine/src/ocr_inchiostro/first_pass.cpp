@@ -209,10 +209,10 @@ std::string place_reread_words(FirstPassPlan plan, const GreyView& grey, std::ve
   return out;
 }
 
-FirstPassResult reread_ink(std::string_view text, const GreyView& grey, std::uint32_t dpi) {
+FirstPassResult reread_ink(std::string_view text, const GreyView& grey, std::uint32_t dpi, const StripReader& read) {
   FirstPassPlan plan = plan_reread_ink(text, grey, dpi);
   RereadResult reread;
-  if (!plan.regions.empty()) reread = reread_regions(grey, std::move(plan.regions), dpi);
+  if (!plan.regions.empty()) reread = reread_regions(grey, std::move(plan.regions), dpi, read);
   return {place_reread_words(std::move(plan), grey, std::move(reread.words)), reread.incomplete};
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -84,13 +85,18 @@ std::vector<RereadWord> read_strip_words(std::string_view tsv, std::span<const S
                                          std::uint64_t first_placement);
 bool accept_reread_text(std::string_view text, double confidence);
 
+// How a strip is read: Tesseract (run_strip) in the application; the fuzz targets answer with TSV
+// texts of their own.
+using StripReader = std::function<EngineResult<std::string>(const ReadStrip& strip, std::uint32_t page_dpi)>;
+
 // The regions re-read batch after batch, as the passes use them.
 struct RereadResult {
   std::vector<RereadWord> words;
   // Regions were left out of the batches, or a strip run failed.
   bool incomplete = false;
 };
-RereadResult reread_regions(const GreyView& grey, std::vector<InkRegion> regions, std::uint32_t dpi);
+RereadResult reread_regions(const GreyView& grey, std::vector<InkRegion> regions, std::uint32_t dpi,
+                            const StripReader& read = run_strip);
 
 // How far the clustering of unread ink reaches, in cells of 4 x 4 pixels, and the least number of
 // dark pixels a cluster needs, at a resolution.
@@ -139,7 +145,8 @@ struct FirstPassResult {
   std::string tsv;
   bool incomplete = false;
 };
-FirstPassResult reread_ink(std::string_view tsv, const GreyView& grey, std::uint32_t dpi);
+FirstPassResult reread_ink(std::string_view tsv, const GreyView& grey, std::uint32_t dpi,
+                           const StripReader& read = run_strip);
 
 // The second pass up to the re-read: the valid word rows and the regions of the least confident runs.
 struct SecondPassPlan {
@@ -151,6 +158,7 @@ SecondPassPlan plan_reread_ink_second(std::string_view tsv, const GreyView& grey
 // e-mail address. The text comes back unchanged when nothing is replaced.
 std::string apply_second_readings(std::string_view tsv, const std::vector<InkWord>& words,
                                   std::vector<RereadWord> readings);
-std::string reread_ink_second(std::string_view tsv, const GreyView& grey, std::uint32_t dpi);
+std::string reread_ink_second(std::string_view tsv, const GreyView& grey, std::uint32_t dpi,
+                              const StripReader& read = run_strip);
 
 }  // namespace quarvelo

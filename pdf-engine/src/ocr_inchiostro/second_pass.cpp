@@ -179,10 +179,10 @@ std::string apply_second_readings(std::string_view text, const std::vector<InkWo
   return out;
 }
 
-std::string reread_ink_second(std::string_view text, const GreyView& grey, std::uint32_t dpi) {
+std::string reread_ink_second(std::string_view text, const GreyView& grey, std::uint32_t dpi, const StripReader& read) {
   SecondPassPlan plan = plan_reread_ink_second(text, grey);
   if (plan.regions.empty()) return std::string(text);
-  auto readings = reread_regions(grey, std::move(plan.regions), dpi).words;
+  auto readings = reread_regions(grey, std::move(plan.regions), dpi, read).words;
   return apply_second_readings(text, plan.words, std::move(readings));
 }
 

@@ -206,7 +206,8 @@ bool accept_reread_text(std::string_view text, double confidence) {
   return text::count_alphanumeric(text) >= 2 || (confidence >= 85 && text::count_ascii_digits(text) >= 1);
 }
 
-RereadResult reread_regions(const GreyView& grey, std::vector<InkRegion> regions, std::uint32_t dpi) {
+RereadResult reread_regions(const GreyView& grey, std::vector<InkRegion> regions, std::uint32_t dpi,
+                            const StripReader& read) {
   RereadResult result;
   auto [batches, left_out] = batch_regions(std::move(regions));
   result.incomplete = left_out > 0;
@@ -215,7 +216,7 @@ RereadResult reread_regions(const GreyView& grey, std::vector<InkRegion> regions
     std::stable_sort(batch.begin(), batch.end(),
                      [](const InkRegion& a, const InkRegion& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
     const ReadStrip strip = build_strip(grey, batch);
-    if (auto tsv = run_strip(strip, dpi)) {
+    if (auto tsv = read(strip, dpi)) {
       auto words = read_strip_words(*tsv, strip.placements, first_placement);
       result.words.insert(result.words.end(), std::make_move_iterator(words.begin()),
                           std::make_move_iterator(words.end()));

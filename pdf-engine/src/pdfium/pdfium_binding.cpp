@@ -68,10 +68,17 @@ struct LibraryCloser {
 using LibraryHandle = std::unique_ptr<void, LibraryCloser>;
 
 // DEEPBIND keeps PDFium on its own FreeType even in processes (GTK, WebKit) that have the system's
-// loaded. The sanitizers' runtimes refuse it; their builds run only tests, without GTK. A name with a
-// slash is never searched for on the loader's path.
+// loaded. The sanitizers' runtimes refuse it (the library would bypass their allocator); their builds
+// run only tests and fuzz targets, without GTK. A name with a slash is never searched for on the
+// loader's path.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
 constexpr int DEEP_BIND = 0;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr int DEEP_BIND = 0;
+#else
+constexpr int DEEP_BIND = RTLD_DEEPBIND;
+#endif
 #else
 constexpr int DEEP_BIND = RTLD_DEEPBIND;
 #endif

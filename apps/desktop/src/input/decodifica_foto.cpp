@@ -144,8 +144,11 @@ struct ErroreJpeg {
 [[noreturn]] void esci_jpeg(j_common_ptr c) { std::longjmp(reinterpret_cast<ErroreJpeg*>(c->err)->salto, 1); }
 
 void messaggio_jpeg(j_common_ptr c, int livello) {
-  // A file cut short would be finished in grey by the library: that is not the photo the user has.
-  if (livello < 0 && c->err->msg_code == JWRN_JPEG_EOF) esci_jpeg(c);
+  // Pixel data cut short, at the end of the file or at a marker (an end-of-image marker put right
+  // after the cut), would be finished in grey by the library: that is not the photo the user has. It
+  // would also let a few hundred bytes declaring a hundred million pixels cost the whole decoding.
+  const int codice = c->err->msg_code;
+  if (livello < 0 && (codice == JWRN_JPEG_EOF || codice == JWRN_HIT_MARKER)) esci_jpeg(c);
 }
 
 void taci_jpeg(j_common_ptr) {}
@@ -279,6 +282,23 @@ void leggi_png(png_structp png, png_bytep out, png_size_t quanti) {
   lettura->posizione += quanti;
 }
 
+// The chunks before the image data, which png_read_info reads, each lie whole inside the photo. libpng
+// sets an eXIf chunk's declared length aside before reading it, past the chunk limit it keeps for
+// the others: a few hundred bytes could ask for 2 GB. Such a photo could never be read anyway.
+bool blocchi_iniziali_interi(std::span<const std::uint8_t> foto) {
+  constexpr std::size_t FIRMA = 8, TESTA = 8, CRC = 4;
+  std::size_t posizione = FIRMA;
+  while (foto.size() - posizione >= TESTA) {
+    const std::uint8_t* testa = foto.data() + posizione;
+    const std::size_t lunghezza = (std::size_t{testa[0]} << 24) | (std::size_t{testa[1]} << 16) |
+                                  (std::size_t{testa[2]} << 8) | std::size_t{testa[3]};
+    if (std::memcmp(testa + 4, "IDAT", 4) == 0) return true;
+    if (lunghezza + CRC > foto.size() - posizione - TESTA) return false;
+    posizione += TESTA + lunghezza + CRC;
+  }
+  return false;
+}
+
 [[noreturn]] void errore_png(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void avviso_png(png_structp, png_const_charp) {}
 
@@ -287,6 +307,7 @@ class DecompressorePng {
   DecompressorePng(std::span<const std::uint8_t> foto, const std::atomic<bool>* ferma) {
     lettura_.dati = foto;
     lettura_.ferma = ferma;
+    if (foto.size() < 8 || !blocchi_iniziali_interi(foto)) return;
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errore_png, avviso_png);
     if (png_ == nullptr) return;
     info_ = png_create_info_struct(png_);

@@ -52,7 +52,8 @@ TEST_F(NameModelPassTest, LoadsOnFirstNeedAndFindsTheNames) {
   ASSERT_FALSE(result.spans.empty());
   EXPECT_EQ(result.spans[0].start, 0u);
   EXPECT_EQ(slot.state(), NerModelSlot::State::Loaded);
-  EXPECT_GE(slot.load_seconds(), 0);
+  // Loading reads and compiles the networks: it takes measurable time, and the time is kept.
+  EXPECT_GT(slot.load_seconds(), 0);
   // One duration per successful call.
   name_model_pass(slot, SENTENCE);
   EXPECT_EQ(slot.inference_durations().count, 2u);

@@ -182,6 +182,7 @@ TEST(DecodificaFoto, ACutOrDamagedPhotoIsUnreadable) {
     std::string dati;
   } casi[] = {
       {"JPEG cut in its pixel data", jpeg.substr(0, jpeg.size() / 2)},
+      {"JPEG cut in its pixel data and closed by its end marker", jpeg.substr(0, jpeg.size() / 2) + "\xFF\xD9"},
       {"JPEG cut in its header", jpeg.substr(0, 100)},
       {"JPEG whose pixel data are replaced", jpeg_rovinato},
       {"PNG cut in its pixel data", png.substr(0, png.size() / 2)},
