@@ -17,11 +17,11 @@
 #include <nlohmann/json.hpp>
 
 #include "finestra_di_prova.hpp"
-#include "input/comandi_ingresso.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
-#include "review/comandi_revisione.hpp"
+#include "sessions/app_state.hpp"
 #include "shell/applicazione_gtk.hpp"
+#include "shell/comandi_programma.hpp"
 
 // Last: it brings Xlib, whose macros (None, Status, ...) would clash with the names of the headers above.
 #include "trascinamento_di_prova.hpp"
@@ -88,13 +88,11 @@ int main(int argc, char** argv) {
       .id_applicazione = "ch.quarvelo.Quarvelo.Ingresso",
       .risorse = risorse_prova(),
       .info = InfoApp{"0.1.0", "prova", [] { return std::string_view(); }},
-      .al_rilascio =
-          [&app](std::vector<std::filesystem::path> percorsi) { avvia_rilascio(app.app(), std::move(percorsi)); },
+      .al_rilascio = rilascio_al_lavoro(app),
       .alla_finestra = alla_finestra(passi),
   });
   applicazione = &app;
   if (!preparata(app)) return 1;
-  registra_comandi_revisione(app.dispatcher());
-  registra_comandi_ingresso(app.dispatcher());
+  registra_comandi_programma(app.dispatcher());
   return esegui_passi(app, passi);
 }
