@@ -24,6 +24,19 @@ namespace {
 constexpr PageIndex MAX_PAGES = 3;
 constexpr std::uint32_t LOW_DPI = 18;
 
+// A large page takes memory in proportion to its size, up to the 4 GiB bitmap PDFium can hold: that
+// is the price of drawing it, not a fault. Within the fuzzer's memory limit, pages whose bitmap stays
+// under 64 MiB are drawn (every page up to 200 inches a side at this resolution), and so are pages
+// beyond PDFium's limit, which must be refused without their memory being set aside.
+bool within_render_limit(const EngineDocument& document, PageIndex page) {
+  const auto geometry = page_size(document, page);
+  if (!geometry) return true;
+  const double pixels = static_cast<double>(pixels_for(geometry->displayed_width(), LOW_DPI)) *
+                        static_cast<double>(pixels_for(geometry->displayed_height(), LOW_DPI));
+  const double bytes = 4 * pixels;
+  return bytes <= 64.0 * (1 << 20) || bytes > 4294967295.0;
+}
+
 void check_words(const std::vector<PageWord>& words, PageIndex page) {
   for (const PageWord& word : words) {
     if (word.page != page || valid_utf8(word.text) != word.text) std::abort();
@@ -54,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!document) return 0;
   const std::uint32_t pages = pdf_page_count(*document);
   for (PageIndex page = 0; page < std::min(pages, MAX_PAGES); ++page) {
-    (void)page_size(*document, page);
     const auto words = extract_page_text(*document, page);
     if (words) check_words(*words, page);
+    if (!within_render_limit(*document, page)) continue;
     if (const auto raster = render_pdf_page(*document, page, LOW_DPI, page % 2 == 0)) {
       if (raster->rgb.size() != std::size_t{raster->width} * raster->height * 3) std::abort();
       if (words) measure_preflight_page(*words, *raster, page);

@@ -31,6 +31,14 @@ int bitmap_side(std::uint32_t target, float pdfium_side) {
   return static_cast<int>(scaled);
 }
 
+// PDFium keeps a bitmap's row length and its whole size in 32 bits: at four bytes a pixel, a bitmap of
+// 4 GiB or more is one it cannot hold. Asking before the buffer is set aside keeps a page of absurd
+// size from reserving many gigabytes only to be refused.
+bool pdfium_can_hold(int width, int height) {
+  const std::uint64_t row = std::uint64_t{4} * static_cast<std::uint64_t>(width);
+  return row <= INT_MAX && row * static_cast<std::uint64_t>(height) <= UINT32_MAX;
+}
+
 // PDFium draws into a buffer that each thread keeps between renders, up to a size that covers an
 // A4 page at 300 dpi: a fresh buffer of that size per page costs more in page faults than the drawing
 // itself. Larger renders (a 1200 dpi export) use a buffer of their own that goes with the page.
@@ -77,7 +85,7 @@ EngineResult<PageRaster> render_pdf_page(const EngineDocument& document, PageInd
   if (width <= 0 || height <= 0) {
     return std::unexpected(render_failed(fmt::format("bitmap di {}x{} pixel non creabile", width, height)));
   }
-  if (width > INT_MAX / 4) {
+  if (!pdfium_can_hold(width, height)) {
     return std::unexpected(render_failed(fmt::format("bitmap di {}x{} pixel troppo grande", width, height)));
   }
   std::unique_ptr<std::uint8_t[]> own_buffer;

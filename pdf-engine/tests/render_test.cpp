@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <string>
 
 #include "engine_fixture.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
@@ -16,6 +18,14 @@ using testing::Box;
 using testing::DocumentSpec;
 using testing::PageSpec;
 using testing::TextRun;
+
+// The largest address space the process has held so far, in KiB (VmPeak of /proc/self/status).
+std::uint64_t peak_address_space_kib() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("VmPeak:")) return std::stoull(line.substr(7));
+  return 0;
+}
 
 class RenderTest : public EngineTest {
  protected:
@@ -86,6 +96,22 @@ TEST_F(RenderTest, BlankPageIsWhiteAndTextLeavesInkTopDown) {
       }
   EXPECT_GE(first_dark_row, 20u);
   EXPECT_LE(first_dark_row, 45u);
+}
+
+TEST_F(RenderTest, ABitmapPdfiumCannotHoldIsRefusedBeforeItsBufferIsSetAside) {
+  // 200 by 200 inches (the largest page PDF readers are asked to take) at 288 dpi: 57,600 pixels a
+  // side, 13 GB of bitmap, beyond the 4 GiB PDFium keeps a bitmap's size in.
+  EngineDocument document = open(DocumentSpec{.pages = {PageSpec{.media = Box{0, 0, 14400, 14400}}}});
+  const std::uint64_t peak_before = peak_address_space_kib();
+  auto raster = render_pdf_page(document, 0, 288, false);
+  ASSERT_FALSE(raster);
+  EXPECT_EQ(raster.error().kind, EngineErrorKind::RenderFailed);
+  EXPECT_EQ(raster.error().message(), "fallimento di rendering: bitmap di 57600x57600 pixel troppo grande");
+  EXPECT_LT(peak_address_space_kib() - peak_before, std::uint64_t{1} << 20) << "KiB reserved";
+  // The same page at a resolution PDFium can hold is drawn.
+  auto small = render_pdf_page(document, 0, 18, false);
+  ASSERT_TRUE(small) << small.error().message();
+  EXPECT_EQ(small->width, 3600u);
 }
 
 TEST_F(RenderTest, FailuresAreEngineErrors) {
