@@ -287,11 +287,11 @@ void leggi_png(png_structp png, png_bytep out, png_size_t quanti) {
 // the others: a few hundred bytes could ask for 2 GB. Such a photo could never be read anyway.
 bool blocchi_iniziali_interi(std::span<const std::uint8_t> foto) {
   constexpr std::size_t FIRMA = 8, TESTA = 8, CRC = 4;
+  if (foto.size() < FIRMA) return false;
   std::size_t posizione = FIRMA;
   while (foto.size() - posizione >= TESTA) {
     const std::uint8_t* testa = foto.data() + posizione;
-    const std::size_t lunghezza = (std::size_t{testa[0]} << 24) | (std::size_t{testa[1]} << 16) |
-                                  (std::size_t{testa[2]} << 8) | std::size_t{testa[3]};
+    const std::size_t lunghezza = png_get_uint_32(testa);
     if (std::memcmp(testa + 4, "IDAT", 4) == 0) return true;
     if (lunghezza + CRC > foto.size() - posizione - TESTA) return false;
     posizione += TESTA + lunghezza + CRC;
@@ -307,7 +307,7 @@ class DecompressorePng {
   DecompressorePng(std::span<const std::uint8_t> foto, const std::atomic<bool>* ferma) {
     lettura_.dati = foto;
     lettura_.ferma = ferma;
-    if (foto.size() < 8 || !blocchi_iniziali_interi(foto)) return;
+    if (!blocchi_iniziali_interi(foto)) return;
     png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, errore_png, avviso_png);
     if (png_ == nullptr) return;
     info_ = png_create_info_struct(png_);
