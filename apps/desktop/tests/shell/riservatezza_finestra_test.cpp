@@ -46,24 +46,6 @@ json chiama(const std::string& comando, const json& argomenti = json::object()) 
   return r["valore"];
 }
 
-// The visible file chooser, once it is shown.
-GtkFileChooser* dialogo_aperto() {
-  GList* finestre = gtk_window_list_toplevels();
-  GtkFileChooser* trovato = nullptr;
-  for (GList* f = finestre; f != nullptr; f = f->next) {
-    GtkWidget* w = GTK_WIDGET(f->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w) && gtk_widget_get_visible(w)) trovato = GTK_FILE_CHOOSER(w);
-  }
-  g_list_free(finestre);
-  return trovato;
-}
-
-std::string testo_g(gchar* testo) {
-  std::string out = testo != nullptr ? testo : "";
-  g_free(testo);
-  return out;
-}
-
 // Starts a command in the page without waiting for it; `attendi_esito` gives its answer.
 void avvia(const std::string& comando, const json& argomenti = json::object()) {
   js("window.esito = prova.chiama(" + json(comando).dump() + ", " + argomenti.dump() + "); return true;");
