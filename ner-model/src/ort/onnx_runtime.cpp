@@ -36,7 +36,7 @@ std::string absolute_text(const std::string& path) {
 // is loaded locally; a name without a slash is never searched for on the loader's path. Its telemetry
 // is decided when it first sets itself up, which may already happen while it is loaded.
 void bind_onnxruntime() {
-  (void)disable_runtime_telemetry();
+  disable_runtime_telemetry();
   auto path = onnxruntime_library_path();
   if (!path) {
     g_binding_failure = path.error();
@@ -102,8 +102,12 @@ void log_to_sink(void*, OrtLoggingLevel severity, const char* category, const ch
                  const char* message) {
   const std::lock_guard lock(g_log_lock);
   if (!g_log_sink) return;
-  g_log_sink(fmt::format("onnxruntime [{}] {} {}: {}", severity_name(severity), category ? category : "",
-                         code_location ? code_location : "", message ? message : ""));
+  try {
+    g_log_sink(fmt::format("onnxruntime [{}] {} {}: {}", severity_name(severity), category ? category : "",
+                           code_location ? code_location : "", message ? message : ""));
+  } catch (...) {
+    // Nothing may travel back into the runtime; a line that cannot be written is lost.
+  }
 }
 
 // Warnings are worth a line in the trace; the sink decides whether anyone sees them.
@@ -301,17 +305,13 @@ std::expected<std::vector<OrtTensor>, NerError> OrtNetwork::run(std::span<const 
 
 namespace quarvelo {
 
-const RuntimeTelemetrySwitch& disable_runtime_telemetry() {
-  static const RuntimeTelemetrySwitch found = [] {
-    RuntimeTelemetrySwitch result;
-    if (const char* value = std::getenv(RUNTIME_TELEMETRY_ENV)) result.before = value;
-    if (result.before != "1") {
-      result.set_by_program = true;
-      ::setenv(RUNTIME_TELEMETRY_ENV, "1", 1);
-    }
-    return result;
+void disable_runtime_telemetry() {
+  static const bool done = [] {
+    const char* value = std::getenv(RUNTIME_TELEMETRY_ENV);
+    if (value == nullptr || std::string_view(value) != "1") ::setenv(RUNTIME_TELEMETRY_ENV, "1", 1);
+    return true;
   }();
-  return found;
+  (void)done;
 }
 
 void set_runtime_log_sink(std::function<void(std::string_view)> sink) {

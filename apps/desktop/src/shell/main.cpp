@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   using namespace quarvelo;
   vieta_copie_della_memoria();
   // While this is the only thread: the environment is changed here, and nowhere once others run.
-  (void)disable_runtime_telemetry();
+  disable_runtime_telemetry();
   set_runtime_log_sink([](std::string_view riga) { traccia(riga); });
   if (chiede_verifica_installazione(std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
     // Without a window: nothing of the window system is touched. Every line is out already and the

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,20 +84,12 @@ inline constexpr const char* ONNXRUNTIME_LIB_ENV = "QUARVELO_ONNXRUNTIME_LIB";
 // first environment is created; its DisableTelemetryEvents call does not stop any of it.
 inline constexpr const char* RUNTIME_TELEMETRY_ENV = "ORT_DISABLE_TELEMETRY";
 
-// What the process environment held for that switch before the program set it.
-struct RuntimeTelemetrySwitch {
-  // The program changed the environment: the switch was missing or held another value than "1".
-  bool set_by_program = false;
-  // The value found, when there was one.
-  std::optional<std::string> before;
-};
-
 // Sets ORT_DISABLE_TELEMETRY to "1" in the process environment unless it holds exactly that already;
 // a value that would let the runtime send (a "0", an empty one) is replaced, since nothing may leave
-// the machine. Only the first call in a process acts; later ones give the same record. The loader
-// calls it before it loads the runtime; the program calls it first thing, before any other thread
-// runs, because changing the environment is not safe beside threads that read it.
-const RuntimeTelemetrySwitch& disable_runtime_telemetry();
+// the machine. Nothing else in the environment is touched. Only the first call in a process acts. The
+// loader calls it before it loads the runtime; the program calls it first thing, before any other
+// thread runs, because changing the environment is not safe beside threads that read it.
+void disable_runtime_telemetry();
 
 // Where the runtime's own log messages go, one line each, from whichever thread the runtime logs on:
 // the program hands them to its trace. Without a sink they are dropped; the runtime never writes to
