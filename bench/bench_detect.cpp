@@ -161,14 +161,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       if (arg == "--truth") o.truth = fs::path(*v);
     } else if (arg.starts_with("--")) {
       return std::nullopt;
-    } else if (fs::is_directory(arg)) {
-      std::set<fs::path> found;
-      for (const auto& entry : fs::directory_iterator(arg)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".pdf") found.insert(entry.path());
-      }
-      o.files.insert(o.files.end(), found.begin(), found.end());
     } else {
-      o.files.emplace_back(arg);
+      bench::add_pdf_files(arg, o.files);
     }
   }
   if (o.files.empty()) return std::nullopt;

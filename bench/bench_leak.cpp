@@ -46,6 +46,7 @@
 #include "quarvelo/pdf-engine/ocr.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/pdf-engine/render.hpp"
+#include "quarvelo/test-support/detect_corpus_scan.hpp"
 #include "quarvelo/test-support/detect_score.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 #include "sessions/sessions.hpp"
@@ -121,15 +122,6 @@ struct PageImages {
   std::vector<std::uint8_t> source_grey, exported_grey;
   std::vector<PageWord> read;  // OCR of the exported page
 };
-
-std::vector<std::uint8_t> grey_of(const PageRaster& raster) {
-  std::vector<std::uint8_t> grey(static_cast<std::size_t>(raster.width) * raster.height);
-  for (std::size_t i = 0; i < grey.size(); ++i) {
-    const std::uint8_t* p = &raster.rgb[3 * i];
-    grey[i] = static_cast<std::uint8_t>((299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000);
-  }
-  return grey;
-}
 
 std::optional<PageImages> page_images(const EngineDocument& source, const EngineDocument& exported, PageIndex p,
                                       std::uint32_t dpi, std::string& error) {
@@ -408,14 +400,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
       if (arg == "--truth") o.truth = fs::path(v);
     } else if (arg.starts_with("--")) {
       return std::nullopt;
-    } else if (fs::is_directory(arg)) {
-      std::set<fs::path> found;
-      for (const auto& entry : fs::directory_iterator(arg)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".pdf") found.insert(entry.path());
-      }
-      o.files.insert(o.files.end(), found.begin(), found.end());
     } else {
-      o.files.emplace_back(arg);
+      bench::add_pdf_files(arg, o.files);
     }
   }
   if (o.files.empty() || o.truth.empty() || check_dpi(o.dpi)) return std::nullopt;

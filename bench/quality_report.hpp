@@ -3,12 +3,15 @@
 // What bench_detect and bench_leak print about detection quality against the labelled corpus:
 // recall, precision and box width per kind, for each rendering (righe, parole, scan), for the text
 // renderings together and for all; the targets the detection is held to, each met or NOT MET; and
-// the first examples of misses, false findings and marked look-alikes.
+// the first examples of misses, false findings and marked look-alikes. Also how both take the files
+// they are given.
 
 #include <array>
+#include <filesystem>
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,6 +26,19 @@ namespace quarvelo::bench {
 
 using testing::corpus::DocumentScore;
 using testing::corpus::Rendering;
+
+// A folder gives its PDFs in name order; anything else is taken as a file.
+inline void add_pdf_files(std::string_view arg, std::vector<std::filesystem::path>& files) {
+  if (!std::filesystem::is_directory(arg)) {
+    files.emplace_back(arg);
+    return;
+  }
+  std::set<std::filesystem::path> found;
+  for (const auto& entry : std::filesystem::directory_iterator(arg)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".pdf") found.insert(entry.path());
+  }
+  files.insert(files.end(), found.begin(), found.end());
+}
 
 inline std::string percent(std::size_t part, std::size_t whole) {
   return whole == 0 ? "-" : fmt::format("{:.1f} %", 100.0 * static_cast<double>(part) / static_cast<double>(whole));

@@ -48,11 +48,7 @@ std::expected<GreyPage, std::string> rendered_page(const EngineDocument& documen
                 .height = raster->height,
                 .page_width = size->displayed_width(),
                 .page_height = size->displayed_height()};
-  page.grey.resize(static_cast<std::size_t>(page.width) * page.height);
-  for (std::size_t i = 0; i < page.grey.size(); ++i) {
-    const std::uint8_t* rgb = &raster->rgb[3 * i];
-    page.grey[i] = static_cast<std::uint8_t>((299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2] + 500) / 1000);
-  }
+  page.grey = grey_of(*raster);
   return page;
 }
 
@@ -125,6 +121,15 @@ std::string scan_name(const CorpusDocument& source) {
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> grey_of(const PageRaster& raster) {
+  std::vector<std::uint8_t> grey(static_cast<std::size_t>(raster.width) * raster.height);
+  for (std::size_t i = 0; i < grey.size(); ++i) {
+    const std::uint8_t* rgb = &raster.rgb[3 * i];
+    grey[i] = static_cast<std::uint8_t>((299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2] + 500) / 1000);
+  }
+  return grey;
+}
 
 double scan_rotation(std::uint64_t seed, std::string_view name) {
   Rng rng(seed ^ name_hash(name));

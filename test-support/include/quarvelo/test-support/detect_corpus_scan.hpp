@@ -7,13 +7,18 @@
 #include <expected>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "quarvelo/pdf-engine/render.hpp"
 #include "quarvelo/test-support/detect_corpus.hpp"
 
 namespace quarvelo::testing::corpus {
 
 inline constexpr std::uint32_t SCAN_DPI = 200;
 inline constexpr double MAX_SCAN_DEGREES = 0.8;
+
+// The grey of each pixel of a rendered page (ITU-R BT.601 luma), row by row.
+std::vector<std::uint8_t> grey_of(const PageRaster& raster);
 
 // The angle of the scan of the document named `name` in a corpus drawn from `seed`: within
 // ±MAX_SCAN_DEGREES, in thousandths of a degree.
