@@ -13,8 +13,12 @@
 // first leaks; and recall, precision and box width per kind from the findings the export painted (the
 // session's entities that have redactions, with the redactions' rectangles), with their targets.
 //
-//   bench_leak [--jobs N] [--dpi N] [--examples N] [--json FILE] --truth FOLDER FILE.pdf|FOLDER ...
+//   bench_leak [--jobs N] [--dpi N] [--examples N] [--json FILE] [--keep FOLDER] [--no-ocr] --truth FOLDER
+//              FILE.pdf|FOLDER ...
 //
+// --keep FOLDER keeps the exported files there (named <stem>-export.pdf) to be looked at.
+// --no-ocr judges the painted share alone (no OCR of the exported pages, about half the time): for
+// quick rounds, never for the figures.
 // The corpus comes from bench_detect_corpus (truth in <folder>/verita); a subset is chosen by the
 // files named, e.g. <folder>/documenti/*-scan.pdf or <folder>/documenti/fattura-*.pdf. Documents run
 // in parallel (--jobs, default 4), each with one page worker; the export of each goes to a temporary
@@ -67,7 +71,9 @@ struct Options {
   unsigned jobs = 4;
   std::uint32_t dpi = DEFAULT_DPI;
   std::size_t examples = 5;
+  bool legibility = true;
   std::optional<fs::path> json;
+  std::optional<fs::path> keep;
   fs::path truth;
   std::vector<fs::path> files;
 };
@@ -124,7 +130,7 @@ struct PageImages {
 };
 
 std::optional<PageImages> page_images(const EngineDocument& source, const EngineDocument& exported, PageIndex p,
-                                      std::uint32_t dpi, std::string& error) {
+                                      std::uint32_t dpi, bool legibility, std::string& error) {
   auto before = render_pdf_page(source, p, dpi, true);
   auto after = render_pdf_page(exported, p, dpi, true);
   auto size = page_size(exported, p);
@@ -137,12 +143,15 @@ std::optional<PageImages> page_images(const EngineDocument& source, const Engine
                         before->width, before->height);
     return std::nullopt;
   }
-  auto read = ocr_page(rgb_to_pgm(*after, size->displayed_width(), size->displayed_height(), p, dpi));
-  if (!read) {
-    error = fmt::format("page {}: OCR failed: {}", p + 1, read.error().message());
-    return std::nullopt;
+  PageImages images{.source = std::move(*before), .exported = std::move(*after), .read = {}};
+  if (legibility) {
+    auto read = ocr_page(rgb_to_pgm(images.exported, size->displayed_width(), size->displayed_height(), p, dpi));
+    if (!read) {
+      error = fmt::format("page {}: OCR failed: {}", p + 1, read.error().message());
+      return std::nullopt;
+    }
+    images.read = std::move(read->words);
   }
-  PageImages images{.source = std::move(*before), .exported = std::move(*after), .read = std::move(read->words)};
   images.source_grey = grey_of(images.source);
   images.exported_grey = grey_of(images.exported);
   return images;
@@ -164,7 +173,7 @@ void measure_box(DatumOutcome& outcome, const TruthBox& box, double rotation, co
 }
 
 // Every datum's outcome from the exported file, page by page.
-bool measure(DocumentOutcome& out, const fs::path& exported_file, std::uint32_t dpi) {
+bool measure(DocumentOutcome& out, const fs::path& exported_file, const Options& options) {
   auto source = open_pdf_locked(out.file.string());
   auto exported = open_pdf_locked(exported_file.string());
   if (!source || !exported) {
@@ -176,11 +185,12 @@ bool measure(DocumentOutcome& out, const fs::path& exported_file, std::uint32_t 
   for (const Datum& d : out.truth.data)
     for (const TruthBox& b : d.boxes) pages.insert(b.page);
   for (const std::uint32_t p : pages) {
-    const std::optional<PageImages> images = page_images(*source, *exported, p, dpi, out.error);
+    const std::optional<PageImages> images =
+        page_images(*source, *exported, p, options.dpi, options.legibility, out.error);
     if (!images) return false;
     for (DatumOutcome& o : out.data) {
       for (const TruthBox& b : o.datum->boxes) {
-        if (b.page == p) measure_box(o, b, out.truth.rotation, *images, dpi / 72.0);
+        if (b.page == p) measure_box(o, b, out.truth.rotation, *images, options.dpi / 72.0);
       }
     }
   }
@@ -233,9 +243,9 @@ void run_document(DocumentOutcome& out, const Options& options, const std::share
   remove_session(app, *id);
 
   start = Clock::now();
-  const bool measured = measure(out, exported, options.dpi);
+  const bool measured = measure(out, exported, options);
   out.measured = seconds_since(start);
-  fs::remove(exported);
+  if (!options.keep) fs::remove(exported);
   if (measured) out.score = score_document(out.truth, out.painted);
 }
 
@@ -251,13 +261,14 @@ std::shared_ptr<NerModelSlot> name_model() {
 
 void run_all(std::vector<DocumentOutcome>& outcomes, const Options& options) {
   const std::shared_ptr<NerModelSlot> model = name_model();
-  testing::TempDir work;
+  testing::TempDir temporary;
+  const fs::path work = options.keep.value_or(temporary.path());
   std::atomic<std::size_t> next{0};
   std::mutex print;
   const auto worker = [&] {
     for (std::size_t i; (i = next++) < outcomes.size();) {
       DocumentOutcome& out = outcomes[i];
-      run_document(out, options, model, work.path());
+      run_document(out, options, model, work);
       std::size_t leaked = 0;
       for (const DatumOutcome& o : out.data) leaked += o.leaked();
       std::lock_guard lock(print);
@@ -390,7 +401,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
-    if (arg == "--jobs" || arg == "--dpi" || arg == "--examples" || arg == "--json" || arg == "--truth") {
+    if (arg == "--jobs" || arg == "--dpi" || arg == "--examples" || arg == "--json" || arg == "--truth" ||
+        arg == "--keep") {
       if (i + 1 >= argc) return std::nullopt;
       const std::string v = argv[++i];
       if (arg == "--jobs") o.jobs = static_cast<unsigned>(std::max(1, std::atoi(v.c_str())));
@@ -398,6 +410,9 @@ std::optional<Options> parse_options(int argc, char** argv) {
       if (arg == "--examples") o.examples = static_cast<std::size_t>(std::max(0, std::atoi(v.c_str())));
       if (arg == "--json") o.json = fs::path(v);
       if (arg == "--truth") o.truth = fs::path(v);
+      if (arg == "--keep") o.keep = fs::path(v);
+    } else if (arg == "--no-ocr") {
+      o.legibility = false;
     } else if (arg.starts_with("--")) {
       return std::nullopt;
     } else {
@@ -424,10 +439,12 @@ int main(int argc, char** argv) {
     fmt::print(stderr, "{}\n", ready.error().message());
     return 1;
   }
+  if (options->keep) fs::create_directories(*options->keep);
   std::vector<DocumentOutcome> outcomes(options->files.size());
   for (std::size_t i = 0; i < outcomes.size(); ++i) outcomes[i].file = options->files[i];
-  fmt::print("{} documents, {} at a time, export at {} dpi, name model {}\n", outcomes.size(), options->jobs,
-             options->dpi, std::getenv("QUARVELO_NER_DIR") ? "from QUARVELO_NER_DIR" : "off");
+  fmt::print("{} documents, {} at a time, export at {} dpi, name model {}{}\n", outcomes.size(), options->jobs,
+             options->dpi, std::getenv("QUARVELO_NER_DIR") ? "from QUARVELO_NER_DIR" : "off",
+             options->legibility ? "" : ", painted share only (no OCR of the exports: nothing is judged legible)");
   fmt::print("{:<36} {:>5} {:>10} {:>10} {:>10} {:>6} {:>7}\n", "file", "pages", "analysis s", "export s", "measure s",
              "data", "leaked");
   const auto start = Clock::now();

@@ -452,6 +452,11 @@ TEST(DetectScore, DatumTextReadInsideItsBox) {
       {"another page", word("Müller", 0, {150, 10, 190, 20}), std::nullopt},
       {"another line", word("Müller", 1, {150, 30, 190, 40}), std::nullopt},
       {"other text", word("Meier", 1, {150, 10, 190, 20}), std::nullopt},
+      // OCR joined the datum with the next cell: the token stands inside the box.
+      {"joined with what follows", word("Müller01.02.1990", 1, {150, 10, 310, 20}), "muller"},
+      // A painted bar's end read as a mark and joined with the next word, which holds a token of the
+      // datum: the word's middle lies in the box, that token beyond it.
+      {"in a neighbour joined to the bar", word("|www.muller.ch", 1, {166, 10, 240, 20}), std::nullopt},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(token_read(tokens, box, std::vector<PageWord>{c.read}, 3.0), c.token) << c.what;

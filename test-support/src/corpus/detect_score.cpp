@@ -264,13 +264,22 @@ std::vector<std::string> legibility_tokens(std::string_view text) {
 
 std::optional<std::string> token_read(std::span<const std::string> tokens, const TruthBox& box,
                                       std::span<const PageWord> words, double grow) {
+  const double left = box.x0 - grow, right = box.x1 + grow;
   for (const PageWord& w : words) {
-    const double mx = (w.rect.x0 + w.rect.x1) / 2, my = (w.rect.y0 + w.rect.y1) / 2;
-    if (w.page != box.page || mx < box.x0 - grow || mx > box.x1 + grow || my < box.y0 - grow || my > box.y1 + grow)
+    const double my = (w.rect.y0 + w.rect.y1) / 2;
+    if (w.page != box.page || my < box.y0 - grow || my > box.y1 + grow || w.rect.x1 < left || w.rect.x0 > right)
       continue;
+    // OCR joins what stands close, a datum with the cell beside it or a painted bar with the next word:
+    // a token counts where it stands within the word, its characters taken as equally wide.
     const std::string folded = lower_fold_accents(w.text);
+    const double per_char = (w.rect.x1 - w.rect.x0) / static_cast<double>(std::max<std::size_t>(1, char_count(folded)));
     for (const std::string& token : tokens) {
-      if (folded.find(token) != std::string::npos) return token;
+      for (std::size_t at = folded.find(token); at != std::string::npos; at = folded.find(token, at + 1)) {
+        const double middle =
+            w.rect.x0 + per_char * (static_cast<double>(char_count(std::string_view(folded).substr(0, at))) +
+                                    static_cast<double>(char_count(token)) / 2);
+        if (middle >= left && middle <= right) return token;
+      }
     }
   }
   return std::nullopt;

@@ -100,8 +100,9 @@ double painted_share(const TurnedBox& box, const GreyImage& source, const GreyIm
 // The parts of a datum's text that OCR must not read again: runs of letters and digits of at least
 // 3 characters, lower case, accents taken off.
 std::vector<std::string> legibility_tokens(std::string_view text);
-// The first of the tokens that a word of `words` (on the box's page) holds, among the words whose
-// middle lies in the box grown by `grow` points on every side; none when no such word holds one.
+// The first of the tokens that a word of `words` holds where it lies in the box grown by `grow` points
+// on every side: on the box's page and line, the token's place within the word (its characters taken
+// as equally wide) inside the grown box; none when no word holds one there.
 std::optional<std::string> token_read(std::span<const std::string> tokens, const TruthBox& box,
                                       std::span<const PageWord> words, double grow);
 
