@@ -468,6 +468,12 @@ TEST(DetectScore, CoverageAndPlacement) {
   EXPECT_DOUBLE_EQ(covered_share(box, std::vector<PageRect>{{100, 12, 150, 18}, {140, 12, 180, 18}}), 0.8);
   // A rectangle on another line does not count.
   EXPECT_DOUBLE_EQ(covered_share(box, std::vector<PageRect>{{100, 19, 200, 40}}), 0.0);
+  // The blanks between the words of a finding drawn word by word are covered; a missing word is not,
+  // nor what lies before the first rectangle.
+  EXPECT_DOUBLE_EQ(
+      covered_share(box, std::vector<PageRect>{{100, 12, 130, 18}, {134, 12, 170, 18}, {174, 12, 200, 18}}), 1.0);
+  EXPECT_DOUBLE_EQ(covered_share(box, std::vector<PageRect>{{100, 12, 130, 18}, {160, 12, 200, 18}}), 0.7);
+  EXPECT_DOUBLE_EQ(covered_share(box, std::vector<PageRect>{{104, 12, 200, 18}}), 0.96);
   const Datum name{"nome_persona", "Anna Muster", {box}};
   const Detection whole =
       new_detection(EntityKindValue::NomePersona, 0, {{99, 10, 201, 20}}, "Anna Muster", "", 1, "c", "r", true);

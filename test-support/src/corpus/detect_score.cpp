@@ -117,11 +117,16 @@ double covered_share(const TruthBox& box, std::span<const PageRect> rects) {
     if (s.lo < s.hi) spans.push_back(s);
   }
   std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.lo < b.lo; });
+  // A finding of words drawn one by one has a rectangle per word: the blanks between them hold no
+  // ink, so a gap no wider than a blank or two between covered parts counts as covered.
+  const double blank = 0.5 * (box.y1 - box.y0);
   double covered = 0, reach = box.x0;
+  bool any = false;
   for (const Span& s : spans) {
-    const double from = std::max(s.lo, reach);
+    const double from = any && s.lo - reach <= blank ? reach : std::max(s.lo, reach);
     if (s.hi > from) covered += s.hi - from;
     reach = std::max(reach, s.hi);
+    any = true;
   }
   return covered / width;
 }

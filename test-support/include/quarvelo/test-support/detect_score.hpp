@@ -1,7 +1,8 @@
 #pragma once
 
 // Scores a document's findings against the truth of the labelled corpus: a datum counts as found
-// when findings of its kind cover each of its boxes (at least 90 % of its width, on its text line;
+// when findings of its kind cover each of its boxes (at least 90 % of its width, on its text line,
+// the blanks between the rectangles of words drawn one by one counted as covered;
 // for a postal address the postcodes found on their own, kind npa_ch, count as part of it);
 // a finding counts as right when it lies over a datum of any kind, false otherwise; a look-alike is
 // marked when a finding of a kind it forbids lies over it. For every box of a found datum the box
@@ -39,7 +40,8 @@ std::vector<Detection> document_rule_findings(std::span<const std::vector<PageWo
 // The truth of one document read back from its JSON; none when the text is not such a truth.
 std::optional<CorpusDocument> truth_from_json(std::string_view json);
 
-// The share of the box's width that the rectangles cover on the box's text line.
+// The share of the box's width that the rectangles cover on the box's text line; a gap of at most
+// half the box's height between two covered parts (the blank between two words) counts as covered.
 double covered_share(const TruthBox& box, std::span<const PageRect> rects);
 bool datum_found(const Datum& datum, std::span<const Detection> detections);
 // The finding lies over one of the boxes: one of its rectangles shares the line with the box and
