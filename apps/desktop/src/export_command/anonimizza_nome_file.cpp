@@ -330,6 +330,9 @@ std::optional<Tratto> tratto_da_rilevazione(const Detection& d, std::size_t n) {
 // The identifiers and dates of birth that the page detectors find on the name read as a line: they
 // take a number from its own groups, so a year before an AHV number or a phone number does not hide it.
 void identificativi_della_riga(std::u32string_view s, std::vector<Tratto>& out) {
+  // Every identifier taken from a name holds a digit, except an e-mail address: a name without
+  // either (most refused items of a folder) spares the detectors' work.
+  if (std::none_of(s.begin(), s.end(), [](char32_t c) { return cifra_ascii(c) || c == U'@'; })) return;
   const std::vector<PageWord> parole = parole_del_nome(s);
   if (parole.empty()) return;
   std::vector<Detection> trovati = detect_identifiers(parole);
