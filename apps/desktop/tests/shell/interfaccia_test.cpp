@@ -268,9 +268,10 @@ TEST(Interfaccia, EnterActsOnTheFocusedControlWhileChosenWordsAreShown) {
   clic_su(".popover .scelto");
   tasto(GDK_KEY_Return);
   EXPECT_TRUE(attendi_che([&] { return coperture_di_testo() == coperture + 1; }));
+  ASSERT_TRUE(attendi_che([] { return conta(".popover") == 0; }));
 
   tasto(GDK_KEY_Escape);
-  EXPECT_EQ(stato()["modo"], "seleziona");
+  EXPECT_TRUE(attendi_che([] { return stato()["modo"] == "seleziona"; })) << stato()["modo"];
 }
 
 TEST(Interfaccia, ExportShowsItsReportAndTheDialogKeepsTheFocus) {
