@@ -52,7 +52,7 @@ void rimuovi_cartella_istanza(const std::filesystem::path& cartella);
 // included) as a single entry. Failures are ignored.
 void rimuovi_percorso(const std::filesystem::path& percorso);
 // Whether the path lies in the folder (or is it), compared component by component, so "g00001" is
-// never taken for part of "g0000".
+// never taken to lie in "g0000".
 bool dentro_cartella(const std::filesystem::path& cartella, const std::filesystem::path& percorso);
 
 }  // namespace quarvelo
