@@ -209,6 +209,71 @@ TEST(Interfaccia, AFailedPageImageIsAskedForAgainAtTheNextZoomStep) {
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 0; }));
 }
 
+// Chooses the word at (x, y) in points of the first page with the text tool and waits for its popover
+// with that many buttons (the second one comes with the count of occurrences).
+void scegli_parola(double x, double y, int pulsanti) {
+  const json area = area_con_punto(y);
+  const double scala = area["w"].get<double>() / 595.0;
+  clic(static_cast<int>(area["x"].get<double>() + x * scala), static_cast<int>(area["y"].get<double>() + y * scala));
+  ASSERT_TRUE(attendi_che([&] { return conta(".popover button") == pulsanti; })) << testi(".popover button").dump();
+}
+
+int coperture_di_testo() {
+  return js("return prova.stato().redazioni.filter(r => r.origine === 'manuale_testo').length;").get<int>();
+}
+
+json esito_ovunque() { return testi("form.sezione [role=status]"); }
+
+// While the chosen words' popover is shown, Enter belongs to the focused control: typed into the search
+// field it searches that term, on the button of all occurrences it covers them all; only the popover
+// itself takes Enter for the chosen words.
+TEST(Interfaccia, EnterActsOnTheFocusedControlWhileChosenWordsAreShown) {
+  const auto parole_chieste = [] { return js("return prova.registro().filter(n => n === 'page_words').length;"); };
+  const json chieste = parole_chieste();
+  tasto(GDK_KEY_t);
+  ASSERT_EQ(stato()["modo"], "testo");
+  ASSERT_TRUE(attendi_che([&] { return parole_chieste() != chieste; }));
+  attendi(std::chrono::milliseconds(200));
+  const int coperture = coperture_di_testo();
+  // "Rossi" on the line "Saluti Rossi" spans x 126..166, y 190..204 in points; the letter holds it three
+  // times. "Gentile" spans x 72..128, y 100..114 and stands once.
+  scegli_parola(146, 197, 2);
+  EXPECT_EQ(testi(".popover .scelto")[0], "«Rossi»");
+  EXPECT_TRUE(attendi_che([] {
+    return js("return document.activeElement === document.querySelector('.popover button.primario');") == true;
+  })) << "the keyboard follows the choice to the popover: "
+      << fuoco();
+
+  clic_su("input[aria-label='Oscura ovunque nel documento']");
+  ASSERT_EQ(elemento_a_fuoco()["tag"], "INPUT");
+  scrivi("Bianchi");
+  tasto(GDK_KEY_Return);
+  EXPECT_TRUE(attendi_che([] { return esito_ovunque() == json{"«Bianchi»: 1 volta, coperta"}; }))
+      << esito_ovunque().dump();
+  EXPECT_EQ(coperture_di_testo(), coperture) << "Enter in the field left the chosen word alone";
+  EXPECT_EQ(conta(".popover"), 1);
+  foto("06b-invio-nel-campo");
+
+  scegli_parola(146, 197, 2);
+  tasto(GDK_KEY_Tab);
+  ASSERT_TRUE(fuoco_su("Copri tutte e 3 nel documento")) << fuoco();
+  tasto(GDK_KEY_Return);
+  EXPECT_TRUE(attendi_che([] { return esito_ovunque() == json{"«Rossi»: 3 volte, coperte"}; }))
+      << esito_ovunque().dump();
+  EXPECT_TRUE(attendi_che([] { return conta(".popover") == 0; }));
+  EXPECT_EQ(coperture_di_testo(), coperture) << "Enter on the button covered every occurrence, not one";
+
+  // A click on the chosen text puts the focus on the popover itself: Enter covers the chosen word.
+  scegli_parola(100, 107, 1);
+  clic_su(".popover .scelto");
+  tasto(GDK_KEY_Return);
+  EXPECT_TRUE(attendi_che([&] { return coperture_di_testo() == coperture + 1; }));
+  ASSERT_TRUE(attendi_che([] { return conta(".popover") == 0; }));
+
+  tasto(GDK_KEY_Escape);
+  EXPECT_TRUE(attendi_che([] { return stato()["modo"] == "seleziona"; })) << stato()["modo"];
+}
+
 TEST(Interfaccia, ExportShowsItsReportAndTheDialogKeepsTheFocus) {
   clic_su(".barra .esporta");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 1; }));
