@@ -149,6 +149,7 @@ ByteArchivio::ByteArchivio(int file) : file_(file) {
 
 bool ByteArchivio::leggi(std::uint64_t offset, std::span<std::uint8_t> destinazione) const {
   if (offset > dimensione_ || dimensione_ - offset < destinazione.size()) return false;
+  if (destinazione.empty()) return true;
   if (file_ < 0) {
     std::memcpy(destinazione.data(), memoria_.data() + offset, destinazione.size());
     return true;
