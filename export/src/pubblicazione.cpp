@@ -141,7 +141,7 @@ ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, cons
   const IdentitaFile existing{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
   if (existing == *current) return fail(ErroreExport::DestinazioneUgualeOriginale{});
   for (const IdentitaFile& protetto : identita.protetti)
-    if (existing == protetto) return fail(ErroreExport::DestinazioneUgualeOriginale{});
+    if (existing == protetto) return fail(ErroreExport::DestinazioneAperta{});
   if (!S_ISREG(entry.st_mode) || !S_ISREG(target.st_mode)) {
     return io(destination, make_error_code(ErroreFileExport::DestinazioneNonRegolare));
   }
@@ -194,9 +194,9 @@ ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std
   if (folder.empty()) return fail(ErroreExport::SenzaCartella{destination});
 
   // Created beside the destination, so that publishing never crosses a volume, and never over an
-  // existing file.
+  // existing file. Its failures name the destination: the user chose that name, not this one.
   const std::filesystem::path temporary = folder / (".quarvelo-" + random_uuid_v4().to_string() + ".part");
-  if (auto written = scrivi_file_nuovo(temporary, data); !written) return io(temporary, written.error());
+  if (auto written = scrivi_file_nuovo(temporary, data); !written) return io(destination, written.error());
   OwnedFile owned(temporary);
 
   auto report = ispeziona(temporary);
@@ -204,7 +204,7 @@ ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std
   if (!report->pulito()) return fail(ErroreExport::VerificaFallita{rilievi_ispezione(*report), *report});
 
   struct stat st {};
-  if (::stat(temporary.c_str(), &st) != 0) return io(temporary, last_error());
+  if (::stat(temporary.c_str(), &st) != 0) return io(destination, last_error());
   if (auto checked = verifica_destinazione(identita, destination); !checked) return std::unexpected(checked.error());
 
   if (senza_sovrascrivere) {
