@@ -191,6 +191,26 @@ TEST(Interfaccia, ZoomAndPagesAskForTheRightImages) {
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 0; }));
 }
 
+// A finding's or a doubt's page is reached from the keyboard as from the mouse: their texts are buttons,
+// taken with Enter or Space.
+TEST(Interfaccia, TheKeyboardTakesAFindingOrADoubtToItsPage) {
+  ASSERT_GT(conta(".dubbio"), 0);
+  const struct {
+    const char* selettore;
+    guint tasto;
+  } casi[] = {{".voce .vai-pagina", GDK_KEY_Return}, {".dubbio .vai-pagina", GDK_KEY_space}};
+  for (const auto& c : casi) {
+    clic_su("button[aria-label='Pagina successiva']");
+    ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 1; }));
+    const std::string sel = json(c.selettore).dump();
+    ASSERT_EQ(js("const b = document.querySelector(" + sel + "); b?.focus(); return b?.tagName ?? null;"), "BUTTON")
+        << c.selettore;
+    ASSERT_TRUE(fuoco_su(js("return document.querySelector(" + sel + ").textContent.trim();").get<std::string>()));
+    tasto(c.tasto);
+    EXPECT_TRUE(attendi_che([] { return stato()["pagina"] == 0; })) << c.selettore;
+  }
+}
+
 TEST(Interfaccia, AFailedPageImageIsAskedForAgainAtTheNextZoomStep) {
   ASSERT_EQ(js("return prova.immagineFallisce(true);"), true);
   clic_su("button[aria-label='Pagina successiva']");
