@@ -29,6 +29,12 @@ export const de: Readonly<Record<Chiave, string>> = {
   "info.caricamento": "Wird geladen…",
   "info.errore": "Die Angaben sind nicht verfügbar.",
   "info.chiudi": "Schliessen",
+  "info.gruppo.programma": "Bibliotheken des Programms und seines Fensters (Debian-Pakete)",
+  "info.gruppo.frontend": "Pakete der Seite (npm)",
+  "info.gruppo.pdfium": "PDF-Bibliothek: PDFium",
+  "info.gruppo.onnxruntime": "Laufzeit des Namensmodells: ONNX Runtime",
+  "info.gruppo.ocr": "Texterkennungsprogramm (OCR) und seine Daten",
+  "info.gruppo.licenze_comuni": "Gemeinsame Lizenztexte",
 
   "barra.apri": "PDF öffnen…",
   "barra.apertura": "Wird geöffnet…",

@@ -27,6 +27,12 @@ export const en: Readonly<Record<Chiave, string>> = {
   "info.caricamento": "Loading…",
   "info.errore": "The information is not available.",
   "info.chiudi": "Close",
+  "info.gruppo.programma": "Libraries of the program and its window (Debian packages)",
+  "info.gruppo.frontend": "Packages of the page (npm)",
+  "info.gruppo.pdfium": "PDF library: PDFium",
+  "info.gruppo.onnxruntime": "Name model runtime: ONNX Runtime",
+  "info.gruppo.ocr": "Text recognition program (OCR) and its data",
+  "info.gruppo.licenze_comuni": "Common licence texts",
 
   "barra.apri": "Open PDF…",
   "barra.apertura": "Opening…",

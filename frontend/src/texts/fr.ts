@@ -29,6 +29,12 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "info.caricamento": "Chargement…",
   "info.errore": "Les informations ne sont pas disponibles.",
   "info.chiudi": "Fermer",
+  "info.gruppo.programma": "Bibliothèques du programme et de sa fenêtre (paquets Debian)",
+  "info.gruppo.frontend": "Paquets de la page (npm)",
+  "info.gruppo.pdfium": "Bibliothèque PDF : PDFium",
+  "info.gruppo.onnxruntime": "Moteur du modèle des noms : ONNX Runtime",
+  "info.gruppo.ocr": "Programme de reconnaissance de texte (OCR) et ses données",
+  "info.gruppo.licenze_comuni": "Textes de licence communs",
 
   "barra.apri": "Ouvrir un PDF…",
   "barra.apertura": "Ouverture…",

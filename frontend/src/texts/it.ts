@@ -28,6 +28,12 @@ export const it = {
   "info.caricamento": "Caricamento…",
   "info.errore": "Le informazioni non sono disponibili.",
   "info.chiudi": "Chiudi",
+  "info.gruppo.programma": "Librerie del programma e della sua finestra (pacchetti Debian)",
+  "info.gruppo.frontend": "Pacchetti della pagina (npm)",
+  "info.gruppo.pdfium": "Libreria PDF: PDFium",
+  "info.gruppo.onnxruntime": "Motore del modello dei nomi: ONNX Runtime",
+  "info.gruppo.ocr": "Programma di riconoscimento del testo (OCR) e i suoi dati",
+  "info.gruppo.licenze_comuni": "Testi di licenza comuni",
 
   "barra.apri": "Apri PDF…",
   "barra.apertura": "Apertura…",

@@ -290,7 +290,10 @@ TEST(Interfaccia, AProtectedPdfAsksForItsPasswordThenForTheUnsavedChanges) {
 TEST(Interfaccia, TheInformationDialogShowsTheLicencesAsText) {
   clic_su(".piede button");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo pre');") == 1; }));
-  EXPECT_EQ(js("return prova.testi('.dialogo pre')[0];"), "Componente: MIT <b>non grassetto</b>");
+  // The notices as they stand, under a title in the user's language.
+  EXPECT_EQ(js("return prova.testi('.dialogo summary')[0];"),
+            "Librerie del programma e della sua finestra (pacchetti Debian) (1)");
+  EXPECT_EQ(js("return prova.testi('.dialogo pre')[0];"), "componente 1.0 (Debian)\n\nMIT <b>non grassetto</b>");
   EXPECT_EQ(js("return prova.conta('.dialogo b');"), 0);
   EXPECT_TRUE(fuoco_su("Chiudi")) << fuoco();
   foto("13-informazioni");
