@@ -377,7 +377,8 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   clic_su(".conferma-blocco button.primario");
   ASSERT_TRUE(
       attendi_che([] { return js("return prova.blocco().righe.filter(r => r.stato === 'esportato').length;") == 2; }));
-  EXPECT_EQ(js("return prova.conta('.conferma-blocco');"), 0);
+  // The rows' events come before the export's answer, which closes the confirmation.
+  EXPECT_TRUE(attendi_che([] { return js("return prova.conta('.conferma-blocco');") == 0; }));
   EXPECT_EQ(js("return prova.blocco().rapporto;"), "salvato");
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=esportato] td')[2];"),
             "digital signiert: Die Signatur geht nicht mit → Contratto 2024-geschwärzt.pdf");
