@@ -254,7 +254,7 @@ ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, cons
   const IdentitaFile existing{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
   if (existing == *current) return fail(ErroreExport::DestinazioneUgualeOriginale{});
   for (const IdentitaFile& protetto : identita.protetti)
-    if (existing == protetto) return fail(ErroreExport::DestinazioneUgualeOriginale{});
+    if (existing == protetto) return fail(ErroreExport::DestinazioneAperta{});
   if (!S_ISREG(entry.st_mode) || !S_ISREG(target.st_mode)) {
     return io(destination, make_error_code(ErroreFileExport::DestinazioneNonRegolare));
   }
@@ -308,10 +308,9 @@ ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std
   if (folder.empty()) return fail(ErroreExport::SenzaCartella{destination});
 
   // Beside the destination, so that publishing never crosses a volume, and never over an existing file.
+  // Its failures name the destination: the user chose that name, not this one.
   Temporaneo temporary(folder / (".quarvelo-" + random_uuid_v4().to_string() + ".part"));
-  if (auto written = temporary.write(folder, data, temporaneo); !written) {
-    return io(temporary.name(), written.error());
-  }
+  if (auto written = temporary.write(folder, data, temporaneo); !written) return io(destination, written.error());
 
   // What is inspected is the written file itself, read back from the device's copy.
   auto report = ispeziona(temporary.reading_path());
@@ -319,7 +318,7 @@ ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std
   if (!report->pulito()) return fail(ErroreExport::VerificaFallita{rilievi_ispezione(*report), *report});
 
   struct stat st {};
-  if (::stat(temporary.reading_path().c_str(), &st) != 0) return io(temporary.name(), last_error());
+  if (::stat(temporary.reading_path().c_str(), &st) != 0) return io(destination, last_error());
   if (auto checked = verifica_destinazione(identita, destination); !checked) return std::unexpected(checked.error());
 
   if (auto published = temporary.publish(destination, senza_sovrascrivere); !published) {

@@ -1,11 +1,18 @@
 #include "quarvelo/export/pubblicazione.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -69,6 +76,114 @@ class PubblicazioneTest : public ::testing::TestWithParam<FileTemporaneo> {
   std::string original_bytes_;
 };
 
+// A mount namespace of the process's own, whose mounts go with it: as root a plain one, else inside a
+// user namespace where the process is root.
+bool spazio_di_mount_privato() {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto scrivi = [](const char* file, const std::string& testo) {
+      std::ofstream out(file);
+      return static_cast<bool>(out << testo << std::flush);
+    };
+    if (!scrivi("/proc/self/setgroups", "deny") || !scrivi("/proc/self/uid_map", fmt::format("0 {} 1", uid)) ||
+        !scrivi("/proc/self/gid_map", fmt::format("0 {} 1", gid))) {
+      return false;
+    }
+  }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+struct FallimentoFiglio {
+  // The failure could not be set up where the test runs.
+  bool non_preparato = false;
+  std::string percorso;
+  std::string messaggio;
+};
+
+// Sets the failure up with `prepara` and publishes with `pubblica` in a child process, whose limits,
+// language and mounts go with it; gives the path and the message of the error it met.
+FallimentoFiglio nel_figlio(const std::function<bool()>& prepara,
+                            const std::function<ExportResult<std::uint64_t>()>& pubblica) {
+  int tubo[2];
+  EXPECT_EQ(::pipe(tubo), 0);
+  const pid_t figlio = ::fork();
+  if (figlio == 0) {
+    ::close(tubo[0]);
+    std::string esito = "-";
+    if (prepara()) {
+      auto pubblicato = pubblica();
+      esito = pubblicato ? std::string("published") : "";
+      if (const auto* io = error_as<ErroreExport::Io>(pubblicato)) esito = io->percorso.string();
+      if (!pubblicato) esito += '\n' + pubblicato.error().message();
+    }
+    const ssize_t scritti = ::write(tubo[1], esito.data(), esito.size());
+    ::_exit(scritti == static_cast<ssize_t>(esito.size()) ? 0 : 1);
+  }
+  ::close(tubo[1]);
+  std::string letto;
+  char blocco[4096];
+  for (ssize_t n; (n = ::read(tubo[0], blocco, sizeof blocco)) > 0;) letto.append(blocco, static_cast<std::size_t>(n));
+  ::close(tubo[0]);
+  int stato = 0;
+  EXPECT_EQ(::waitpid(figlio, &stato, 0), figlio);
+  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+  if (letto == "-") return {.non_preparato = true};
+  const std::size_t a_capo = letto.find('\n');
+  if (a_capo == std::string::npos) return {.percorso = letto};
+  return {.percorso = letto.substr(0, a_capo), .messaggio = letto.substr(a_capo + 1)};
+}
+
+// A write that fails names the file the user chose and the system's reason, in the language of the
+// program's locale where the system has it; the temporary name is never shown, and the temporary file
+// is gone. A full disk is a small file system mounted for the child alone; a file too large for the
+// process, its limit on file sizes.
+TEST_P(PubblicazioneTest, AFailedWriteNamesTheChosenFileAndTheSystemsReason) {
+  const fs::path pieno = dir_.path() / "pieno";
+  fs::create_directory(pieno);
+  const auto limite_file = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limite{1024, 1024};
+    return ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+  };
+  const auto disco_pieno = [&] {
+    return spazio_di_mount_privato() && ::mount("tmpfs", pieno.c_str(), "tmpfs", 0, "size=16k") == 0;
+  };
+  const auto in_tedesco = [](const std::function<bool()>& prepara) {
+    return [prepara] {
+      ::setenv("LANGUAGE", "de", 1);
+      return std::setlocale(LC_ALL, "C.UTF-8") != nullptr && prepara();
+    };
+  };
+  const struct {
+    const char* caso;
+    std::function<bool()> prepara;
+    fs::path destinazione;
+    const char* ragione;
+  } casi[] = {
+      {"a full disk", disco_pieno, pieno / "redatto.pdf", "No space left on device"},
+      {"a full disk, system messages in German", in_tedesco(disco_pieno), pieno / "redatto.pdf",
+       "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+      {"a file too large for the process", limite_file, dir_.path() / "redatto.pdf", "File too large"},
+      {"a file too large for the process, system messages in German", in_tedesco(limite_file),
+       dir_.path() / "redatto.pdf", "Die Datei ist zu groß"},
+  };
+  // Larger than both the small disk and the file size limit.
+  const std::string dati = exported_bytes() + std::string(64 * 1024, ' ');
+  for (const auto& c : casi) {
+    const FallimentoFiglio f = nel_figlio(c.prepara, [&] { return publish(c.destinazione, false, dati); });
+    if (f.non_preparato) {
+      ADD_FAILURE() << c.caso << ": the failure could not be set up here (no mount namespace or no limit)";
+      continue;
+    }
+    EXPECT_EQ(f.percorso, c.destinazione.string()) << c.caso;
+    EXPECT_EQ(f.messaggio, fmt::format("errore di I/O su {}: {}", c.destinazione.string(), c.ragione)) << c.caso;
+    EXPECT_EQ(f.messaggio.find(".quarvelo-"), std::string::npos) << c.caso;
+    EXPECT_FALSE(fs::exists(c.destinazione)) << c.caso;
+  }
+}
+
 TEST_P(PubblicazioneTest, PublishesTheVerifiedBytesAndGivesTheirSize) {
   const std::string bytes = exported_bytes();
   const fs::path destination = dir_.path() / "redatto.pdf";
@@ -96,7 +211,7 @@ TEST_P(PubblicazioneTest, WithoutReplacingAnExistingFileIsLeftAloneAndANewOneIsL
   ASSERT_NE(io, nullptr);
   EXPECT_EQ(io->percorso, existing);
   EXPECT_EQ(io->errore, std::errc::file_exists);
-  EXPECT_EQ(refused.error().message(), "errore di I/O su " + existing.string());
+  EXPECT_EQ(refused.error().message(), "errore di I/O su " + existing.string() + ": File exists");
   EXPECT_EQ(testing::read_file(existing), "di qualcun altro");
 
   const fs::path fresh = dir_.path() / "nuovo.pdf";
@@ -214,16 +329,36 @@ TEST_P(PubblicazioneTest, DestinationWithoutFolderOrWithAnOverlongName) {
   EXPECT_EQ(io->errore, std::errc::filename_too_long);
 }
 
+// The names created in the destination's folder are watched while two exports publish there.
 TEST_P(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
-  const fs::path destination = dir_.path() / "manca" / "redatto.pdf";
-  auto result = publish(destination);
+  const fs::path destination = dir_.path() / "redatto.pdf";
+  UniqueFd osservatore(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ASSERT_TRUE(osservatore);
+  ASSERT_GE(::inotify_add_watch(osservatore.get(), dir_.path().c_str(), IN_CREATE), 0);
+  ASSERT_TRUE(publish(destination));
+  ASSERT_TRUE(publish(destination));
+  std::vector<std::string> creati;
+  alignas(inotify_event) char eventi[8192];
+  const ssize_t letti = ::read(osservatore.get(), eventi, sizeof eventi);
+  for (ssize_t at = 0; at < letti;) {
+    const auto* evento = reinterpret_cast<const inotify_event*>(eventi + at);
+    if (evento->len > 0) creati.emplace_back(evento->name);
+    at += static_cast<ssize_t>(sizeof(inotify_event) + evento->len);
+  }
+  ASSERT_EQ(creati.size(), 2u);
+  EXPECT_NE(creati[0], creati[1]);
+  for (const std::string& nome : creati) {
+    EXPECT_TRUE(std::regex_match(
+        nome, std::regex(R"(\.quarvelo-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.part)")))
+        << nome;
+  }
+
+  // A folder that is not there: the failure names the destination, not the temporary file.
+  const fs::path in_manca = dir_.path() / "manca" / "redatto.pdf";
+  auto result = publish(in_manca);
   const auto* io = error_as<ErroreExport::Io>(result);
   ASSERT_NE(io, nullptr);
-  EXPECT_EQ(io->percorso.parent_path(), destination.parent_path());
-  EXPECT_TRUE(std::regex_match(
-      io->percorso.filename().string(),
-      std::regex(R"(\.quarvelo-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.part)")))
-      << io->percorso;
+  EXPECT_EQ(io->percorso, in_manca);
   EXPECT_EQ(io->errore, std::errc::no_such_file_or_directory);
 }
 
@@ -331,7 +466,7 @@ TEST(ErroreExport, MessagesCodesAndPages) {
        7},
       {{ErroreExport::Io{"/tmp/x.pdf", std::make_error_code(std::errc::io_error)}},
        "export_io",
-       "errore di I/O su /tmp/x.pdf",
+       "errore di I/O su /tmp/x.pdf: Input/output error",
        std::nullopt},
       {{ErroreExport::OriginaleCambiato{}},
        "originale_cambiato",

@@ -191,6 +191,26 @@ TEST(Interfaccia, ZoomAndPagesAskForTheRightImages) {
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 0; }));
 }
 
+// A finding's or a doubt's page is reached from the keyboard as from the mouse: their texts are buttons,
+// taken with Enter or Space.
+TEST(Interfaccia, TheKeyboardTakesAFindingOrADoubtToItsPage) {
+  ASSERT_GT(conta(".dubbio"), 0);
+  const struct {
+    const char* selettore;
+    guint tasto;
+  } casi[] = {{".voce .vai-pagina", GDK_KEY_Return}, {".dubbio .vai-pagina", GDK_KEY_space}};
+  for (const auto& c : casi) {
+    clic_su("button[aria-label='Pagina successiva']");
+    ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 1; }));
+    const std::string sel = json(c.selettore).dump();
+    ASSERT_EQ(js("const b = document.querySelector(" + sel + "); b?.focus(); return b?.tagName ?? null;"), "BUTTON")
+        << c.selettore;
+    ASSERT_TRUE(fuoco_su(js("return document.querySelector(" + sel + ").textContent.trim();").get<std::string>()));
+    tasto(c.tasto);
+    EXPECT_TRUE(attendi_che([] { return stato()["pagina"] == 0; })) << c.selettore;
+  }
+}
+
 TEST(Interfaccia, AFailedPageImageIsAskedForAgainAtTheNextZoomStep) {
   ASSERT_EQ(js("return prova.immagineFallisce(true);"), true);
   clic_su("button[aria-label='Pagina successiva']");
@@ -335,7 +355,10 @@ TEST(Interfaccia, AProtectedPdfAsksForItsPasswordThenForTheUnsavedChanges) {
 TEST(Interfaccia, TheInformationDialogShowsTheLicencesAsText) {
   clic_su(".piede button");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo pre');") == 1; }));
-  EXPECT_EQ(js("return prova.testi('.dialogo pre')[0];"), "Componente: MIT <b>non grassetto</b>");
+  // The notices as they stand, under a title in the user's language.
+  EXPECT_EQ(js("return prova.testi('.dialogo summary')[0];"),
+            "Librerie del programma e della sua finestra (pacchetti Debian) (1)");
+  EXPECT_EQ(js("return prova.testi('.dialogo pre')[0];"), "componente 1.0 (Debian)\n\nMIT <b>non grassetto</b>");
   EXPECT_EQ(js("return prova.conta('.dialogo b');"), 0);
   EXPECT_TRUE(fuoco_su("Chiudi")) << fuoco();
   foto("13-informazioni");
@@ -419,7 +442,8 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   clic_su(".conferma-blocco button.primario");
   ASSERT_TRUE(
       attendi_che([] { return js("return prova.blocco().righe.filter(r => r.stato === 'esportato').length;") == 2; }));
-  EXPECT_EQ(js("return prova.conta('.conferma-blocco');"), 0);
+  // The rows' events come before the export's answer, which closes the confirmation.
+  EXPECT_TRUE(attendi_che([] { return js("return prova.conta('.conferma-blocco');") == 0; }));
   EXPECT_EQ(js("return prova.blocco().rapporto;"), "salvato");
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=esportato] td')[2];"),
             "digital signiert: Die Signatur geht nicht mit → Contratto 2024-geschwärzt.pdf");
