@@ -19,11 +19,12 @@ constexpr double ROW_PITCH = 13;
 
 // A table laid out as a PDF producer draws one: each cell its own run, cells of a column sharing a
 // left edge, one row every 13 points; an empty cell text leaves the cell out.
-std::vector<PageWord> table(const std::vector<std::vector<std::string>>& rows, double top = 100) {
+std::vector<PageWord> table(const std::vector<std::vector<std::string>>& rows, double top = 100,
+                            double column_width = COLUMN_WIDTH) {
   std::vector<PageWord> words;
   for (std::size_t r = 0; r < rows.size(); ++r) {
     for (std::size_t c = 0; c < rows[r].size(); ++c) {
-      double x = 60 + COLUMN_WIDTH * static_cast<double>(c);
+      double x = 60 + column_width * static_cast<double>(c);
       for (std::string_view part : whitespace_spans(rows[r][c])) {
         words.push_back(word_of(part, x, top + ROW_PITCH * static_cast<double>(r)));
         x = words.back().rect.x1 + 3;
@@ -111,9 +112,22 @@ TEST(PersonColumns, WrappedCellOfAnotherColumnDoesNotEndTheColumn) {
                                        {"Oguey", "Fernand", "03.12.1993", "1110 Morges"}});
   std::vector<Detection> detections;
   detect_person_columns(lines_from_words(words), detections);
-  EXPECT_EQ(found(detections, EntityKindValue::NomePersona),
-            sorted({"Fernand", "Odette", "Oguey", "Pidoux"}));
+  EXPECT_EQ(found(detections, EntityKindValue::NomePersona), sorted({"Fernand", "Odette", "Oguey", "Pidoux"}));
   EXPECT_EQ(found(detections, EntityKindValue::DataNascita), sorted({"01.02.1960", "03.12.1993"}));
+}
+
+// Columns closer than a column gap: a header row or a data row reads as one line of text.
+TEST(PersonColumns, CloseColumnsAreToldApartByTheirHeaders) {
+  const std::vector<PageWord> words = table({{"Nom", "Prénom", "Date de naissance", "Entrée"},
+                                             {"Pidoux", "Aurelio", "22.05.1991", "28.05.2019"},
+                                             {"Cuagny", "Marie-Thérèse", "02.11.1994", "02.11.2019"}},
+                                            100, 92);
+  const std::vector<PageLine> lines = lines_from_words(words);
+  ASSERT_LT(lines.size(), 12u) << "the columns are meant to run together";
+  std::vector<Detection> detections;
+  detect_person_columns(lines, detections);
+  EXPECT_EQ(found(detections, EntityKindValue::NomePersona), sorted({"Aurelio", "Cuagny", "Marie-Thérèse", "Pidoux"}));
+  EXPECT_EQ(found(detections, EntityKindValue::DataNascita), sorted({"02.11.1994", "22.05.1991"}));
 }
 
 TEST(PersonColumns, CellsAlreadyFoundAreNotReportedTwice) {

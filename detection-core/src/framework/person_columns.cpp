@@ -28,12 +28,24 @@ constexpr double ROW_GAP_LIMIT = 3.0;
 constexpr std::size_t MAX_ROWS_WITHOUT_CELL = 2;
 constexpr std::size_t MAX_ROWS = 80;
 constexpr std::size_t MAX_NAME_TOKENS = 4;
+constexpr std::size_t MAX_HEADER_WORDS = 4;
 constexpr float NAME_CONFIDENCE = 0.75f;
 
 struct Column {
   ColumnKind kind;
-  double left = 0;   // the header cell's left edge
-  double limit = 0;  // the next header cell's left edge (infinite for the last column)
+  double left = 0;   // the header's left edge
+  double limit = 0;  // the next header's left edge (infinite for the last column)
+};
+
+// One token of a row, where it stands.
+struct RowToken {
+  std::size_t line = 0, token = 0;
+  double x0 = 0;
+};
+
+// Cells of a column: tokens of one line, from `first` to `last`.
+struct Cell {
+  std::size_t line = 0, first = 0, last = 0;
 };
 
 double line_height(const PageLine& line) {
@@ -45,62 +57,25 @@ double line_height(const PageLine& line) {
   return line.words.empty() ? 0 : bottom - top;
 }
 
-double left_of(const PageLine& line) { return line_left(line, 0.0); }
+std::string header_word(std::string_view token) { return lower_fold_accents(trim_end_ascii(token, ":")); }
 
-// The header's tokens folded and joined by "+", colons dropped (Date de naissance: -> date+de+naissance).
-std::string header_key(const PageLine& line) {
-  std::string key;
-  for (const LineToken& t : line_tokens(line.words)) {
-    const std::string_view text = trim_end_ascii(t.text, ":");
-    if (text.empty()) continue;
-    if (!key.empty()) key += '+';
-    key += lower_fold_accents(text);
-  }
-  return key;
-}
-
-std::optional<ColumnKind> header_kind(const PageLine& line) {
-  if (line.words.empty() || line.words.size() > 5) return std::nullopt;
-  const std::string key = header_key(line);
+// The kind of the header made of the `n` words, folded and joined by "+" (date+de+naissance).
+std::optional<ColumnKind> header_kind(std::string_view key) {
   if (in_list(lists::person_column_headers, key)) return ColumnKind::Name;
   if (in_list(lists::birth_column_headers, key)) return ColumnKind::Birth;
   return std::nullopt;
 }
 
-bool ends_with_colon(const PageLine& line) {
-  return !line.words.empty() && trim_end_ascii(line.words.back()->text, " ").ends_with(':');
+// The word is a header or the first word of one (date of date+de+naissance).
+bool starts_header(std::string_view word) {
+  const auto starts = [&](std::string_view key) {
+    return key.starts_with(word) && (key.size() == word.size() || key[word.size()] == '+');
+  };
+  return !word.empty() && (std::ranges::any_of(lists::person_column_headers, starts) ||
+                           std::ranges::any_of(lists::birth_column_headers, starts));
 }
 
-// The lines of the row of line r (same page, centres within half the line's height), left to right.
-std::vector<std::size_t> row_of(std::span<const PageLine> lines, std::size_t r) {
-  std::vector<std::size_t> row;
-  const double tolerance = line_height(lines[r]) / 2;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (page_of_line(lines[i]) == page_of_line(lines[r]) && std::abs(lines[i].y - lines[r].y) <= tolerance)
-      row.push_back(i);
-  }
-  std::ranges::stable_sort(row, [&](std::size_t a, std::size_t b) { return left_of(lines[a]) < left_of(lines[b]); });
-  return row;
-}
-
-// The columns a header row declares: at least two headers of people's data among cells without a
-// colon (a row of labels and values is a form, not the head of a table).
-std::vector<Column> header_columns(std::span<const PageLine> lines, const std::vector<std::size_t>& row) {
-  std::vector<Column> columns;
-  if (row.size() < 2) return columns;
-  for (std::size_t k = 0; k < row.size(); ++k) {
-    const PageLine& cell = lines[row[k]];
-    if (ends_with_colon(cell)) return {};
-    const std::optional<ColumnKind> kind = header_kind(cell);
-    if (!kind) continue;
-    const double limit = k + 1 < row.size() ? left_of(lines[row[k + 1]]) : std::numeric_limits<double>::infinity();
-    columns.push_back({*kind, left_of(cell), limit});
-  }
-  if (columns.size() < 2) columns.clear();
-  return columns;
-}
-
-bool is_name_cell(const std::vector<LineToken>& tokens) {
+bool is_name_cell(std::span<const LineToken> tokens) {
   if (tokens.empty() || tokens.size() > MAX_NAME_TOKENS) return false;
   std::size_t capitalised = 0;
   for (const LineToken& t : tokens) {
@@ -114,7 +89,7 @@ bool is_name_cell(const std::vector<LineToken>& tokens) {
   return capitalised > 0;
 }
 
-bool is_date_cell(const std::vector<LineToken>& tokens) {
+bool is_date_cell(std::span<const LineToken> tokens) {
   std::vector<std::string> words;
   for (const LineToken& t : tokens) words.push_back(trim_date_word(t.text));
   if (words.size() == 1) return is_date_word(words[0]);
@@ -130,28 +105,94 @@ class PersonColumns {
   }
 
   void run() {
-    std::vector<bool> header_seen(lines_.size(), false);
+    std::vector<bool> row_seen(lines_.size(), false);
     for (std::size_t l = 0; l < lines_.size(); ++l) {
-      if (header_seen[l] || !header_kind(lines_[l])) continue;
-      const std::vector<std::size_t> row = row_of(lines_, l);
-      for (std::size_t r : row) header_seen[r] = true;
-      const std::vector<Column> columns = header_columns(lines_, row);
+      if (row_seen[l] || !has_header_word(l)) continue;
+      const std::vector<std::size_t> row = row_of(l);
+      for (std::size_t r : row) row_seen[r] = true;
+      const std::vector<Column> columns = header_columns(row);
       if (!columns.empty()) walk_table(l, columns);
     }
   }
 
  private:
-  // The cell of the column on the row, if the row has one.
-  std::optional<std::size_t> cell_in(const std::vector<std::size_t>& row, const Column& column, double tolerance) const {
-    for (std::size_t r : row) {
-      const double left = left_of(lines_[r]);
-      if (left >= column.left - tolerance && left < column.limit - tolerance) return r;
-    }
-    return std::nullopt;
+  bool has_header_word(std::size_t l) const {
+    return std::ranges::any_of(tokens_[l], [](const LineToken& t) { return starts_header(header_word(t.text)); });
   }
 
-  bool holds_datum(std::size_t l, ColumnKind kind) const {
-    return kind == ColumnKind::Name ? is_name_cell(tokens_[l]) : is_date_cell(tokens_[l]);
+  // The lines of the row of line r (same page, centres within half the line's height).
+  std::vector<std::size_t> row_of(std::size_t r) const {
+    std::vector<std::size_t> row;
+    const double tolerance = line_height(lines_[r]) / 2;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (page_of_line(lines_[i]) == page_of_line(lines_[r]) && std::abs(lines_[i].y - lines_[r].y) <= tolerance)
+        row.push_back(i);
+    }
+    return row;
+  }
+
+  // The row's tokens, left to right.
+  std::vector<RowToken> row_tokens(const std::vector<std::size_t>& row) const {
+    std::vector<RowToken> out;
+    for (std::size_t l : row) {
+      const std::vector<TokenBox> boxes = token_boxes(lines_[l].words, tokens_[l], 0, tokens_[l].size());
+      for (std::size_t t = 0; t < boxes.size(); ++t) out.push_back({l, t, boxes[t].rect.x0});
+    }
+    std::ranges::stable_sort(out, [](const RowToken& a, const RowToken& b) { return a.x0 < b.x0; });
+    return out;
+  }
+
+  // The columns a header row declares: at least two headers of people's data, and no label with a
+  // colon followed by its value (a row of labels and values is a form, not the head of a table).
+  std::vector<Column> header_columns(const std::vector<std::size_t>& row) const {
+    const std::vector<RowToken> tokens = row_tokens(row);
+    std::vector<Column> columns;
+    std::vector<double> starts;  // the left edge of every header, known or not
+    for (std::size_t i = 0; i < tokens.size();) {
+      std::size_t matched = 0;
+      std::optional<ColumnKind> kind;
+      std::string key;
+      for (std::size_t n = 1; n <= MAX_HEADER_WORDS && i + n <= tokens.size(); ++n) {
+        const RowToken& t = tokens[i + n - 1];
+        if (n > 1 && t.line != tokens[i].line) break;
+        key += (n > 1 ? "+" : "") + header_word(tokens_[t.line][t.token].text);
+        if (const std::optional<ColumnKind> k = header_kind(key)) {
+          kind = k;
+          matched = n;
+        }
+      }
+      starts.push_back(tokens[i].x0);
+      if (kind) columns.push_back({*kind, tokens[i].x0, 0});
+      const std::string_view text = tokens_[tokens[i].line][tokens[i].token].text;
+      if (!kind && text.ends_with(':')) return {};
+      i += std::max<std::size_t>(matched, 1);
+    }
+    if (columns.size() < 2) return {};
+    for (Column& c : columns) {
+      const auto next = std::ranges::upper_bound(starts, c.left);
+      c.limit = next == starts.end() ? INFINITY : *next;
+    }
+    return columns;
+  }
+
+  // The column's cell on a row: its tokens of one line that start inside the column.
+  std::optional<Cell> cell_in(const std::vector<RowToken>& row, const Column& column, double tolerance) const {
+    std::optional<Cell> cell;
+    for (const RowToken& t : row) {
+      if (t.x0 < column.left - tolerance || t.x0 >= column.limit - tolerance) continue;
+      if (!cell) {
+        cell = Cell{t.line, t.token, t.token};
+      } else if (t.line == cell->line) {
+        cell->first = std::min(cell->first, t.token);
+        cell->last = std::max(cell->last, t.token);
+      }
+    }
+    return cell;
+  }
+
+  bool holds_datum(const Cell& cell, ColumnKind kind) const {
+    const auto tokens = std::span<const LineToken>(tokens_[cell.line]).subspan(cell.first, cell.last + 1 - cell.first);
+    return kind == ColumnKind::Name ? is_name_cell(tokens) : is_date_cell(tokens);
   }
 
   // The rows below the header, top first, down to the end of the table: a row lying far below the
@@ -172,11 +213,12 @@ class PersonColumns {
       if (done[line]) continue;
       if (lines_[line].y - last_y > ROW_GAP_LIMIT * h || ++rows > MAX_ROWS) return;
       last_y = lines_[line].y;
-      const std::vector<std::size_t> row = row_of(lines_, line);
+      const std::vector<std::size_t> row = row_of(line);
       for (std::size_t r : row) done[r] = true;
-      std::vector<std::pair<std::size_t, ColumnKind>> cells;
+      const std::vector<RowToken> tokens = row_tokens(row);
+      std::vector<std::pair<Cell, ColumnKind>> cells;
       for (const Column& column : columns) {
-        const std::optional<std::size_t> cell = cell_in(row, column, h);
+        const std::optional<Cell> cell = cell_in(tokens, column, h);
         if (!cell) continue;
         if (!holds_datum(*cell, column.kind)) return;
         cells.emplace_back(*cell, column.kind);
@@ -192,23 +234,23 @@ class PersonColumns {
   }
 
   // Reports the cell as a datum of the column's kind unless a finding of that kind covers it.
-  void report_cell(std::size_t l, ColumnKind kind) {
-    const std::vector<LineToken>& tokens = tokens_[l];
-    const EntityKind entity = kind == ColumnKind::Name ? EntityKind{EntityKindValue::NomePersona}
-                                                       : EntityKind{EntityKindValue::DataNascita};
-    const PageIndex page = page_of_line(lines_[l]);
-    const std::vector<TokenBox> boxes = token_boxes(lines_[l].words, tokens, 0, tokens.size());
+  void report_cell(const Cell& cell, ColumnKind kind) {
+    const PageLine& line = lines_[cell.line];
+    const std::vector<LineToken>& tokens = tokens_[cell.line];
+    const EntityKind entity =
+        kind == ColumnKind::Name ? EntityKind{EntityKindValue::NomePersona} : EntityKind{EntityKindValue::DataNascita};
+    const PageIndex page = page_of_line(line);
+    const std::vector<TokenBox> boxes = token_boxes(line.words, tokens, cell.first, cell.last + 1);
     if (overlaps_kind_on_page(boxes, entity, page, detections_)) return;
-    std::optional<TokenSpan> span = span_from_tokens(lines_[l].words, tokens, 0, tokens.size());
+    std::optional<TokenSpan> span = span_from_tokens(line.words, tokens, cell.first, cell.last + 1);
     if (!span) return;
     std::string value(trim_end_ascii(span->text, ",;"));
     const bool name = kind == ColumnKind::Name;
     std::string reason(name ? motivi::NOME_COLONNA_INTESTATA : motivi::DATA_NASCITA_COLONNA);
     if (!span->visible) reason += REASON_INVISIBLE;
-    detections_.push_back(new_detection(entity, page, std::move(span->rects), value, value,
-                                        name ? NAME_CONFIDENCE : BIRTH_DATE_CONFIDENCE,
-                                        std::string(name ? PERSON_COLUMN_NAME_CODE : BIRTH_DATE_REASON_CODE),
-                                        std::move(reason), span->visible));
+    detections_.push_back(new_detection(
+        entity, page, std::move(span->rects), value, value, name ? NAME_CONFIDENCE : BIRTH_DATE_CONFIDENCE,
+        std::string(name ? PERSON_COLUMN_NAME_CODE : BIRTH_DATE_REASON_CODE), std::move(reason), span->visible));
   }
 
   std::span<const PageLine> lines_;
