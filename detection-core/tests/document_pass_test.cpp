@@ -92,6 +92,12 @@ TEST(NamePatterns, FullNamesReversalsAndSurnames) {
   // A doubtful name gives its full forms, doubtful, and no surname.
   EXPECT_EQ(patterns_of({name_text("Anna Muster", true)}),
             (std::vector<PatternView>{{{"anna", "muster"}, true, false}, {{"muster", "anna"}, true, false}}));
+  // A doubtful run of a listed first name and a capitalised word still gives its surname: the
+  // parties of a ruling are named so once and then by surname alone.
+  EXPECT_EQ(patterns_of({name_text("Karl-Heinz Brunnacher", true, "ch_nome_di_battesimo")}),
+            (std::vector<PatternView>{{{"karl-heinz", "brunnacher"}, true, false},
+                                      {{"brunnacher", "karl-heinz"}, true, false},
+                                      {{"brunnacher"}, true, true}}));
 }
 
 TEST(NamePatterns, WhatGivesNoPattern) {
@@ -134,6 +140,8 @@ TEST(NamePatterns, SurnameTests) {
       {"Hans Muster", {"muster"}},
       {"Bruno Muster", {"muster"}},
       {"Quaxo Yzzwort", {}},  // neither word is a known first name
+      {"Zeuge Ernst", {}},    // a role is no surname
+      {"Jean-Luc Cretegny", {"cretegny"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> surnames;

@@ -32,7 +32,7 @@ TEST(WordLists, EachListHasItsSize) {
       {"name particles", lists::name_particles.size(), 16},
       {"title words", lists::title_words.size(), 26},
       {"street words", lists::street_words.size(), 26},
-      {"role nouns", lists::role_nouns.size(), 208},
+      {"role nouns", lists::role_nouns.size(), 236},
       {"company-form words", lists::company_form_words.size(), 55},
       {"common-noun stop words", lists::common_noun_stop_words.size(), 208},
       {"common-noun suffixes", lists::common_noun_suffixes.size(), 16},
