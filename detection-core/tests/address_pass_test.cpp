@@ -232,9 +232,36 @@ TEST(AddressPass, RepeatedLocalities) {
   page.block({"Rosenberg 12", "8001 Zürich"}, 50, 100);
   page.row("Zürich, 3. März 2024", 300, 200);
   page.row("Die Stadt zürich und ZÜRICH und Zurich und Zürich-Oerlikon", 50, 260);
+  // The place of writing before the date names no one's address: only the mentions in the text.
   EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa+: Rosenberg 12",
-                                      "ch_localita_ripetuta: Zürich,", "ch_localita_ripetuta: ZÜRICH",
-                                      "ch_localita_ripetuta: Zurich", "ch_localita_ripetuta: Zürich-Oerlikon"}));
+                                      "ch_localita_ripetuta: ZÜRICH", "ch_localita_ripetuta: Zurich",
+                                      "ch_localita_ripetuta: Zürich-Oerlikon"}));
+}
+
+// A locality in an authority's name or as the place of writing is no mention of the address.
+TEST(AddressPass, RepeatedLocalitiesThatNameNoAddress) {
+  const struct {
+    const char* line;
+    bool taken;
+  } cases[] = {
+      {"Zürich, 3. März 2024", false},
+      {"Zürich, 03.03.2024", false},
+      {"in Zürich, wo er wohnt", true},
+      {"Zürich, Bahnhofplatz", true},
+      {"an das Bezirksgericht Zürich gelangt", false},
+      {"le Tribunal d'arrondissement de Zürich a jugé", false},
+      {"la Pretura di Zürich ha deciso", false},
+      {"nach Zürich gezogen", true},
+  };
+  for (const auto& c : cases) {
+    AddressPage page;
+    page.block({"Rosenberg 12", "8001 Zürich"}, 50, 100);
+    page.row(c.line, 50, 200);
+    const Findings f = findings(page);
+    const bool taken =
+        std::ranges::any_of(f, [](const std::string& s) { return s.starts_with("ch_localita_ripetuta"); });
+    EXPECT_EQ(taken, c.taken) << c.line;
+  }
 }
 
 TEST(AddressPass, RepeatedLocalityTooFrequentIsAnOrdinaryWord) {

@@ -1,9 +1,12 @@
-// A locality read after a postcode is personal data wherever else it stands on the page (in the
-// date line, in running text): its further mentions, exact or in a looser form, are marked weakly.
-// A key that occurs too often on the page is taken for an ordinary word.
+// A locality read after a postcode is personal data wherever else it stands on the page (in running
+// text, in a signature): its further mentions, exact or in a looser form, are marked weakly. A key
+// that occurs too often on the page is taken for an ordinary word. Two mentions name no one's
+// address: a locality inside an authority's name (Bezirksgericht Baden, Tribunal d'arrondissement de
+// Lausanne) and the place of writing before the date (Zürich, 3. März 2025).
 
 #include <string>
 
+#include "birth_dates/date_forms.hpp"
 #include "generated/word_lists.hpp"
 #include "indirizzi/address_rules.hpp"
 #include "indirizzi/token_text.hpp"
@@ -12,6 +15,7 @@
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/token_spans.hpp"
+#include "quarvelo/detection-core/word_tests.hpp"
 
 namespace quarvelo {
 namespace {
@@ -25,6 +29,8 @@ constexpr std::size_t MIN_WEB_KEY_CHARS = 6;
 constexpr std::size_t MAX_MENTIONS = 10;
 constexpr std::size_t MAX_SHORT_KEY_MENTIONS = 3;
 constexpr std::size_t SHORT_KEY_CHARS = 4;
+// Lower-case words between an authority word and its locality (Tribunal d'arrondissement de Vevey).
+constexpr std::size_t MAX_AUTHORITY_WORDS_BACK = 4;
 
 struct RepeatCandidate {
   std::size_t line = 0;
@@ -96,6 +102,28 @@ bool loose_mention(std::string_view trimmed, std::string_view key) {
   return capitals_with_one_slip(trimmed, folded, folded_key);
 }
 
+// The mention ends an authority's name: an authority word before it, with at most particles and
+// elided words between (Tribunal d'arrondissement de Vevey, Pretura di Lugano).
+bool names_an_authority(std::span<const LineToken> tokens, std::size_t k) {
+  for (std::size_t back = 1; back <= MAX_AUTHORITY_WORDS_BACK && back <= k; ++back) {
+    const std::string_view text = tokens[k - back].text;
+    if (is_authority_word(text)) return true;
+    const std::string lower = to_lower_full(trim_edge_punctuation(text));
+    const bool elided = lower.find('\'') != std::string::npos || lower.find("\u2019") != std::string::npos;
+    if (!elided && !in_list(lists::authority_particles, lower)) return false;
+  }
+  return false;
+}
+
+// The mention opens a line as the place of writing: Zürich, 3. März 2025 or Lugano, 05.06.2024.
+bool is_place_of_date(std::span<const LineToken> tokens, std::size_t k, std::size_t length) {
+  const std::size_t next = k + length;
+  if (k != 0 || next >= tokens.size() || !tokens[next - 1].text.ends_with(',')) return false;
+  const std::string first = trim_date_word(tokens[next].text);
+  if (is_date_word(first)) return true;
+  return next + 1 < tokens.size() && is_day_number(first) && is_month_name(trim_date_word(tokens[next + 1].text));
+}
+
 class CandidateCollector {
  public:
   CandidateCollector(const AnchoredLocalities& anchored, std::span<const Detection> detections)
@@ -154,6 +182,7 @@ class CandidateCollector {
 
   void accept(const PageLine& line, std::span<const LineToken> tokens, std::size_t index, std::size_t k,
               std::size_t length, PageIndex page, std::vector<std::string> key) {
+    if (names_an_authority(tokens, k) || is_place_of_date(tokens, k, length)) return;
     const std::optional<TokenSpan> span = span_from_tokens(line.words, tokens, k, k + length);
     if (!span) return;
     if (find_covering_address(detections_, page, span->rects).kind == CoverKind::Covered) return;
