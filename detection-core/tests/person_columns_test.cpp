@@ -114,6 +114,22 @@ TEST(PersonColumns, WrappedCellOfAnotherColumnDoesNotEndTheColumn) {
   detect_person_columns(lines_from_words(words), detections);
   EXPECT_EQ(found(detections, EntityKindValue::NomePersona), sorted({"Fernand", "Odette", "Oguey", "Pidoux"}));
   EXPECT_EQ(found(detections, EntityKindValue::DataNascita), sorted({"01.02.1960", "03.12.1993"}));
+  // The place of residence, its wrapped second line too.
+  EXPECT_EQ(found(detections, EntityKindValue::Indirizzo), sorted({"1110 Morges", "1865 Les", "Diablerets"}));
+}
+
+TEST(PersonColumns, PlacesOfOriginAndResidence) {
+  const std::vector<PageWord> words = table({{"Nom", "Prénom", "Lien", "Origine"},
+                                             {"Pidoux", "Odette", "épouse", "Rickenbach BL"},
+                                             {"Pidoux", "Fernand", "fils", "Muri bei Bern"},
+                                             {"Remarque : voir annexe 12", "", "", ""}});
+  std::vector<Detection> detections;
+  detect_person_columns(lines_from_words(words), detections);
+  EXPECT_EQ(found(detections, EntityKindValue::Indirizzo), sorted({"Muri bei Bern", "Rickenbach BL"}));
+  // A table of places alone is no table of people.
+  std::vector<Detection> none;
+  detect_person_columns(lines_from_words(table({{"Wohnort", "Heimatort"}, {"Baden", "Luzern"}})), none);
+  EXPECT_TRUE(none.empty());
 }
 
 // Columns closer than a column gap: a header row or a data row reads as one line of text.

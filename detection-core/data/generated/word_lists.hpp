@@ -50,6 +50,7 @@ inline constexpr std::array<std::string_view, 7> label_connectors{"a", "in", "à
 inline constexpr std::array<std::string_view, 5> label_plural_marks{"n", "en", "s", "i", "e"};
 inline constexpr std::array<std::string_view, 5> leading_legal_forms{"Verein", "Stiftung", "Fondation", "Fondazione", "Genossenschaft"};
 inline constexpr std::array<std::string_view, 35> legal_forms{"AG", "SA", "S.A", "GmbH", "GMBH", "Sàrl", "SÀRL", "Sarl", "SARL", "S.à+r.l", "S.à.r.l", "Sagl", "SAGL", "KlG", "KG", "Ltd", "Inc", "LLC", "S.r.l", "Srl", "SNC", "Aktiengesellschaft", "Genossenschaft", "Kollektivgesellschaft", "Kommanditgesellschaft", "Société+anonyme", "Société+coopérative", "Società+cooperativa", "Società+anonima", "società+cooperativa", "société+coopérative", "società+anonima", "société+anonyme", "Särl", "SÄRL"};
+inline constexpr std::array<std::string_view, 14> locality_column_headers{"wohnort", "heimatort", "herkunft", "heimatort/wohnort", "wohnort/heimatort", "wohnsitz", "origine", "lieu+d'origine", "domicile", "domicilio", "luogo+d'origine", "luogo+di+origine", "attinenza", "luogo+di+attinenza"};
 inline constexpr std::array<std::string_view, 5> locality_link_words{"a", "à", "in", "en", "au"};
 inline constexpr std::array<std::string_view, 20> locality_particles{"am", "im", "an", "ob", "de", "la", "le", "di", "du", "en", "der", "bei", "sur", "les", "del", "sul", "des", "dem", "sous", "della"};
 inline constexpr std::array<std::string_view, 5> lowercase_street_words{"via", "rue", "route", "chemin", "avenue"};

@@ -8,8 +8,11 @@
 
 #include "birth_dates/date_forms.hpp"
 #include "generated/word_lists.hpp"
+#include "indirizzi/address_builder.hpp"
+#include "indirizzi/address_reasons.hpp"
 #include "indirizzi/token_text.hpp"
 #include "lexicon/text_scan.hpp"
+#include "quarvelo/detection-core/address_tests.hpp"
 #include "quarvelo/detection-core/birth_dates.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/motivi.hpp"
@@ -20,7 +23,7 @@
 namespace quarvelo {
 namespace {
 
-enum class ColumnKind : std::uint8_t { Name, Birth };
+enum class ColumnKind : std::uint8_t { Name, Birth, Locality };
 
 // A table ends where the next row lies more than this many row heights below the last one.
 constexpr double ROW_GAP_LIMIT = 3.0;
@@ -29,6 +32,9 @@ constexpr std::size_t MAX_ROWS_WITHOUT_CELL = 2;
 constexpr std::size_t MAX_ROWS = 80;
 constexpr std::size_t MAX_NAME_TOKENS = 4;
 constexpr std::size_t MAX_HEADER_WORDS = 4;
+constexpr std::size_t MAX_LOCALITY_TOKENS = 5;
+// A lower-case word inside a place's name: les, sur, bei, di, b.
+constexpr std::size_t MAX_PARTICLE_CHARS = 4;
 constexpr float NAME_CONFIDENCE = 0.75f;
 
 struct Column {
@@ -63,6 +69,7 @@ std::string header_word(std::string_view token) { return lower_fold_accents(trim
 std::optional<ColumnKind> header_kind(std::string_view key) {
   if (in_list(lists::person_column_headers, key)) return ColumnKind::Name;
   if (in_list(lists::birth_column_headers, key)) return ColumnKind::Birth;
+  if (in_list(lists::locality_column_headers, key)) return ColumnKind::Locality;
   return std::nullopt;
 }
 
@@ -83,6 +90,24 @@ bool is_name_cell(std::span<const LineToken> tokens) {
     if (is_capitalized_name_word(text)) {
       ++capitalised;
     } else if (!is_name_particle(text) && !is_name_initial(text)) {
+      return false;
+    }
+  }
+  return capitalised > 0;
+}
+
+// A place as a table writes it: capitalised words, perhaps after its postcode (1865 Les Diablerets),
+// with particles (Muri bei Bern) and a canton's letters (Rickenbach BL).
+bool is_locality_cell(std::span<const LineToken> tokens) {
+  if (tokens.empty() || tokens.size() > MAX_LOCALITY_TOKENS) return false;
+  std::size_t capitalised = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const std::string_view t = trim_edge_punctuation(tokens[k].text);
+    if (k == 0 && parse_postcode(t)) continue;
+    if (t.empty() || any_char(t, is_ascii_digit)) return false;
+    if (is_upper(first_char(t)) || is_upper(first_char(strip_elision(t)))) {
+      ++capitalised;
+    } else if (char_count(t) > MAX_PARTICLE_CHARS) {
       return false;
     }
   }
@@ -167,7 +192,8 @@ class PersonColumns {
       if (!kind && text.ends_with(':')) return {};
       i += std::max<std::size_t>(matched, 1);
     }
-    if (columns.size() < 2) return {};
+    const bool of_people = std::ranges::any_of(columns, [](const Column& c) { return c.kind != ColumnKind::Locality; });
+    if (columns.size() < 2 || !of_people) return {};
     for (Column& c : columns) {
       const auto next = std::ranges::upper_bound(starts, c.left);
       c.limit = next == starts.end() ? INFINITY : *next;
@@ -192,7 +218,12 @@ class PersonColumns {
 
   bool holds_datum(const Cell& cell, ColumnKind kind) const {
     const auto tokens = std::span<const LineToken>(tokens_[cell.line]).subspan(cell.first, cell.last + 1 - cell.first);
-    return kind == ColumnKind::Name ? is_name_cell(tokens) : is_date_cell(tokens);
+    switch (kind) {
+      case ColumnKind::Name: return is_name_cell(tokens);
+      case ColumnKind::Birth: return is_date_cell(tokens);
+      case ColumnKind::Locality: return is_locality_cell(tokens);
+    }
+    return false;
   }
 
   // The rows below the header, top first, down to the end of the table: a row lying far below the
@@ -237,6 +268,13 @@ class PersonColumns {
   void report_cell(const Cell& cell, ColumnKind kind) {
     const PageLine& line = lines_[cell.line];
     const std::vector<LineToken>& tokens = tokens_[cell.line];
+    if (kind == ColumnKind::Locality) {
+      // As a place after a domicile label: the address rules merge it with what covers it already.
+      add_address_detection(line.words, tokens,
+                            {address_reasons::LOCALITA_CELLA_DOMICILIO, cell.first, cell.last + 1, false, false},
+                            detections_);
+      return;
+    }
     const EntityKind entity =
         kind == ColumnKind::Name ? EntityKind{EntityKindValue::NomePersona} : EntityKind{EntityKindValue::DataNascita};
     const PageIndex page = page_of_line(line);
