@@ -150,6 +150,28 @@ TEST(AddressPass, SalutationPartBeforeTheStreetAbove) {
   }
 }
 
+// A care-of line above the street (or the hamlet) belongs to the address.
+TEST(AddressPass, CareOfLineAboveTheStreet) {
+  {
+    AddressPage page;
+    page.block({"Anna Muster", "c/o Familie Meier", "Rosenberg 12", "8001 Zürich"}, 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa+: Rosenberg 12",
+                                        "ch_complemento_indirizzo: c/o Familie Meier"}));
+  }
+  {
+    AddressPage page;
+    page.block({"Anna Muster", "c/o famiglia Lepori", "Cà di Sopra", "6760 Faido"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_complemento_indirizzo: c/o famiglia Lepori"), f.end());
+  }
+  {
+    // A line that only mentions c/o in the middle is no care-of line.
+    AddressPage page;
+    page.block({"Anna Muster", "Kopie c/o Meier", "Rosenberg 12", "8001 Zürich"}, 50, 100);
+    for (const std::string& f : findings(page)) EXPECT_EQ(f.find("complemento"), std::string::npos) << f;
+  }
+}
+
 TEST(AddressPass, HamletAboveThePostcodeLine) {
   {
     // Below a line that names a person: not in doubt.
@@ -167,6 +189,24 @@ TEST(AddressPass, HamletAboveThePostcodeLine) {
   detect_addresses(page.lines(), line_pitch(page.lines()), detections);
   ASSERT_EQ(detections.size(), 3u);
   EXPECT_EQ(summary(detections[2]), "ch_via_sopra_npa_senza_civico: Im Grund");
+  // Under a name, a place line without a street word is a hamlet; without a name above it, or when
+  // it names a person itself, it is none.
+  const struct {
+    std::initializer_list<std::string_view> rows;
+    bool hamlet;
+  } hamlets[] = {
+      {{"Anna Muster", "Hinterdorf", "8523 Hagenbuch"}, true},
+      {{"Tiziana Vanoni", "Cà di Sopra", "6760 Faido"}, true},
+      {{"Muster AG", "Hinterdorf", "8523 Hagenbuch"}, false},
+      {{"Signora", "Tiziana Vanoni", "6760 Faido"}, false},
+  };
+  for (const auto& h : hamlets) {
+    AddressPage other;
+    other.block(h.rows, 50, 100);
+    const Findings f = findings(other);
+    const bool found = std::ranges::any_of(f, [](const std::string& x) { return x.find("senza_civico") != x.npos; });
+    EXPECT_EQ(found, h.hamlet) << *(h.rows.begin() + 1);
+  }
   // Five words, a digit or a colon: never a street without number.
   for (std::string_view above : {"Im Grund am See bei", "Im Grund 2b", "Im: Grund"}) {
     AddressPage other;
