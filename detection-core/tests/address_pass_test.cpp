@@ -150,6 +150,20 @@ TEST(AddressPass, SalutationPartBeforeTheStreetAbove) {
   }
 }
 
+// A sentence that ends right above a line opening with a postcode is no street line.
+TEST(AddressPass, SentenceAboveAPostcodeLine) {
+  AddressPage page;
+  page.block({"Bitte senden Sie die Vollmacht bis Ende Monat an unsere Filiale am Seeweg 12 in",
+              "8001 Zürich oder geben Sie sie am Schalter ab."},
+             50, 100);
+  for (const std::string& f : findings(page)) EXPECT_EQ(f.find("ch_via_sopra_npa"), std::string::npos) << f;
+  // A short line stays the street of the address.
+  AddressPage short_line;
+  short_line.block({"Seeblick 12", "8001 Zürich"}, 50, 100);
+  const Findings f = findings(short_line);
+  EXPECT_NE(std::ranges::find(f, "ch_via_sopra_npa+: Seeblick 12"), f.end());
+}
+
 // A care-of line above the street (or the hamlet) belongs to the address.
 TEST(AddressPass, CareOfLineAboveTheStreet) {
   {

@@ -137,6 +137,8 @@ void apply_line_above_postcode(AddressPass& pass, AddressLine& line) {
   const PageLine& a = pass.lines[*above];
   const std::vector<LineToken> tokens = line_tokens(a.words);
   if (!npa_locality_at(a, tokens).empty()) return;
+  // A sentence that ends above a line opening with a postcode is no street line.
+  if (tokens.size() > MAX_ADDRESS_LINE_TOKENS) return;
 
   if (!has_name_then_house_number(tokens)) {
     const std::optional<std::size_t> above_above = next_line_below(pass.lines, *above, false);
