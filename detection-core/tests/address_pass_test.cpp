@@ -342,8 +342,16 @@ TEST(AddressPass, PersonCommaInLocality) {
   {
     AddressPage page;
     page.block({"Anna Muster, von Bern, in", "Zürich, geboren 1970"}, 50, 100);
-    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Zürich,"}));
+    // The place of origin too: it is as personal as the place of residence.
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Bern,", "ch_localita_dopo_domicilio: Zürich,"}));
   }
+  // Land registers put the birth date between the name and the origin.
+  EXPECT_EQ(findings_of_line("Verena Suter, geboren 22.07.1998, von Rickenbach BL, in Zug"),
+            (Findings{"ch_localita_dopo_domicilio: Rickenbach BL,", "ch_localita_dopo_domicilio: Zug"}));
+  EXPECT_EQ(findings_of_line("Marie Dupont, née le 3 mai 1970, de Nyon, à Morges"),
+            (Findings{"ch_localita_dopo_domicilio: Nyon,", "ch_localita_dopo_domicilio: Morges"}));
+  // An origin clause needs a person before it.
+  EXPECT_EQ(findings_of_line("die Sitzung, von Bern, in Zug"), Findings{});
   {
     AddressPage page;
     page.block({"Anna Muster, in", "Zürich"}, 50, 100);  // a bare name

@@ -95,24 +95,43 @@ bool is_designation(std::span<const DomicileWindowEntry> entries) {
 
 // The clause before "in" names a person: a citizenship (cittadino italiano, schweizerische
 // Staatsbürgerin) or an origin after a name (Muster, von Bern).
+// The first entry of the clause that ends before `end`: after the clause end before it.
+std::size_t clause_start(std::span<const DomicileWindowEntry> window, std::size_t end) {
+  std::size_t start = end - 1;
+  while (start > 0 && !window[start - 1].clause_end) --start;
+  return start;
+}
+
+// geboren 12.03.1970, née le 3 mai 1970, nato il ...
+bool is_birth_clause(std::string_view first) {
+  return in_list(lists::birth_trailing_triggers, first) || in_list(lists::birth_ne_words, first);
+}
+
+bool is_origin_clause(std::span<const DomicileWindowEntry> clause) {
+  return clause.size() >= 2 && clause.size() <= 4 && in_list(lists::origin_particles, clause.front().text) &&
+         std::ranges::all_of(clause.subspan(1), [](const DomicileWindowEntry& e) { return e.capitalised; });
+}
+
 bool clause_names_person(std::span<const DomicileWindowEntry> window, std::size_t start, std::size_t end) {
   const std::span<const DomicileWindowEntry> clause = window.subspan(start, end - start);
   if (in_list(lists::citizenship_nouns_after, clause.back().text) && is_designation(clause.first(clause.size() - 1))) {
     return true;
   }
   if (in_list(lists::citizenship_nouns_before, clause.front().text) && is_designation(clause.subspan(1))) return true;
-  if (start == 0 || !in_list(lists::origin_particles, clause.front().text)) return false;
-  if (clause.size() < 2 || clause.size() > 4) return false;
-  if (!std::ranges::all_of(clause.subspan(1), [](const DomicileWindowEntry& e) { return e.capitalised; })) {
-    return false;
+  if (start == 0 || !is_origin_clause(clause)) return false;
+  // The name clause before it: 1 to 3 capitalised entries after the clause end before that. A clause
+  // of the birth date may stand between them, as land registers write it (Anna Muster, geboren
+  // 12.03.1970, von Bern, in Zürich).
+  std::size_t name_end = start;
+  std::size_t name_start = clause_start(window, name_end);
+  if (name_start > 0 && is_birth_clause(window[name_start].text)) {
+    name_end = name_start;
+    name_start = clause_start(window, name_end);
   }
-  // The name clause before it: 1 to 3 capitalised entries after the clause end before that.
-  std::size_t name_start = start - 1;
-  while (name_start > 0 && !window[name_start - 1].clause_end) --name_start;
-  const std::size_t names = start - name_start;
+  const std::size_t names = name_end - name_start;
   return names >= 1 && names <= 3 &&
          std::all_of(window.begin() + static_cast<std::ptrdiff_t>(name_start),
-                     window.begin() + static_cast<std::ptrdiff_t>(start),
+                     window.begin() + static_cast<std::ptrdiff_t>(name_end),
                      [](const DomicileWindowEntry& e) { return e.capitalised; });
 }
 
@@ -229,6 +248,9 @@ class DomicileRule {
       while (start > 0 && !window[start - 1].clause_end) --start;
       const std::size_t length = m - start;
       if (length < MIN_CLAUSE || length > MAX_CLAUSE || !clause_names_person(window, start, m)) continue;
+      // The place of origin of the person (von Bern) is as personal as the place of residence.
+      const auto clause = std::span<const DomicileWindowEntry>(window).subspan(start, m - start);
+      if (start >= b && is_origin_clause(clause)) locality_after_link(start + 1 - b);
       locality_after_link(m + 1 - b);
     }
   }
