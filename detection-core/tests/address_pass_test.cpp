@@ -350,6 +350,11 @@ TEST(AddressPass, PersonCommaInLocality) {
             (Findings{"ch_localita_dopo_domicilio: Rickenbach BL,", "ch_localita_dopo_domicilio: Zug"}));
   EXPECT_EQ(findings_of_line("Marie Dupont, née le 3 mai 1970, de Nyon, à Morges"),
             (Findings{"ch_localita_dopo_domicilio: Nyon,", "ch_localita_dopo_domicilio: Morges"}));
+  EXPECT_EQ(findings_of_line("Camille Rossier, née le 24.03.1984, originaire de Nyon, à Morges"),
+            (Findings{"ch_localita_dopo_domicilio: Nyon,", "ch_localita_dopo_domicilio: Morges"}));
+  // The origin before any other clause (wohnhaft on the next line).
+  EXPECT_EQ(findings_of_line("Thomas Rüegg, geboren am 16. Februar 1978, von Aarau, wohnhaft"),
+            (Findings{"ch_localita_dopo_domicilio: Aarau,"}));
   // An origin clause needs a person before it.
   EXPECT_EQ(findings_of_line("die Sitzung, von Bern, in Zug"), Findings{});
   {

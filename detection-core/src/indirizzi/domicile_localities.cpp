@@ -107,8 +107,13 @@ bool is_birth_clause(std::string_view first) {
   return in_list(lists::birth_trailing_triggers, first) || in_list(lists::birth_ne_words, first);
 }
 
+// von Bern, de Nyon; with its head word before the particle: originaire de Nyon, attinente di Biasca.
 bool is_origin_clause(std::span<const DomicileWindowEntry> clause) {
-  return clause.size() >= 2 && clause.size() <= 4 && in_list(lists::origin_particles, clause.front().text) &&
+  const bool head = clause.size() >= 3 && in_list(lists::origin_clause_heads, to_lower_full(clause.front().text));
+  if (head) clause = clause.subspan(1);
+  const bool particle = !clause.empty() && (in_list(lists::origin_particles, clause.front().text) ||
+                                            (head && in_list(lists::label_connectors, clause.front().text)));
+  return particle && clause.size() >= 2 && clause.size() <= 4 &&
          std::ranges::all_of(clause.subspan(1), [](const DomicileWindowEntry& e) { return e.capitalised; });
 }
 
@@ -118,7 +123,7 @@ bool clause_names_person(std::span<const DomicileWindowEntry> window, std::size_
     return true;
   }
   if (in_list(lists::citizenship_nouns_before, clause.front().text) && is_designation(clause.subspan(1))) return true;
-  if (start == 0 || !is_origin_clause(clause)) return false;
+  if (start == 0 || clause.size() > MAX_CLAUSE || !is_origin_clause(clause)) return false;
   // The name clause before it: 1 to 3 capitalised entries after the clause end before that. A clause
   // of the birth date may stand between them, as land registers write it (Anna Muster, geboren
   // 12.03.1970, von Bern, in Zürich).
@@ -143,6 +148,7 @@ class DomicileRule {
     phrases_inside_line();
     locality_in_cell_to_the_right();
     person_comma_in_locality();
+    origin_after_name();
     emit_spans();
   }
 
@@ -252,6 +258,20 @@ class DomicileRule {
       const auto clause = std::span<const DomicileWindowEntry>(window).subspan(start, m - start);
       if (start >= b && is_origin_clause(clause)) locality_after_link(start + 1 - b);
       locality_after_link(m + 1 - b);
+    }
+  }
+
+  // E. The place of origin after a person's name (and birth date) and a comma, whatever follows it:
+  // Thomas Muster, geboren am 16. Februar 1978, von Aarau, wohnhaft ...
+  void origin_after_name() {
+    std::vector<DomicileWindowEntry> window;
+    append_window(window, line_.tokens, line_.tokens.size());
+    for (std::size_t m = 1; m < window.size(); ++m) {
+      if (!window[m - 1].comma || !in_list(lists::origin_particles, window[m].text)) continue;
+      std::size_t end = m;
+      while (end < window.size() && end - m < MAX_CLAUSE && !window[end].clause_end) ++end;
+      if (end == window.size() || !window[end].comma) continue;
+      if (clause_names_person(window, m, end + 1)) locality_after_link(m + 1);
     }
   }
 
