@@ -150,6 +150,26 @@ TEST(AddressPass, SalutationPartBeforeTheStreetAbove) {
   }
 }
 
+// A narrow column wraps a locality of several words: its end on the line below is found too.
+TEST(AddressPass, LocalityWrappedToTheNextLine) {
+  {
+    AddressPage page;
+    page.block({"Chemin du Lac 5, 1865 Les", "Diablerets"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_localita_dopo_npa+: Diablerets"), f.end());
+  }
+  {
+    // Only what completes the register's name, and only on a line of the same column.
+    AddressPage page;
+    page.block({"Chemin du Lac 5, 1865 Les", "Diablerets sont hauts"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_localita_dopo_npa+: Diablerets"), f.end());
+    AddressPage other;
+    other.row("Chemin du Lac 5, 1865 Les", 50, 100).row("Diablerets", 200, 112);
+    for (const std::string& x : findings(other)) EXPECT_EQ(x.find("Diablerets"), std::string::npos) << x;
+  }
+}
+
 // A sentence that ends right above a line opening with a postcode is no street line.
 TEST(AddressPass, SentenceAboveAPostcodeLine) {
   AddressPage page;
