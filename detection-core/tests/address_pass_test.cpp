@@ -320,6 +320,7 @@ TEST(AddressPass, RepeatedLocalitiesThatNameNoAddress) {
   } cases[] = {
       {"Zürich, 3. März 2024", false},
       {"Zürich, 03.03.2024", false},
+      {"Zürich ZH, 3. März 2024", false},
       {"in Zürich, wo er wohnt", true},
       {"Zürich, Bahnhofplatz", true},
       {"an das Bezirksgericht Zürich gelangt", false},
@@ -335,6 +336,17 @@ TEST(AddressPass, RepeatedLocalitiesThatNameNoAddress) {
     const bool taken =
         std::ranges::any_of(f, [](const std::string& s) { return s.starts_with("ch_localita_ripetuta"); });
     EXPECT_EQ(taken, c.taken) << c.line;
+  }
+  // The municipality a form is about, in the cell right of its label.
+  for (const auto& [label, taken] : {std::pair{"Gemeinde: || Zürich", false}, std::pair{"Wohnort: || Zürich", true}}) {
+    AddressPage page;
+    page.block({"Rosenberg 12", "8001 Zürich"}, 50, 100);
+    page.row(label, 50, 200);
+    const Findings f = findings(page);
+    const bool found = std::ranges::any_of(f, [](const std::string& x) {
+      return x.find(": Zürich") != std::string::npos && x.find("npa") == std::string::npos;
+    });
+    EXPECT_EQ(found, taken) << label;
   }
 }
 
@@ -375,6 +387,8 @@ TEST(AddressPass, PersonCommaInLocality) {
   // The origin before any other clause (wohnhaft on the next line).
   EXPECT_EQ(findings_of_line("Thomas Rüegg, geboren am 16. Februar 1978, von Aarau, wohnhaft"),
             (Findings{"ch_localita_dopo_domicilio: Aarau,"}));
+  EXPECT_EQ(findings_of_line("Renato Guidotti, attinente di Biasca, a Faido"),
+            (Findings{"ch_localita_dopo_domicilio: Biasca,", "ch_localita_dopo_domicilio: Faido"}));
   // An origin clause needs a person before it.
   EXPECT_EQ(findings_of_line("die Sitzung, von Bern, in Zug"), Findings{});
   {

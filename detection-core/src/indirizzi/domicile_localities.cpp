@@ -78,7 +78,8 @@ void append_window(std::vector<DomicileWindowEntry>& window, std::span<const Lin
   for (std::size_t i = from; i < tokens.size(); ++i) window.push_back(window_entry(tokens[i].text));
 }
 
-bool is_link(const DomicileWindowEntry& e) { return e.text == "in" || e.text == "\u00e0"; }
+// in (German), à (French), a (Italian: Mario Rossi, attinente di Biasca, a Faido).
+bool is_link(const DomicileWindowEntry& e) { return e.text == "in" || e.text == "\u00e0" || e.text == "a"; }
 
 bool is_designation(std::span<const DomicileWindowEntry> entries) {
   if (entries.empty()) return false;

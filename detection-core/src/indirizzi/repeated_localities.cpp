@@ -4,6 +4,7 @@
 // address: a locality inside an authority's name (Bezirksgericht Baden, Tribunal d'arrondissement de
 // Lausanne) and the place of writing before the date (Zürich, 3. März 2025).
 
+#include <cmath>
 #include <string>
 
 #include "birth_dates/date_forms.hpp"
@@ -115,13 +116,42 @@ bool names_an_authority(std::span<const LineToken> tokens, std::size_t k) {
   return false;
 }
 
-// The mention opens a line as the place of writing: Zürich, 3. März 2025 or Lugano, 05.06.2024.
+// The mention opens a line as the place of writing: Zürich, 3. März 2025, Lugano, 05.06.2024 or,
+// with its canton, Buchs LU, 17. Juli 2023.
 bool is_place_of_date(std::span<const LineToken> tokens, std::size_t k, std::size_t length) {
-  const std::size_t next = k + length;
+  std::size_t next = k + length;
+  if (next < tokens.size() && !tokens[next - 1].text.ends_with(',') &&
+      in_list(lists::canton_codes, trim_end_ascii(tokens[next].text, ","))) {
+    ++next;
+  }
   if (k != 0 || next >= tokens.size() || !tokens[next - 1].text.ends_with(',')) return false;
   const std::string first = trim_date_word(tokens[next].text);
   if (is_date_word(first)) return true;
   return next + 1 < tokens.size() && is_day_number(first) && is_month_name(trim_date_word(tokens[next + 1].text));
+}
+
+// The mention fills the cell right of a label that names an authority (Gemeinde: Wikon, Comune:
+// Chiasso): the municipality a form is about, not where someone lives.
+bool after_authority_label(std::span<const PageLine> lines, std::size_t index) {
+  const PageLine& here = lines[index];
+  if (here.words.empty()) return false;
+  const double left = line_left(here, 0.0);
+  const double half = (here.words.front()->rect.y1 - here.words.front()->rect.y0) / 2;
+  std::optional<std::size_t> label;
+  double best = -INFINITY;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const PageLine& other = lines[i];
+    if (i == index || other.words.empty() || page_of_line(other) != page_of_line(here)) continue;
+    const double right = other.words.back()->rect.x1;
+    if (std::abs(other.y - here.y) <= half && right <= left && right > best) {
+      best = right;
+      label = i;
+    }
+  }
+  if (!label) return false;
+  const std::string_view last = lines[*label].words.back()->text;
+  const std::vector<std::string_view> parts = whitespace_spans(last);
+  return !parts.empty() && parts.back().ends_with(':') && is_authority_word(parts.back());
 }
 
 class CandidateCollector {
@@ -131,6 +161,7 @@ class CandidateCollector {
 
   void collect_line(std::span<const PageLine> lines, std::size_t index) {
     const PageLine& line = lines[index];
+    if (after_authority_label(lines, index)) return;
     const PageIndex page = page_of_line(line);
     const std::vector<LineToken> tokens = line_tokens(line.words);
     const std::vector<std::string> keys = token_keys(tokens);
