@@ -414,6 +414,12 @@ TEST(AddressPass, LabelCellAndLocalityCell) {
     page.row("Wohnort: || Verwaltung", 50, 100);  // not a known locality: in doubt
     EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio?: Verwaltung"}));
   }
+  {
+    // The header row of a table: the word beside the header is the next header, not a place.
+    AddressPage page;
+    page.row("Wohnort || Bemerkung", 50, 100).row("Thun || ausgetreten", 50, 114);
+    for (const std::string& f : findings(page)) EXPECT_EQ(f.find("Bemerkung"), std::string::npos) << f;
+  }
 }
 
 TEST(AddressPass, PostOfficeBoxes) {

@@ -4,6 +4,7 @@
 // in Zürich).
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "generated/word_lists.hpp"
@@ -29,6 +30,8 @@ constexpr std::size_t MIN_CLAUSE = 1;
 constexpr std::size_t MAX_CLAUSE = 4;
 // A locality followed by a parenthesis takes it along, up to this many tokens (Bern (BE)).
 constexpr std::size_t MAX_PARENTHESIS_TOKENS = 3;
+// Cells of one column start this close to each other.
+constexpr double COLUMN_EDGE_TOLERANCE = 3.0;
 
 struct PhraseMatch {
   bool matched = false;
@@ -209,6 +212,8 @@ class DomicileRule {
     const std::vector<LineToken> tokens = line_tokens(c.words);
     const LocalityExtent first = locality_extent(c.words, tokens, 0);
     if (first.verdict == LocalityVerdict::None) return;
+    // Wohnort | Bemerkung over a table: an unknown word beside a header is the next header.
+    if (first.verdict == LocalityVerdict::Refused && heads_a_column(line_.index) && heads_a_column(*cell)) return;
     const auto emit = [&](const LocalityExtent& e) {
       pass_.emit(c, tokens, LOCALITA_CELLA_DOMICILIO, e.start, e.end, false, e.verdict == LocalityVerdict::Refused);
     };
@@ -216,6 +221,14 @@ class DomicileRule {
       for (const LocalityExtent& more : locality_list_at(c.words, tokens, first.end)) emit(more);
     }
     emit(first);
+  }
+
+  // A cell without a colon with a cell of the same left edge right below it: the head of a column.
+  bool heads_a_column(std::size_t l) const {
+    const PageLine& line = pass_.lines[l];
+    if (line.words.empty() || line.words.back()->text.ends_with(':')) return false;
+    const std::optional<std::size_t> below = next_line_below(pass_.lines, l, true);
+    return below && std::abs(line_left(pass_.lines[*below], 0.0) - line_left(line, 0.0)) <= COLUMN_EDGE_TOLERANCE;
   }
 
   bool form_may_stand_here() const {
