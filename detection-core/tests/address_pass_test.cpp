@@ -417,7 +417,7 @@ TEST(AddressPass, LabelCellAndLocalityCell) {
   {
     // The header row of a table: the word beside the header is the next header, not a place.
     AddressPage page;
-    page.row("Wohnort || Bemerkung", 50, 100).row("Thun || ausgetreten", 50, 114);
+    page.row("Wohnort", 50, 100).row("Bemerkung", 150, 100).row("Thun", 50, 114).row("ausgetreten", 150, 114);
     for (const std::string& f : findings(page)) EXPECT_EQ(f.find("Bemerkung"), std::string::npos) << f;
   }
 }
