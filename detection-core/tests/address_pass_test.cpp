@@ -389,6 +389,15 @@ TEST(AddressPass, PersonCommaInLocality) {
             (Findings{"ch_localita_dopo_domicilio: Aarau,"}));
   EXPECT_EQ(findings_of_line("Renato Guidotti, attinente di Biasca, a Faido"),
             (Findings{"ch_localita_dopo_domicilio: Biasca,", "ch_localita_dopo_domicilio: Faido"}));
+  {
+    // A list of owners: each line names its own person.
+    AddressPage page;
+    page.block({"Camille Rossier, née le 24.03.1984, originaire de Nyon, à Vevey",
+                "Gilles Gaillard, né le 27.03.1970, originaire de Sion, à Morges"},
+               50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_localita_dopo_domicilio: Morges"), f.end());
+  }
   // An origin clause needs a person before it.
   EXPECT_EQ(findings_of_line("die Sitzung, von Bern, in Zug"), Findings{});
   {

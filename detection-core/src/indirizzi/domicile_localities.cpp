@@ -259,6 +259,9 @@ class DomicileRule {
       append_window(window, line_tokens(pass_.lines[*other].words), WINDOW_TOKENS_PER_LINE);
     }
     const std::size_t b = window.size();
+    // Unless the form runs on from the line above, the line above ends a clause: in a list of owners
+    // each line names its own person.
+    if (!mark.set && b > 0) window[b - 1].clause_end = true;
     append_window(window, line_.tokens, line_.tokens.size());
 
     for (std::size_t m = std::max<std::size_t>(b > 0 ? b - 1 : 0, 1); m < window.size(); ++m) {
