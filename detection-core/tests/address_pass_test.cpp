@@ -63,7 +63,7 @@ TEST(AddressPass, AddressLines) {
       {"Rue du Lac 5bis, 1000 Lausanne", {"ch_localita_dopo_npa+: Lausanne", "ch_via_riga_npa+: Rue du Lac 5bis,"}},
       {"12 rue du Lac 1000 Lausanne", {"ch_localita_dopo_npa+: Lausanne", "ch_via_riga_npa+: 12 rue du Lac"}},
       {"Case postale 123, 1211 Genève 3",
-       {"ch_localita_dopo_npa+: Genève 3", "ch_via_riga_npa+: Case postale 123,"}},  // the box before it
+       {"ch_localita_dopo_npa+: Genève 3", "ch_casella_postale: Case postale 123,"}},  // the box before it
       {"Postfach, 3001 Bern", {"ch_localita_dopo_npa+: Bern"}},     // no number: the box word alone is no box
       {"Postfach 8001 Zürich", {"ch_localita_dopo_npa+: Zürich"}},  // the number is the postcode
       {"8910 Affoltern am Albis ZH", {"ch_localita_dopo_npa+: Affoltern am Albis ZH"}},
