@@ -247,6 +247,7 @@ TEST(RepeatedNames, WideGapBreaksAFullName) {
 TEST(RepeatedNames, PositionTests) {
   const NamePattern surname{{"muster"}, 0, true, true};
   const NamePattern full{{"anna", "muster"}, 0, false, false};
+  const NamePattern initial{{"muster", "a"}, 0, false, false};
   struct Case {
     const char* line;
     std::size_t position;
@@ -254,10 +255,20 @@ TEST(RepeatedNames, PositionTests) {
     bool matches;
   };
   const std::vector<Case> cases{
-      {"Frau Muster", 1, &surname, true}, {"der Muster", 1, &surname, false}, {"il Muster", 1, &surname, false},
-      {"l' Muster", 1, &surname, false},  {"A. Muster", 1, &surname, false},  {"muster", 0, &surname, false},
-      {"Muster", 0, &surname, true},      {"Anna Muster", 0, &full, true},    {"anna muster", 0, &full, true},
-      {"Anna Muster-", 0, &full, false},  {"Anna", 0, &full, false},
+      {"Frau Muster", 1, &surname, true},
+      {"der Muster", 1, &surname, false},
+      {"il Muster", 1, &surname, false},
+      {"l' Muster", 1, &surname, false},
+      {"A. Muster", 1, &surname, false},
+      {"muster", 0, &surname, false},
+      {"Muster", 0, &surname, true},
+      {"Anna Muster", 0, &full, true},
+      {"anna muster", 0, &full, true},
+      {"Anna Muster-", 0, &full, false},
+      {"Anna", 0, &full, false},
+      // A word of one letter stands for an initial.
+      {"Muster A.", 0, &initial, true},
+      {"Muster a saisi", 0, &initial, false},
   };
   for (const Case& c : cases) {
     TestPage page;

@@ -30,7 +30,7 @@ TEST(WordLists, EachListHasItsSize) {
       {"VAT words", lists::vat_words.size(), 7},
       {"form-label words", lists::form_label_words.size(), 65},
       {"name particles", lists::name_particles.size(), 16},
-      {"title words", lists::title_words.size(), 26},
+      {"title words", lists::title_words.size(), 28},
       {"street words", lists::street_words.size(), 26},
       {"role nouns", lists::role_nouns.size(), 236},
       {"company-form words", lists::company_form_words.size(), 55},

@@ -201,6 +201,9 @@ bool pattern_matches_at(const NamePattern& pattern, std::size_t p, std::span<con
   if (p + n > tokens.size() || p + n > keys.size()) return false;
   for (std::size_t j = 0; j < n; ++j) {
     if (keys[p + j] != pattern.words[j]) return false;
+    // A word of one letter came from an initial (A. Pidoux): it matches an initial, never the word a
+    // (Pidoux a saisi le tribunal).
+    if (char_count(pattern.words[j]) == 1 && !is_name_initial(tokens[p + j].text)) return false;
   }
   if (n == 1) {
     const std::string_view t = trim_edge_punctuation(tokens[p].text);
