@@ -326,6 +326,7 @@ TEST(AddressPass, RepeatedLocalitiesThatNameNoAddress) {
       {"an das Bezirksgericht Zürich gelangt", false},
       {"le Tribunal d'arrondissement de Zürich a jugé", false},
       {"la Pretura di Zürich ha deciso", false},
+      {"Ufficio dei registri di Zürich", false},
       {"nach Zürich gezogen", true},
   };
   for (const auto& c : cases) {
@@ -338,7 +339,8 @@ TEST(AddressPass, RepeatedLocalitiesThatNameNoAddress) {
     EXPECT_EQ(taken, c.taken) << c.line;
   }
   // The municipality a form is about, in the cell right of its label.
-  for (const auto& [label, taken] : {std::pair{"Gemeinde: || Zürich", false}, std::pair{"Wohnort: || Zürich", true}}) {
+  for (const auto& [label, taken] : {std::pair{"Gemeinde: || Zürich", false}, std::pair{"Commune : || Zürich", false},
+                                     std::pair{"Wohnort: || Zürich", true}}) {
     AddressPage page;
     page.block({"Rosenberg 12", "8001 Zürich"}, 50, 100);
     page.row(label, 50, 200);

@@ -12,6 +12,7 @@
 #include "indirizzi/address_rules.hpp"
 #include "indirizzi/token_text.hpp"
 #include "quarvelo/detection-core/address_streets.hpp"
+#include "quarvelo/detection-core/label_tests.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
@@ -106,12 +107,18 @@ bool loose_mention(std::string_view trimmed, std::string_view key) {
 // The mention ends an authority's name: an authority word before it, with at most particles and
 // elided words between (Tribunal d'arrondissement de Vevey, Pretura di Lugano).
 bool names_an_authority(std::span<const LineToken> tokens, std::size_t k) {
+  bool particle_seen = false;
   for (std::size_t back = 1; back <= MAX_AUTHORITY_WORDS_BACK && back <= k; ++back) {
     const std::string_view text = tokens[k - back].text;
     if (is_authority_word(text)) return true;
-    const std::string lower = to_lower_full(trim_edge_punctuation(text));
+    const std::string_view trimmed = trim_edge_punctuation(text);
+    const std::string lower = to_lower_full(trimmed);
     const bool elided = lower.find('\'') != std::string::npos || lower.find("\u2019") != std::string::npos;
-    if (!elided && !in_list(lists::authority_particles, lower)) return false;
+    const bool particle = in_list(lists::authority_particles, lower);
+    // Ufficio dei registri di Lugano: a lower-case word of the authority's name before its particle.
+    const bool inner_word = particle_seen && lower == trimmed && !is_stop_word(lower);
+    if (!elided && !particle && !inner_word) return false;
+    particle_seen = particle_seen || particle || elided;
   }
   return false;
 }
@@ -149,9 +156,11 @@ bool after_authority_label(std::span<const PageLine> lines, std::size_t index) {
     }
   }
   if (!label) return false;
-  const std::string_view last = lines[*label].words.back()->text;
-  const std::vector<std::string_view> parts = whitespace_spans(last);
-  return !parts.empty() && parts.back().ends_with(':') && is_authority_word(parts.back());
+  const std::vector<LineToken> tokens = line_tokens(lines[*label].words);
+  if (tokens.empty() || !tokens.back().text.ends_with(':')) return false;
+  // Commune : with its colon apart.
+  const bool lone_colon = tokens.back().text == ":" && tokens.size() >= 2;
+  return is_authority_word(tokens[tokens.size() - (lone_colon ? 2 : 1)].text);
 }
 
 class CandidateCollector {
