@@ -102,6 +102,9 @@ TEST(AddressPass, AddressLines) {
       {"nato il 3.4.1970 a Bellinzona", {"ch_localita_dopo_domicilio: Bellinzona"}},
       {"nato il 3 aprile del 1970 a Bellinzona", {}},  // five fillers
       {"Bürger von Zürich", {"ch_localita_dopo_domicilio: Zürich"}},
+      // The register's name whole, with its lower-case word, and a parenthesis after it.
+      {"attinente di Brè sopra Lugano", {"ch_localita_dopo_domicilio: Brè sopra Lugano"}},
+      {"attinente di Niva (Vallemaggia)", {"ch_localita_dopo_domicilio: Niva (Vallemaggia)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(findings_of_line(c.text), c.expected) << c.text;
 }

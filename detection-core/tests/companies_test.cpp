@@ -199,6 +199,9 @@ TEST(Companies, NamesBeforeAndAfterTheirForms) {
        {"Banca Raiffeisen Golino società cooperativa"},
        {"Banca Raiffeisen Golino società cooperativa"}},
       {"Sàrl as a scan reads it", {"Garage Pidoux Särl"}, {"Garage Pidoux Särl"}},
+      {"such a word capitalised is a name word",
+       {"Fiduciaire du Léman Pidoux Sàrl"},
+       {"Fiduciaire du Léman Pidoux Sàrl"}},
       {"no capitalised word before", {"die legale Ferrandi SAGL"}, {"Ferrandi SAGL [doubt]"}},
       {"a verb is no such word", {"Firma beauftragte Ferrandi SAGL"}, {"Ferrandi SAGL [doubt]"}},
   });

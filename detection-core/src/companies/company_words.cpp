@@ -137,7 +137,7 @@ NameWordClass classify_name_word(std::string_view word) {
 }
 
 bool is_company_lowercase_word(std::string_view word) {
-  return in_list(lists::company_lowercase_words, lower_fold_accents(trim_quotes(word)));
+  return starts_without_capital(word) && in_list(lists::company_lowercase_words, lower_fold_accents(trim_quotes(word)));
 }
 
 bool is_number_like(std::string_view word) {

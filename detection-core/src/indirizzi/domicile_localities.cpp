@@ -144,6 +144,20 @@ bool clause_names_person(std::span<const DomicileWindowEntry> window, std::size_
                      [](const DomicileWindowEntry& e) { return e.capitalised; });
 }
 
+// A locality followed by a parenthesis takes it along (Niva (Vallemaggia), Bern (BE)): the end after
+// the token that closes it, after the third token at the latest.
+std::size_t with_parenthesis(std::span<const LineToken> tokens, std::size_t end) {
+  if (end >= tokens.size() || !tokens[end].text.starts_with('(')) return end;
+  long open = 0;
+  for (std::size_t taken = 0; end < tokens.size() && taken < MAX_PARENTHESIS_TOKENS; ++taken) {
+    const std::string_view t = tokens[end].text;
+    open += std::ranges::count(t, '(') - std::ranges::count(t, ')');
+    ++end;
+    if (open <= 0) break;
+  }
+  return end;
+}
+
 class DomicileRule {
  public:
   DomicileRule(AddressPass& pass, AddressLine& line) : pass_(pass), line_(line) {}
@@ -190,7 +204,8 @@ class DomicileRule {
       std::size_t resume = z;
       const LocalityExtent extent = locality_extent(words(), tokens, z);
       if (extent.verdict != LocalityVerdict::None) {
-        collect(extent.start, extent.end, fillers > 0, extent.verdict == LocalityVerdict::Refused);
+        collect(extent.start, with_parenthesis(tokens, extent.end), fillers > 0,
+                extent.verdict == LocalityVerdict::Refused);
         resume = extent.end;
         if (phrase.origin) {
           for (const LocalityExtent& more : locality_list_at(words(), tokens, extent.end)) {
@@ -296,16 +311,7 @@ class DomicileRule {
     const std::span<const LineToken> tokens = line_.tokens;
     const LocalityExtent extent = locality_extent(words(), tokens, from);
     if (extent.verdict != LocalityVerdict::Accepted || extent.start != from) return;
-    std::size_t end = extent.end;
-    if (end < tokens.size() && tokens[end].text.starts_with('(')) {
-      long open = 0;
-      for (std::size_t taken = 0; end < tokens.size() && taken < MAX_PARENTHESIS_TOKENS; ++taken) {
-        const std::string_view t = tokens[end].text;
-        open += std::ranges::count(t, '(') - std::ranges::count(t, ')');
-        ++end;
-        if (open <= 0) break;
-      }
-    }
+    const std::size_t end = with_parenthesis(tokens, extent.end);
     const bool known =
         std::ranges::any_of(line_.domicile_spans, [&](const DomicileSpan& s) { return s.start == from; });
     if (!known) collect(from, end, false, false);
