@@ -234,6 +234,7 @@ TEST(AddressPass, HamletAboveThePostcodeLine) {
   } hamlets[] = {
       {{"Anna Muster", "Hinterdorf", "8523 Hagenbuch"}, true},
       {{"Tiziana Vanoni", "Cà di Sopra", "6760 Faido"}, true},
+      {{"Anna Muster", "Rüti bei Buch", "8207 Schaffhausen"}, true},
       {{"Muster AG", "Hinterdorf", "8523 Hagenbuch"}, false},
       {{"Signora", "Tiziana Vanoni", "6760 Faido"}, false},
   };

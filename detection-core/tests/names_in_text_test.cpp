@@ -63,6 +63,7 @@ TEST(NamesInText, SurnameCommaFirstNameAndRuns) {
       {"paragraph letter", {"B. Mit Eingabe vom 3. März"}, {}},
       {"French paragraph letter", {"C. Le témoin a déclaré"}, {}},
       {"initial and surname", {"B. Tervalm hat geklagt"}, {"B. Tervalm [ch_nome_con_iniziale]"}},
+      {"chamber numbering", {"I. Zivilkammer"}, {}},
       {"academic title", {"Gerichtsschreiber MLaw Walter Tervalm"}, {"Walter Tervalm [ch_nome_dopo_titolo]"}},
   });
 }

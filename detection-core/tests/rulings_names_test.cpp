@@ -77,5 +77,27 @@ TEST(RulingNames, SurnamesAfterTheFullNameInThreeLanguages) {
   }
 }
 
+// The place written after a person's name and a comma, as copies and parties' lawyers are given.
+TEST(RulingNames, PlaceAfterAName) {
+  const struct {
+    const char* line;
+    const char* place;
+  } cases[] = {
+      {"Kopie an: Hans Tervalm, Winterthur", "Winterthur"},
+      {"vertreten durch Rechtsanwältin Karin Tervalm, Walliswil b. Niederbipp,", "Walliswil b. Niederbipp,"},
+      {"patrocinata dall'avv. Chiara Tervalm, Biasca, contro", "Biasca,"},
+      {"Hans Tervalm, Präsident des Vereins", nullptr},  // no locality
+      {"Hans Tervalm, Bern und Zürich haben", nullptr},  // the place does not close its clause
+      {"die Firma, Winterthur", nullptr},                // no person before the comma
+  };
+  for (const auto& c : cases) {
+    const std::vector<Detection> found = detect_page_text(testing::page_words({c.line}));
+    std::vector<std::string> places;
+    for (const Detection& d : found)
+      if (d.kind == EntityKindValue::Indirizzo) places.push_back(d.text);
+    EXPECT_EQ(places, c.place ? std::vector<std::string>{c.place} : std::vector<std::string>{}) << c.line;
+  }
+}
+
 }  // namespace
 }  // namespace quarvelo

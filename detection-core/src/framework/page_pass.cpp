@@ -25,6 +25,7 @@ std::vector<Detection> detect_page_text(const std::vector<PageWord>& words) {
   detect_birth_dates(lines, detections);
   // A table of people declares its cells in its header: what the word rules missed in it is added.
   detect_person_columns(lines, detections);
+  detect_localities_after_names(lines, detections);
   detect_references(lines, detections);
   detect_companies(lines, detections);
   extend_to_adjacent_fragments(repaired, detections);

@@ -60,7 +60,7 @@ bool looks_like_place(std::span<const LineToken> tokens) {
   return std::ranges::all_of(tokens, [](const LineToken& t) {
     return t.text.find_first_of("@:") == std::string_view::npos &&
            !any_char(t.text, [](char32_t c) { return is_ascii_digit(c) || is_numeric(c); }) &&
-           can_begin_street_name(t.text);
+           (can_begin_street_name(t.text) || is_locality_particle(t.text));
   });
 }
 

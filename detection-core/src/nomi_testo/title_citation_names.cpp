@@ -170,7 +170,12 @@ void LineRules::initial_groups(std::size_t p, const NameRun& run) {
       }
       const bool name =
           !looks_like_common_noun(after) && (!is_upper_case_word(after) || count_letters(strip_elision(after)) >= 4);
-      if (name || !before || looks_like_common_noun(text(a - 1))) {
+      // I. Zivilkammer, A. Sachverhalt: a numbering before a common noun, no name.
+      if (!name && !before) {
+        k = m;
+        continue;
+      }
+      if (name || looks_like_common_noun(text(a - 1))) {
         add(a, b + 2, NameReason::WithInitial);  // H. Tervalm
       } else {
         // The doubtful word after the initials becomes a candidate of its own.

@@ -123,6 +123,9 @@ inline constexpr std::string_view VIA_SOPRA_NPA =
 inline constexpr std::string_view VIA_SENZA_CIVICO =
     "riga sopra un NPA valido, sotto un nome, che sembra una localita' o una via senza numero civico: confidenza "
     "bassa";
+inline constexpr std::string_view LOC_DOPO_NOME =
+    "localita' del registro swisstopo subito dopo il nome di una persona e una virgola (Hans Muster, Bern): "
+    "nessun NPA, quindi confidenza bassa";
 inline constexpr std::string_view LOC_DOPO_DOMICILIO =
     "localita' dopo un'indicazione di domicilio, nascita od origine: nessun NPA, quindi confidenza bassa";
 inline constexpr std::string_view VIA_LESSICO =
