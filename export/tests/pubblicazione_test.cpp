@@ -1,7 +1,10 @@
 #include "quarvelo/export/pubblicazione.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -43,7 +46,9 @@ const Variant* error_as(const ExportResult<std::uint64_t>& result) {
   return result ? nullptr : std::get_if<Variant>(&result.error().variante);
 }
 
-class PubblicazioneTest : public ::testing::Test {
+// Every case runs with the unnamed temporary file this file system allows, and with the named one that
+// file systems without unnamed files get.
+class PubblicazioneTest : public ::testing::TestWithParam<FileTemporaneo> {
  protected:
   PubblicazioneTest() : source_(dir_.write("originale.pdf", testing::make_simple_pdf(1))) {
     original_bytes_ = testing::read_file(source_);
@@ -57,20 +62,26 @@ class PubblicazioneTest : public ::testing::Test {
   ExportResult<std::uint64_t> publish(const fs::path& destination, bool no_replace = false,
                                       std::string_view bytes = {}) {
     const std::string data = bytes.empty() ? exported_bytes() : std::string(bytes);
-    return pubblica_verificato(data, destination, identity_of(source_), no_replace);
+    return pubblica_verificato(data, destination, identity_of(source_), no_replace, GetParam());
   }
   testing::TempDir dir_;
   fs::path source_;
   std::string original_bytes_;
 };
 
-TEST_F(PubblicazioneTest, PublishesTheVerifiedBytesAndGivesTheirSize) {
+TEST_P(PubblicazioneTest, PublishesTheVerifiedBytesAndGivesTheirSize) {
   const std::string bytes = exported_bytes();
   const fs::path destination = dir_.path() / "redatto.pdf";
+  const mode_t before = ::umask(022);
   auto size = publish(destination);
+  ::umask(before);
   ASSERT_TRUE(size) << size.error().message();
   EXPECT_EQ(*size, bytes.size());
   EXPECT_EQ(testing::read_file(destination), bytes);
+  // Published, the file is the user's like any new one: private only while it was unverified.
+  struct stat published {};
+  ASSERT_EQ(::stat(destination.c_str(), &published), 0);
+  EXPECT_EQ(published.st_mode & 07777, 0644u);
 
   // The same destination again: a regular file is replaced.
   dir_.write("redatto.pdf", "vecchio");
@@ -78,7 +89,7 @@ TEST_F(PubblicazioneTest, PublishesTheVerifiedBytesAndGivesTheirSize) {
   EXPECT_EQ(testing::read_file(destination), bytes);
 }
 
-TEST_F(PubblicazioneTest, WithoutReplacingAnExistingFileIsLeftAloneAndANewOneIsLinked) {
+TEST_P(PubblicazioneTest, WithoutReplacingAnExistingFileIsLeftAloneAndANewOneIsLinked) {
   const fs::path existing = dir_.write("esistente.pdf", "di qualcun altro");
   auto refused = publish(existing, true);
   const auto* io = error_as<ErroreExport::Io>(refused);
@@ -95,7 +106,7 @@ TEST_F(PubblicazioneTest, WithoutReplacingAnExistingFileIsLeftAloneAndANewOneIsL
   EXPECT_EQ(fs::hard_link_count(fresh), 1u) << "the temporary name is gone";
 }
 
-TEST_F(PubblicazioneTest, TheSourceUnderAnyNameIsNeverADestination) {
+TEST_P(PubblicazioneTest, TheSourceUnderAnyNameIsNeverADestination) {
   fs::create_directory(dir_.path() / "sotto");
   fs::create_hard_link(source_, dir_.path() / "collegamento.pdf");
   fs::create_directory_symlink(dir_.path(), dir_.path() / "sotto" / "su");
@@ -118,7 +129,7 @@ TEST_F(PubblicazioneTest, TheSourceUnderAnyNameIsNeverADestination) {
   }
 }
 
-TEST_F(PubblicazioneTest, DestinationThatIsNotARegularFileIsRefused) {
+TEST_P(PubblicazioneTest, DestinationThatIsNotARegularFileIsRefused) {
   fs::create_directory(dir_.path() / "cartella");
   fs::create_symlink(dir_.path() / "altro.pdf", dir_.path() / "link.pdf");
   dir_.write("altro.pdf", "x");
@@ -134,7 +145,7 @@ TEST_F(PubblicazioneTest, DestinationThatIsNotARegularFileIsRefused) {
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.pdf"));
 }
 
-TEST_F(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
+TEST_P(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
   const IdentitaOriginale recorded = identity_of(source_);
   const std::string data = exported_bytes();
   const fs::path destination = dir_.path() / "redatto.pdf";
@@ -144,13 +155,13 @@ TEST_F(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
   fs::rename(source_, moved_away);
   dir_.write("altro.pdf", original_bytes_);
   fs::rename(dir_.path() / "altro.pdf", source_);
-  auto changed = pubblica_verificato(data, destination, recorded, false);
+  auto changed = pubblica_verificato(data, destination, recorded, false, GetParam());
   ASSERT_FALSE(changed);
   EXPECT_EQ(changed.error().code(), "originale_cambiato");
 
   // Nothing at the source's name any more.
   fs::remove(source_);
-  auto missing = pubblica_verificato(data, destination, recorded, false);
+  auto missing = pubblica_verificato(data, destination, recorded, false, GetParam());
   const auto* io = error_as<ErroreExport::Io>(missing);
   ASSERT_NE(io, nullptr);
   EXPECT_EQ(io->percorso, recorded.percorso);
@@ -159,11 +170,11 @@ TEST_F(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
   IdentitaOriginale unknown = recorded;
   unknown.presente = false;
   fs::rename(moved_away, source_);
-  EXPECT_EQ(pubblica_verificato(data, destination, unknown, false).error().code(), "originale_cambiato");
+  EXPECT_EQ(pubblica_verificato(data, destination, unknown, false, GetParam()).error().code(), "originale_cambiato");
   EXPECT_FALSE(fs::exists(destination));
 }
 
-TEST_F(PubblicazioneTest, FileWithForbiddenStructuresIsNotPublished) {
+TEST_P(PubblicazioneTest, FileWithForbiddenStructuresIsNotPublished) {
   const std::string bytes = testing::one_page_pdf([](testing::PdfBuilder& pdf) {
     const int outlines = pdf.add("<< /Type /Outlines /Count 0 >>");
     return testing::PageExtras{.catalog = fmt::format("/Outlines {} 0 R", outlines),
@@ -185,7 +196,7 @@ TEST_F(PubblicazioneTest, FileWithForbiddenStructuresIsNotPublished) {
   EXPECT_FALSE(fs::exists(destination));
 }
 
-TEST_F(PubblicazioneTest, DestinationWithoutFolderOrWithAnOverlongName) {
+TEST_P(PubblicazioneTest, DestinationWithoutFolderOrWithAnOverlongName) {
   auto bare = publish("redatto.pdf");
   const auto* no_folder = error_as<ErroreExport::SenzaCartella>(bare);
   ASSERT_NE(no_folder, nullptr);
@@ -203,7 +214,7 @@ TEST_F(PubblicazioneTest, DestinationWithoutFolderOrWithAnOverlongName) {
   EXPECT_EQ(io->errore, std::errc::filename_too_long);
 }
 
-TEST_F(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
+TEST_P(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
   const fs::path destination = dir_.path() / "manca" / "redatto.pdf";
   auto result = publish(destination);
   const auto* io = error_as<ErroreExport::Io>(result);
@@ -214,6 +225,56 @@ TEST_F(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
       std::regex(R"(\.quarvelo-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.part)")))
       << io->percorso;
   EXPECT_EQ(io->errore, std::errc::no_such_file_or_directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaneo, PubblicazioneTest,
+                         ::testing::Values(FileTemporaneo::SenzaNomeDovePossibile, FileTemporaneo::ConNome),
+                         [](const auto& info) {
+                           return info.param == FileTemporaneo::ConNome ? std::string("ConNome")
+                                                                        : std::string("SenzaNome");
+                         });
+
+// The export killed while it writes its file, as a crash or the user's kill would stop it: the file
+// size limit ends the process with SIGXFSZ in the middle of the write. The unnamed file leaves nothing
+// in the destination's folder; a named one, where the file system needs it, stays readable by the user
+// alone.
+TEST(PubblicazioneInterrotta, AnExportKilledWhileWritingLeavesNoReadableCopy) {
+  constexpr rlim_t WRITTEN = 64 * 1024;
+  const std::string data(4 * 1024 * 1024, 'x');
+  for (const FileTemporaneo kind : {FileTemporaneo::SenzaNomeDovePossibile, FileTemporaneo::ConNome}) {
+    SCOPED_TRACE(kind == FileTemporaneo::ConNome ? "named" : "unnamed");
+    testing::TempDir dir;
+    const fs::path source = dir.write("originale.pdf", testing::make_simple_pdf(1));
+    const IdentitaOriginale identity = identity_of(source);
+    const fs::path destination = dir.path() / "redatto.pdf";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0}, size_limit{WRITTEN, WRITTEN};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      ::signal(SIGXFSZ, SIG_DFL);
+      ::setrlimit(RLIMIT_FSIZE, &size_limit);
+      (void)pubblica_verificato(data, destination, identity, false, kind);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the export was not stopped while writing";
+
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path() != source) left.push_back(entry.path());
+    if (kind == FileTemporaneo::SenzaNomeDovePossibile) {
+      EXPECT_EQ(left, std::vector<fs::path>{});
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left.front().filename().string().starts_with(".quarvelo-")) << left.front();
+    struct stat part {};
+    ASSERT_EQ(::stat(left.front().c_str(), &part), 0);
+    EXPECT_EQ(part.st_size, static_cast<off_t>(WRITTEN));
+    EXPECT_EQ(part.st_mode & 07777, 0600u);
+  }
 }
 
 // Across two file systems a hard link is impossible: the file is copied, flushed, and the source

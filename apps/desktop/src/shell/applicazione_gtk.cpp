@@ -705,6 +705,9 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   auto& i = *interno_;
   // Before anything else can print a message of its own: a start failure is exactly one line.
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("nessun display disponibile");
+  // The file choosers would keep every document opened and every export saved in the user's list of
+  // recent files, and show it to the next dialog.
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
   const unsigned processori = std::thread::hardware_concurrency();
   // One application per user session: a second launch hands its command line over and ends. Without
   // a session bus the application still starts, alone.
