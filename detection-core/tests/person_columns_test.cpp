@@ -146,6 +146,24 @@ TEST(PersonColumns, CloseColumnsAreToldApartByTheirHeaders) {
   EXPECT_EQ(found(detections, EntityKindValue::DataNascita), sorted({"02.11.1994", "22.05.1991"}));
 }
 
+// A scanned page lies slightly askew: the cells of one row do not share their height.
+TEST(PersonColumns, RowsOfAPageScannedAskew) {
+  std::vector<PageWord> words = table({{"Name", "Vorname", "Geburtsdatum", "Beziehung"},
+                                       {"Kradolfer", "Sandra", "03.04.1971", "Ehefrau"},
+                                       {"Kradolfer", "Maria", "12.11.2004", "Tochter"}},
+                                      100, 150);
+  // Turned by 0.8 degrees: each word drops by 1.4 points per 100 points to the right.
+  for (PageWord& w : words) {
+    const double drop = 0.014 * (w.rect.x0 - 60);
+    w.rect.y0 += drop;
+    w.rect.y1 += drop;
+  }
+  std::vector<Detection> detections;
+  detect_person_columns(lines_from_words(words), detections);
+  EXPECT_EQ(found(detections, EntityKindValue::NomePersona), sorted({"Kradolfer", "Kradolfer", "Maria", "Sandra"}));
+  EXPECT_EQ(found(detections, EntityKindValue::DataNascita), sorted({"03.04.1971", "12.11.2004"}));
+}
+
 TEST(PersonColumns, CellsAlreadyFoundAreNotReportedTwice) {
   const std::vector<PageWord> words = table({{"Name", "Vorname", "Geburtsdatum"}, {"Tervalm", "Ida", "01.02.1980"}});
   const std::vector<PageLine> lines = lines_from_words(words);

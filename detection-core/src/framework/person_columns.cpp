@@ -36,6 +36,8 @@ constexpr std::size_t MAX_LOCALITY_TOKENS = 5;
 // A lower-case word inside a place's name: les, sur, bei, di, b.
 constexpr std::size_t MAX_PARTICLE_CHARS = 4;
 constexpr float NAME_CONFIDENCE = 0.75f;
+// The slope of a row on a page scanned up to about one degree askew.
+constexpr double SCAN_SKEW = 0.02;
 
 struct Column {
   ColumnKind kind;
@@ -136,7 +138,7 @@ class PersonColumns {
       const std::vector<std::size_t> row = row_of(l);
       for (std::size_t r : row) row_seen[r] = true;
       const std::vector<Column> columns = header_columns(row);
-      if (!columns.empty()) walk_table(l, columns);
+      if (!columns.empty()) walk_table(l, row, columns);
     }
   }
 
@@ -145,12 +147,15 @@ class PersonColumns {
     return std::ranges::any_of(tokens_[l], [](const LineToken& t) { return starts_header(header_word(t.text)); });
   }
 
-  // The lines of the row of line r (same page, centres within half the line's height).
+  // The lines of the row of line r: same page, centres within half the line's height, more by the
+  // horizontal distance on a page scanned slightly askew.
   std::vector<std::size_t> row_of(std::size_t r) const {
     std::vector<std::size_t> row;
     const double tolerance = line_height(lines_[r]) / 2;
+    const double x = line_left(lines_[r], 0.0);
     for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (page_of_line(lines_[i]) == page_of_line(lines_[r]) && std::abs(lines_[i].y - lines_[r].y) <= tolerance)
+      const double skew = SCAN_SKEW * std::abs(line_left(lines_[i], 0.0) - x);
+      if (page_of_line(lines_[i]) == page_of_line(lines_[r]) && std::abs(lines_[i].y - lines_[r].y) <= tolerance + skew)
         row.push_back(i);
     }
     return row;
@@ -228,7 +233,7 @@ class PersonColumns {
 
   // The rows below the header, top first, down to the end of the table: a row lying far below the
   // one before, or a row with a cell that does not hold its column's datum (a total, a note).
-  void walk_table(std::size_t header, const std::vector<Column>& columns) {
+  void walk_table(std::size_t header, const std::vector<std::size_t>& header_row, const std::vector<Column>& columns) {
     const double h = line_height(lines_[header]);
     if (!(h > 0)) return;
     std::vector<std::size_t> below;
@@ -240,11 +245,14 @@ class PersonColumns {
     double last_y = lines_[header].y;
     std::size_t rows = 0, without_cells = 0;
     std::vector<bool> done(lines_.size(), false);
+    for (std::size_t r : header_row) done[r] = true;
     for (std::size_t line : below) {
       if (done[line]) continue;
       if (lines_[line].y - last_y > ROW_GAP_LIMIT * h || ++rows > MAX_ROWS) return;
       last_y = lines_[line].y;
-      const std::vector<std::size_t> row = row_of(line);
+      // A skewed row reaches the lines of the rows next to it: those already read stay out.
+      std::vector<std::size_t> row = row_of(line);
+      std::erase_if(row, [&](std::size_t r) { return done[r]; });
       for (std::size_t r : row) done[r] = true;
       const std::vector<RowToken> tokens = row_tokens(row);
       std::vector<std::pair<Cell, ColumnKind>> cells;

@@ -50,8 +50,7 @@ void localities_on_line(const PageLine& line, std::vector<Detection>& detections
     const LocalityExtent extent = locality_extent(line.words, tokens, from);
     if (extent.verdict != LocalityVerdict::Accepted || extent.start != from || !closes_clause(tokens, extent.end))
       continue;
-    add_address_detection(line.words, tokens, {LOCALITA_DOPO_NOME, extent.start, extent.end, false, false},
-                          detections);
+    add_address_detection(line.words, tokens, {LOCALITA_DOPO_NOME, extent.start, extent.end, false, false}, detections);
   }
 }
 
