@@ -249,13 +249,9 @@ void write_people_table(Templates& t) {
   w.space(16);
   const int table = static_cast<int>(rng.below(3));
   const Date month = random_date(rng, 2023, 2025);
-  static constexpr const char* DE_MONTHS[] = {"Januar", "Februar", "März",      "April",   "Mai",      "Juni",
-                                              "Juli",   "August",  "September", "Oktober", "November", "Dezember"};
-  static constexpr const char* FR_MONTHS[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
-                                              "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
-  static constexpr const char* IT_MONTHS[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
-                                              "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
-  const std::string month_name = by_language(t.lang, DE_MONTHS, FR_MONTHS, IT_MONTHS)[month.month - 1];
+  // The month's name as the written date gives it (2. März 2024, 2 mars 2024, 2 marzo 2024).
+  const std::string written = written_date({.day = 2, .month = month.month, .year = month.year}, t.lang);
+  const std::string month_name = written.substr(written.find(' ') + 1, written.rfind(' ') - written.find(' ') - 1);
   const char* titles[][3] = {{"Familienverzeichnis", "Composition de la famille", "Stato di famiglia"},
                              {"Personalliste", "Liste du personnel", "Elenco del personale"},
                              {"Erbenverzeichnis", "Liste des héritiers", "Elenco degli eredi"}};
