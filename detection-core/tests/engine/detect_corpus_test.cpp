@@ -102,6 +102,9 @@ TEST(DetectCorpus, PostcodesAndLocalitiesAreRegistered) {
       if (datum.kind != "indirizzo") continue;
       for (auto it = std::sregex_iterator(datum.text.begin(), datum.text.end(), pair); it != std::sregex_iterator();
            ++it) {
+        // The number of a post-office box (Postfach 1523, Case postale 45) is no postcode.
+        const std::string before = datum.text.substr(0, static_cast<std::size_t>(it->position(1)));
+        if (before.ends_with("Postfach ") || before.ends_with("postale ")) continue;
         const auto code = static_cast<std::uint16_t>(std::stoi((*it)[1]));
         const std::string after = (*it)[2];
         const std::vector<std::string_view> words = whitespace_spans(after);

@@ -24,6 +24,9 @@ void write_into(CorpusWriter& writer, DocumentType type, Language language, std:
     case DocumentType::Insurance: return write_insurance(templates);
     case DocumentType::Registration: return write_registration(templates);
     case DocumentType::LandRegister: return write_land_register(templates);
+    case DocumentType::PartiesRuling: return write_parties_ruling(templates);
+    case DocumentType::PeopleTable: return write_people_table(templates);
+    case DocumentType::AddressBlocks: return write_address_blocks(templates);
   }
 }
 
@@ -77,6 +80,9 @@ std::string_view type_code(DocumentType type) {
     case DocumentType::Insurance: return "assicurazione";
     case DocumentType::Registration: return "modulo";
     case DocumentType::LandRegister: return "registro-fondiario";
+    case DocumentType::PartiesRuling: return "sentenza-parti";
+    case DocumentType::PeopleTable: return "tabella-persone";
+    case DocumentType::AddressBlocks: return "blocchi-indirizzo";
   }
   return "";
 }
