@@ -1,5 +1,3 @@
-#include <dirent.h>
-
 #include <string>
 #include <vector>
 
@@ -9,6 +7,7 @@
 #include "model_files.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 #include "test_networks.hpp"
+#include "thread_count.hpp"
 
 namespace quarvelo::ner {
 namespace {
@@ -39,15 +38,6 @@ std::vector<std::string> span_texts(const std::string& text, const std::vector<N
   starts.push_back(text.size());
   for (const auto& s : spans) out.push_back(text.substr(starts[s.start], starts[s.end] - starts[s.start]));
   return out;
-}
-
-std::size_t thread_count() {
-  std::size_t count = 0;
-  if (DIR* dir = ::opendir("/proc/self/task")) {
-    while (const dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
-    ::closedir(dir);
-  }
-  return count;
 }
 
 TEST(NerModel, FindsTheMarkedNamesWithCharacterOffsets) {

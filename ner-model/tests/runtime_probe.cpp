@@ -9,7 +9,6 @@
 // Exit codes: 0 the model ran and the runtime left nothing running; 2 the model did not load or run;
 // 3 the runtime reached for the network; 4 a thread of the runtime was still running at the limit.
 
-#include <dirent.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -25,6 +24,7 @@
 #include <thread>
 
 #include "quarvelo/ner-model/ner_model.hpp"
+#include "thread_count.hpp"
 
 namespace {
 
@@ -38,15 +38,6 @@ void report(const std::string& line) {
 }
 
 bool internet(int family) { return family == AF_INET || family == AF_INET6; }
-
-std::size_t thread_count() {
-  std::size_t count = 0;
-  if (DIR* dir = ::opendir("/proc/self/task")) {
-    while (const dirent* entry = ::readdir(dir)) count += entry->d_name[0] != '.';
-    ::closedir(dir);
-  }
-  return count;
-}
 
 }  // namespace
 
