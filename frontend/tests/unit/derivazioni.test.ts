@@ -273,9 +273,19 @@ test("type box and group check states", () => {
   assert.equal(statoGruppo([entita({ accepted: true })]), "spuntata");
 });
 
-test("sizes for people", () => {
-  assert.deepEqual(
-    [0, 1023, 1024, 1536, 5 * 1024 * 1024, 3 * 1024 ** 3, 5000 * 1024 ** 3].map(dimensioneLeggibile),
-    ["0 B", "1023 B", "1.0 KB", "1.5 KB", "5.0 MB", "3.0 GB", "5000.0 GB"],
-  );
+test("sizes for people, with the decimal sign of each language", () => {
+  const byte = [0, 1023, 1024, 1536, 93_286, 5 * 1024 * 1024, 3 * 1024 ** 3, 5000 * 1024 ** 3];
+  const attesi: [string, string[]][] = [
+    ["en", ["0 B", "1023 B", "1.0 KB", "1.5 KB", "91.1 KB", "5.0 MB", "3.0 GB", "5000.0 GB"]],
+    ["de", ["0 B", "1023 B", "1,0 KB", "1,5 KB", "91,1 KB", "5,0 MB", "3,0 GB", "5000,0 GB"]],
+    ["fr", ["0 B", "1023 B", "1,0 KB", "1,5 KB", "91,1 KB", "5,0 MB", "3,0 GB", "5000,0 GB"]],
+    ["it", ["0 B", "1023 B", "1,0 KB", "1,5 KB", "91,1 KB", "5,0 MB", "3,0 GB", "5000,0 GB"]],
+  ];
+  for (const [lingua, testi] of attesi) {
+    assert.deepEqual(
+      byte.map((b) => dimensioneLeggibile(b, lingua)),
+      testi,
+      lingua,
+    );
+  }
 });
