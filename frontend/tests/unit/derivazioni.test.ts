@@ -13,6 +13,7 @@ import {
 } from "../../src/stores/derivazioni";
 import {
   conteggiPerTipo,
+  etichettaCasella,
   gruppiDubbi,
   gruppiVoci,
   pagineMostrate,
@@ -261,6 +262,19 @@ test("finding groups: plain findings, review first, grouped by kind and value", 
     conteggiPerTipo([a, d, e]).map((c) => [c.codice, c.n]),
     [["nome_persona", 2], ["Altro", 1]],
   );
+});
+
+test("a type box reads as the one kind it holds, as the counts and the list call it", () => {
+  impostaLingua("de", false, { leggi: () => null, scrivi: () => {} });
+  const box = { label: "IBAN", code: "iban", enabled: true, checked: 1, total: 1 };
+  const svizzero = entita({ kind: "iban_ch", kind_code: "iban_ch", kind_label: "IBAN svizzero" });
+  const estero = entita({ kind: "iban", kind_code: "iban", kind_label: "IBAN" });
+  const nome = entita({});
+  assert.equal(etichettaCasella(box, [svizzero, nome]), "Schweizer IBAN");
+  assert.equal(conteggiPerTipo([svizzero])[0]?.etichetta, "Schweizer IBAN");
+  assert.equal(etichettaCasella(box, [svizzero, estero]), "IBAN");
+  assert.equal(etichettaCasella({ ...box, label: "Nome di persona", code: "nome_persona" }, [nome]), "Personenname");
+  impostaLingua("it", false, { leggi: () => null, scrivi: () => {} });
 });
 
 test("type box and group check states", () => {
