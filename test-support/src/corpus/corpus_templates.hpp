@@ -95,5 +95,8 @@ void write_salary(Templates& t);
 void write_insurance(Templates& t);
 void write_registration(Templates& t);
 void write_land_register(Templates& t);
+void write_parties_ruling(Templates& t);
+void write_people_table(Templates& t);
+void write_address_blocks(Templates& t);
 
 }  // namespace quarvelo::testing::corpus
