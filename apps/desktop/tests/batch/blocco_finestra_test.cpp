@@ -294,6 +294,8 @@ TEST(BloccoInFinestra, TheReadyRowsAreExportedIntoANewSubFolderOfTheChosenFolder
             true);
   EXPECT_TRUE(fuoco_su("Esporta")) << fuoco();
   foto("06-conferma");
+  // The rows' and the dialogs' buttons keep their words on one line.
+  EXPECT_EQ(pulsanti_a_capo(), json::array());
   clic_pulsante(".conferma-blocco", "Esporta");
   ASSERT_TRUE(attendi_che(
       [] {
