@@ -44,23 +44,8 @@ std::vector<std::string> critici_fin_qui() {
   return critici;
 }
 
-GtkFileChooserDialog* dialogo_aperto() {
-  GList* finestre = gtk_window_list_toplevels();
-  GtkFileChooserDialog* trovato = nullptr;
-  for (GList* f = finestre; f != nullptr; f = f->next) {
-    if (GTK_IS_FILE_CHOOSER_DIALOG(f->data) && gtk_widget_get_visible(GTK_WIDGET(f->data))) {
-      trovato = GTK_FILE_CHOOSER_DIALOG(f->data);
-    }
-  }
-  g_list_free(finestre);
-  return trovato;
-}
-
-std::string testo_g(gchar* testo) {
-  std::string out = testo != nullptr ? testo : "";
-  g_free(testo);
-  return out;
-}
+// The visible file chooser as the dialog it is.
+GtkFileChooserDialog* dialogo_visibile() { return GTK_FILE_CHOOSER_DIALOG(dialogo_aperto()); }
 
 // What a dialog shows: its title, the names of its filters and the folder it is in.
 struct Visto {
@@ -176,9 +161,9 @@ TEST(DialoghiDelDesktop, TheOpenDialogSpeaksTheUsersLanguageAndOpensATypedPathCl
   const fs::path file = cartella->write("Brief Muster.pdf", lettera());
   const std::size_t prima = critici_fin_qui().size();
   clic_x_su(".barra .strumenti button:nth-child(1)");
-  ASSERT_TRUE(attendi_che([] { return dialogo_aperto() != nullptr; }));
+  ASSERT_TRUE(attendi_che([] { return dialogo_visibile() != nullptr; }));
   attendi(std::chrono::milliseconds(300));
-  GtkFileChooserDialog* d = dialogo_aperto();
+  GtkFileChooserDialog* d = dialogo_visibile();
   const Visto visto = guarda(d);
   EXPECT_EQ(visto.titolo, "PDF, Fotos oder ZIP-Archive öffnen");
   EXPECT_EQ(visto.filtri, std::vector<std::string>{"PDF, Fotos, ZIP"});
@@ -186,7 +171,7 @@ TEST(DialoghiDelDesktop, TheOpenDialogSpeaksTheUsersLanguageAndOpensATypedPathCl
   ASSERT_TRUE(scrivi_percorso(d, file));
   ASSERT_TRUE(attendi_che([] { return testi(".barra .nome") == json{"Brief Muster.pdf"}; }, std::chrono::seconds(60)))
       << testi(".avviso").dump();
-  EXPECT_EQ(dialogo_aperto(), nullptr);
+  EXPECT_EQ(dialogo_visibile(), nullptr);
   attendi(std::chrono::milliseconds(500));
   const auto tutti = critici_fin_qui();
   EXPECT_EQ(std::vector<std::string>(tutti.begin() + static_cast<std::ptrdiff_t>(prima), tutti.end()),
@@ -217,15 +202,15 @@ RispostaCartella scegli_cartella(const RichiestaCartella& richiesta,
   DialogoCartellaGtk dialogo([] { return GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(vista))); });
   auto futuro = std::async(std::launch::async, [&] { return dialogo.scegli(richiesta); });
   const auto risposto = [&] { return futuro.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-  if (attendi_che([] { return dialogo_aperto() != nullptr; })) {
+  if (attendi_che([] { return dialogo_visibile() != nullptr; })) {
     attendi(std::chrono::milliseconds(300));
-    passi(dialogo_aperto());
+    passi(dialogo_visibile());
   } else {
     ADD_FAILURE() << "no folder dialog";
   }
   if (!attendi_che(risposto, std::chrono::seconds(10))) {
     ADD_FAILURE() << "the folder dialog gave no answer";
-    if (GtkFileChooserDialog* d = dialogo_aperto()) gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
+    if (GtkFileChooserDialog* d = dialogo_visibile()) gtk_dialog_response(GTK_DIALOG(d), GTK_RESPONSE_CANCEL);
     attendi_che(risposto);
   }
   return futuro.get();

@@ -184,7 +184,10 @@ TEST(Interfaccia, ZoomAndPagesAskForTheRightImages) {
   EXPECT_EQ(stato()["zoom"], 1);
   clic_su("button[aria-label='Pagina successiva']");
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 1; }));
-  EXPECT_EQ(js("return prova.testi('.strumenti-pagina .mono span')[0];"), "Pagina 2 di 2");
+  // The store moves first; the bar follows at the page's next render.
+  EXPECT_TRUE(attendi_che([] {
+    return js("return prova.testi('.strumenti-pagina .mono span')[0];") == "Pagina 2 di 2";
+  })) << js("return prova.testi('.strumenti-pagina .mono span');").dump();
   EXPECT_EQ(js("return document.querySelector(\"button[aria-label='Pagina successiva']\").disabled;"), true);
   foto("09-pagina-2");
   clic_su("button[aria-label='Pagina precedente']");
