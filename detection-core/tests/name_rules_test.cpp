@@ -45,7 +45,9 @@ TEST(NameRuns, HowFarANameReaches) {
       {"von Tervalm", 0, 4, {0, 0, 0}},
       {"Hans Tervalm Bahnhofstrasse 12", 0, 4, {2, 2, 0}},
       {"Hans Tervalm Bahnhofstrasse (12)", 0, 4, {3, 3, 0}},
-      {"Herr Muster", 1, 3, {2, 1, 0}},  // a name word that ends the line
+      {"Kindern (Lea, Tim)", 0, 4, {1, 1, 0}},  // an aside in brackets is not part of the run
+      {"(Lea Tervalm)", 0, 4, {2, 2, 0}},       // a run may begin in one
+      {"Herr Muster", 1, 3, {2, 1, 0}},         // a name word that ends the line
       {"Muster", 5, 3, {5, 0, 0}},
   };
   for (const auto& c : cases) {

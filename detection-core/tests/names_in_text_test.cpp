@@ -54,6 +54,10 @@ TEST(NamesInText, SurnameCommaFirstNameAndRuns) {
       {"first name in a run of three", {"Hans Peter Tervalm"}, {"Hans Peter Tervalm [ch_nome_di_battesimo]"}},
       {"upper-case surname", {"WEBER Thomas"}, {"WEBER Thomas [ch_nome_di_battesimo]"}},
       {"no first name, no initial", {"Tervalm Olvisse"}, {}},
+      // A name does not run into a bracket after a capitalised noun; the names in it stay a finding.
+      {"first names in brackets after a noun",
+       {"Unterhalt für die Kindern (Lea, Tim)"},
+       {"(Lea, Tim) [ch_nome_cognome_virgola_nome]"}},
       // The words at the edges of a run that name no one stay out of it.
       {"sentence opener", {"Auch Annemarie Tervalm wurde befragt"}, {"Annemarie Tervalm [ch_nome_di_battesimo]"}},
       {"common noun after", {"Anna Tervalm Verwaltung"}, {"Anna Tervalm [ch_nome_di_battesimo]"}},

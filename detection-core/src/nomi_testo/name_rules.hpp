@@ -24,6 +24,8 @@ using LineTokens = std::span<const LineToken>;
 
 // The last character is one of , . : ; ! ? " ) ” (the token closes a phrase).
 bool ends_with_closing(std::string_view token);
+// The token opens a bracket, an aside that a name never runs into ("den Kindern (Lea, Tim)").
+bool opens_aside(std::string_view token);
 // Tokens a and b belong to different words of the line and b's word starts more than twice the
 // larger word height right of a's (a table column). Never for tokens of one word or word indexes
 // outside the line.

@@ -61,6 +61,12 @@ bool ends_with_closing(std::string_view token) {
   }
 }
 
+bool opens_aside(std::string_view token) {
+  if (token.empty()) return false;
+  const char32_t c = first_char(token);
+  return c == U'(' || c == U'[' || c == U'{';
+}
+
 bool has_large_gap(LineWords words, LineTokens tokens, std::size_t a, std::size_t b) {
   if (a >= tokens.size() || b >= tokens.size()) return false;
   const std::size_t wa = tokens[a].word_index, wb = tokens[b].word_index;
@@ -82,7 +88,7 @@ NameRun read_name_run(LineWords words, LineTokens tokens, std::size_t start, std
   const std::size_t n = tokens.size();
   std::size_t e = start;
   while (e < n) {
-    if (e > start && has_large_gap(words, tokens, e - 1, e)) break;
+    if (e > start && (has_large_gap(words, tokens, e - 1, e) || opens_aside(tokens[e].text))) break;
     const std::size_t fallback = run.end;
     const std::size_t next = e + 1;
     const std::string_view token = tokens[e].text;

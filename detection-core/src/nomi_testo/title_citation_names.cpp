@@ -141,7 +141,8 @@ void LineRules::surname_comma_first_name() {
         (!is_first_name_any_case(text(i + 2)) || is_upper_case_word(text(i + 2))) && !gap(i + 1, i + 2)) {
       continue;
     }
-    const bool double_surname = i > 0 && cap(i - 1) && !ends_with_closing(text(i - 1)) && !gap(i - 1, i);
+    const bool double_surname =
+        i > 0 && cap(i - 1) && !ends_with_closing(text(i - 1)) && !opens_aside(text(i)) && !gap(i - 1, i);
     add(double_surname ? i - 1 : i, i + 2, NameReason::SurnameCommaFirstName);
   }
 }

@@ -230,4 +230,6 @@ export interface RiepilogoCartella {
   da_controllare: number;
   selezione: Selezione;
   ids_pronti: number[];
+  // The folder chosen for the export.
+  cartella?: string;
 }

@@ -107,9 +107,17 @@ export function oraLocaleAdesso(ora: Date = new Date()): string {
   return `${ora.getFullYear()}-${due(ora.getMonth() + 1)}-${due(ora.getDate())} ${due(ora.getHours())}${due(ora.getMinutes())}`;
 }
 
+// A row as the screen knows it across changes: its id and its name.
+function chiaveRiga(r: RigaVista): string {
+  return `${r.id}:${r.nome}`;
+}
+
 export class StoreBlocco extends Negozio<StatoBlocco> {
   readonly #client: Client;
   #ora: () => Date;
+  // For every document a row held, the row it came from: the open document keeps its row after the row
+  // lets the session go, as an export by hand does.
+  readonly #provenienze = new Map<string, string>();
 
   constructor(client: Client, ora: () => Date = () => new Date()) {
     super({
@@ -127,6 +135,28 @@ export class StoreBlocco extends Negozio<StatoBlocco> {
     });
     this.#client = client;
     this.#ora = ora;
+  }
+
+  override aggiorna(cambio: Partial<StatoBlocco> | ((s: StatoBlocco) => Partial<StatoBlocco>)): void {
+    const parziale = typeof cambio === "function" ? cambio(this.stato) : cambio;
+    for (const r of parziale.blocco?.righe ?? []) {
+      if (r.id_documento !== null) this.#provenienze.set(r.id_documento, chiaveRiga(r));
+    }
+    super.aggiorna(parziale);
+  }
+
+  // The row a document came from, while that row is still in the batch.
+  rigaDi(documentId: string): RigaVista | undefined {
+    const da = this.#provenienze.get(documentId);
+    return da === undefined ? undefined : righe(this.stato).find((r) => chiaveRiga(r) === da);
+  }
+
+  haProvenienza(documentId: string): boolean {
+    return this.#provenienze.has(documentId);
+  }
+
+  dimenticaProvenienza(documentId: string): void {
+    this.#provenienze.delete(documentId);
   }
 
   // Whether a document is the session of one of the rows.
@@ -317,17 +347,12 @@ interface DocumentoAperto {
 // renamed) or went back to waiting. Remembers, for every row with a session, which row that was.
 // Gives the release action.
 export function sorvegliaRighe(blocco: StoreBlocco, documento: DocumentoAperto): () => void {
-  const provenienza = new Map<string, string>();
   const controlla = (): void => {
-    const tutte = righe(blocco.stato);
-    for (const r of tutte) if (r.id_documento !== null) provenienza.set(r.id_documento, `${r.id}:${r.nome}`);
     const aperto = documento.stato.document?.id;
-    if (aperto === undefined) return;
-    const da = provenienza.get(aperto);
-    if (da === undefined) return;
-    const riga = tutte.find((r) => `${r.id}:${r.nome}` === da);
+    if (aperto === undefined || !blocco.haProvenienza(aperto)) return;
+    const riga = blocco.rigaDi(aperto);
     if (riga !== undefined && riga.stato !== "in_attesa") return;
-    provenienza.delete(aperto);
+    blocco.dimenticaProvenienza(aperto);
     void documento.closeDocument();
   };
   const via = [blocco.iscrivi(controlla), documento.iscrivi(controlla)];
@@ -375,6 +400,17 @@ export function documentoDiRigaAperta(s: StatoBlocco, documentId: string | null 
   return righe(s).some(
     (r) => r.id_documento === documentId && r.stato !== "esportato" && r.stato !== "esportato_a_mano",
   );
+}
+
+// The note over the open document of a batch row: the row still to export, the row it was exported
+// from (the way back to the batch stays), or none.
+export type NotaRiga = "da_esportare" | "esportata" | null;
+
+export function notaRiga(blocco: StoreBlocco, documentId: string | null | undefined): NotaRiga {
+  if (documentId === null || documentId === undefined) return null;
+  if (documentoDiRigaAperta(blocco.stato, documentId)) return "da_esportare";
+  const stato = blocco.rigaDi(documentId)?.stato;
+  return stato === "esportato" || stato === "esportato_a_mano" ? "esportata" : null;
 }
 
 // The details of a row: its motives, its error, the signature, its progress and where it went.

@@ -55,8 +55,9 @@ export function zoomMeno(zoom: number): number {
   return [...PASSI_ZOOM].reverse().find((p) => p < zoom - 1e-9) ?? zoom;
 }
 
-// Bytes for people: under 1024 as bytes, else KB, MB or GB with one decimal.
-export function dimensioneLeggibile(byte: number): string {
+// Bytes for people: under 1024 as bytes, else KB, MB or GB with one decimal, written as the language
+// writes decimals ("91,1 KB" in German, French and Italian).
+export function dimensioneLeggibile(byte: number, lingua = "en"): string {
   if (byte < 1024) return `${byte} B`;
   const unita = ["KB", "MB", "GB"];
   let valore = byte / 1024;
@@ -65,7 +66,8 @@ export function dimensioneLeggibile(byte: number): string {
     valore /= 1024;
     i += 1;
   }
-  return `${valore.toFixed(1)} ${unita[i]}`;
+  const cifre = new Intl.NumberFormat(lingua, { minimumFractionDigits: 1, maximumFractionDigits: 1, useGrouping: false });
+  return `${cifre.format(valore)} ${unita[i]}`;
 }
 
 // One group of the licence notices: its code and its notices as they stand.

@@ -165,6 +165,23 @@ export function testoOvunque(fonte: FonteOvunque): string | null {
     : traduciPlurale("ovunque.trovato", fonte.found, { testo: fonte.testo });
 }
 
+// The searches everywhere that still cover something once the redactions are `dopo`: a search whose
+// every cover is gone (undone, or taken away) leaves the list, and its result line under the search
+// field goes with it.
+function ricercheRimaste(s: StatoDocumento, dopo: readonly RedactionDto[]): Partial<StatoDocumento> {
+  const restano = new Set(dopo.map((r) => r.id));
+  const rimaste = s.ricercheOvunque.filter((r) => r.ids.some((id) => restano.has(id)));
+  const fonte = s.redactEverywhereSource;
+  const andata =
+    fonte !== null &&
+    "testo" in fonte &&
+    s.ricercheOvunque.some((r) => r.testo === fonte.testo && !rimaste.includes(r)) &&
+    !rimaste.some((r) => r.testo === fonte.testo);
+  return andata
+    ? { ricercheOvunque: rimaste, redactEverywhereSource: null, redactEverywhereMessage: null }
+    : { ricercheOvunque: rimaste };
+}
+
 export interface OpzioniDocumento {
   client: Client;
   archivio?: Archivio;
@@ -476,6 +493,7 @@ export class StoreDocumento extends Negozio<StatoDocumento> {
     await this.#dopoComando<DetectionStateDto>("list_entities", {}, (s) => {
       this.#segnaModifica();
       this.aggiorna({
+        ...ricercheRimaste(this.stato, dopo),
         redactions: dopo,
         selectedRedactionId: null,
         entities: s.entities ?? [],

@@ -98,6 +98,20 @@ export function conteggiPerTipo(entita: readonly EntityDto[]): { codice: string;
   return [...conti.values()];
 }
 
+// The type box a finding belongs to: that of its kind, except that both IBAN kinds share one box.
+function codiceCasella(e: EntityDto): string {
+  const codice = codiceTipo(e);
+  return codice === "iban_ch" ? "iban" : codice;
+}
+
+// The label of a type box: the label of the one kind its findings have, so that a kind reads the same
+// in the boxes as in the counts and the list; the box's own label when it holds several kinds.
+export function etichettaCasella(b: TypeBoxDto, entita: readonly EntityDto[]): string {
+  const tipi = new Set(entita.filter((e) => codiceCasella(e) === b.code).map(codiceTipo));
+  const [unico] = tipi;
+  return tipi.size === 1 && unico !== undefined ? etichettaTipo(unico, b.label) : etichettaTipo(b.code, b.label);
+}
+
 export type StatoCasella = "spuntata" | "mista" | "vuota";
 
 export function statoCasella(b: TypeBoxDto): StatoCasella {

@@ -10,7 +10,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "app.preflight_uno": "{n} Stelle scheint schon geschwärzt, aber der Text darunter ist noch lesbar",
   "app.preflight_altro": "{n} Stellen scheinen schon geschwärzt, aber der Text darunter ist noch lesbar",
   "app.preflight_corpo":
-    "Im Original-PDF verdeckt ein dunkles Feld Text, der in der Datei bleibt: Jede Person kann ihn kopieren. Quarvelo exportiert nur Bilder der Seiten, dieser Text gelangt also nicht hinaus; enthält er Personendaten, prüfen Sie, ob er auch hier abgedeckt ist.",
+    "Im Original-PDF verdeckt ein dunkles Feld Text, der in der Datei bleibt: Jede Person kann ihn kopieren. Quarvelo exportiert nur Bilder der Seiten, dieser Text gelangt also nicht hinaus; enthält er Personendaten, prüfen Sie, ob er auch hier geschwärzt ist.",
   "app.chiudi_avviso": "Hinweis schliessen",
   "app.root_mancante": "Das Element «root» der Seite fehlt: Die Oberfläche kann nicht starten.",
   "app.avviso_firma": "Dieses PDF ist digital signiert: Das exportierte PDF trägt die Signatur nicht.",
@@ -18,6 +18,9 @@ export const de: Readonly<Record<Chiave, string>> = {
     "Die Datei scheint unvollständig oder beschädigt: Einige Seiten könnten fehlen oder schlecht gelesen sein.",
   "app.nota_export":
     "Der Export erstellt ein neues PDF, das nur aus Bildern der Seiten besteht, mit den gewählten Stellen geschwärzt. Die Originaldatei bleibt unverändert.",
+  "app.non_aperto": "«{file}» wurde nicht geöffnet: {errore}",
+  "app.riduci_avviso": "Hinweis auf eine Zeile verkleinern",
+  "app.apri_avviso": "Ganzen Hinweis zeigen",
 
   "info.apri": "Info",
   "info.titolo": "Über Quarvelo",
@@ -59,7 +62,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "rep.file": "Datei",
   "rep.pagine": "Seiten",
   "rep.redazioni": "Schwärzungen",
-  "rep.redazioni_dett": "{dipinte} gemalt von {richieste} verlangten",
+  "rep.redazioni_dett": "{dipinte} von {richieste} angebracht",
   "rep.dpi": "Auflösung",
   "rep.dimensione": "Grösse",
   "rep.verifica": "Strukturprüfung",
@@ -80,12 +83,23 @@ export const de: Readonly<Record<Chiave, string>> = {
   "ver.has_incremental_update": "Inkrementelle Aktualisierung",
   "ver.has_forbidden_structure": "Verbotene Struktur",
 
-  "lista.titolo": "Von Hand abgedeckt ({n})",
-  "lista.vuota": "Nichts von Hand abgedeckt.",
-  "lista.rimuovi": "Diese Abdeckung entfernen",
+  "assente.has_document_info": "Keine Dokumentinformationen",
+  "assente.has_xmp_metadata": "Keine XMP-Metadaten",
+  "assente.has_annotations": "Keine Anmerkungen",
+  "assente.has_forms": "Keine Formulare",
+  "assente.has_attachments": "Keine Anhänge",
+  "assente.has_javascript": "Kein JavaScript",
+  "assente.has_optional_content": "Keine optionalen Inhalte",
+  "assente.has_outlines": "Keine Lesezeichen",
+  "assente.has_incremental_update": "Keine inkrementelle Aktualisierung",
+  "assente.has_forbidden_structure": "Keine verbotene Struktur",
+
+  "lista.titolo": "Von Hand geschwärzt ({n})",
+  "lista.vuota": "Nichts von Hand geschwärzt.",
+  "lista.rimuovi": "Diese Schwärzung entfernen",
   "lista.voce_area": "Bereich von {w} × {h} pt",
-  "lista.voce_testo": "Abgedeckter Text",
-  "lista.voce_ovunque": "Gesucht und überall abgedeckt",
+  "lista.voce_testo": "Geschwärzter Text",
+  "lista.voce_ovunque": "Gesucht und überall geschwärzt",
   "lista.pagina": "Seite {pagina}",
   "lista.vai": "Gehe zu",
   "lista.togli": "Entfernen",
@@ -94,9 +108,9 @@ export const de: Readonly<Record<Chiave, string>> = {
   "modo.seleziona": "Auswählen",
   "modo.area": "Bereich schwärzen",
   "modo.testo": "Text schwärzen",
-  "modo.promemoria_area": "Ziehen Sie auf der Seite, um einen Bereich abzudecken.",
+  "modo.promemoria_area": "Ziehen Sie auf der Seite, um einen Bereich zu schwärzen.",
   "modo.promemoria_testo":
-    "Klicken Sie auf ein Wort oder ziehen Sie von einem Wort zum anderen, um den Text abzudecken.",
+    "Klicken Sie auf ein Wort oder ziehen Sie von einem Wort zum anderen, um den Text zu schwärzen.",
   "modo.senza_testo": "Diese Seite hat keinen wählbaren Text: Verwenden Sie «Bereich schwärzen».",
   "modo.zoom_meno": "Verkleinern",
   "modo.zoom_piu": "Vergrössern",
@@ -105,14 +119,14 @@ export const de: Readonly<Record<Chiave, string>> = {
   "modo.copri_tutte": "Alle {n} im Dokument schwärzen",
   "modo.invio": "Eingabe",
   "modo.scelta": "Gewählter Text",
-  "modo.togli_copertura": "Abdeckung entfernen",
+  "modo.togli_copertura": "Schwärzung entfernen",
   "modo.annulla": "Rückgängig",
   "modo.nota_grigio":
-    "Hier sind die Abdeckungen grau, damit Sie darunter sehen; im exportierten PDF sind sie schwarz und deckend.",
+    "Hier sind die Schwärzungen grau, damit Sie darunter sehen; im exportierten PDF sind sie schwarz und deckend.",
 
   "suggerimento.titolo": "Fehlt etwas?",
   "suggerimento.corpo":
-    "Die automatische Suche findet nicht alles: Mit «Bereich schwärzen» und «Text schwärzen» decken Sie von Hand ab, was fehlt.",
+    "Die automatische Suche findet nicht alles: Mit «Bereich schwärzen» und «Text schwärzen» schwärzen Sie von Hand, was fehlt.",
   "suggerimento.ok": "Verstanden",
 
   "conf.titolo": "Das Dokument wurde nicht vollständig gelesen",
@@ -161,7 +175,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "pan.conteggio": "{tipo}: {n}",
   "pan.seleziona_tutto": "Alles schwärzen",
   "pan.deseleziona_tutto": "Nichts schwärzen",
-  "pan.senza_checksum": "Ohne sicheren Nachweis (Prüfziffer oder Verzeichnis), zu prüfen: {n}",
+  "pan.senza_checksum": "Ohne sicheren Nachweis (Prüfziffer oder Verzeichnis), mit «unsicher» markiert: {n}",
   "pan.non_analizzate_uno": "{n} Seite wurde nicht analysiert.",
   "pan.non_analizzate_altro": "{n} Seiten wurden nicht analysiert.",
   "pan.senza_testo_uno":
@@ -182,15 +196,15 @@ export const de: Readonly<Record<Chiave, string>> = {
     "Die automatische Suche hilft, findet aber nicht alles: Sehen Sie sich vor dem Export jede Seite an.",
   "pan.fallita": "Die Suche nach Daten ist nicht zu Ende gelaufen: Was Sie sehen, kann unvollständig sein.",
   "pan.non_letto":
-    "Keine Seite hat lesbaren Text, daher wurde nicht nach Daten gesucht: Decken Sie von Hand ab, was geschwärzt werden muss.",
+    "Keine Seite hat lesbaren Text, daher wurde nicht nach Daten gesucht: Schwärzen Sie von Hand, was nicht sichtbar bleiben darf.",
   "pan.nessuna_entita": "Keine Personendaten gefunden.",
   "pan.voce": "{tipo}: «{testo}», Seite {n}",
   "pan.gruppo": "{tipo}: «{testo}», {volte}",
   "pan.gruppo_tutte": "Jedes «{testo}» schwärzen",
-  "pan.da_controllare": "zu prüfen",
+  "pan.da_controllare": "unsicher",
   "pan.non_visibile": "nicht sichtbar",
   "pan.disegnata_con_dati":
-    "Daten aus dem gezeichneten Teil der Seiten {elenco} gelesen: Prüfen Sie, ob sie gut abgedeckt sind.",
+    "Daten aus dem gezeichneten Teil der Seiten {elenco} gelesen: Prüfen Sie, ob sie gut geschwärzt sind.",
   "pan.disegnata_non_letta":
     "Gezeichneter Teil nicht oder nur teilweise gelesen, Seiten {elenco}: Prüfen Sie ihn von Auge.",
   "pan.perche": "Warum?",
@@ -198,9 +212,9 @@ export const de: Readonly<Record<Chiave, string>> = {
   "dub.titolo_nomi": "Zu prüfende Namen",
   "dub.titolo": "Zu prüfen",
   "dub.spiega_nomi":
-    "Diese Wörter können Personennamen sein, sicher ist es nicht. Heben Sie die Abdeckung bei denen auf, die keine Namen sind.",
+    "Diese Wörter können Personennamen sein, sicher ist es nicht. Heben Sie die Schwärzung bei denen auf, die keine Namen sind.",
   "dub.spiega":
-    "Für diese Werte gibt es keinen sicheren Nachweis. Heben Sie die Abdeckung bei denen auf, die keine Personendaten sind.",
+    "Für diese Werte gibt es keinen sicheren Nachweis. Heben Sie die Schwärzung bei denen auf, die keine Personendaten sind.",
   "dub.conferma_nomi": "Alles Namen",
   "dub.conferma": "So ist es richtig",
   "dub.non_nome": "Kein Name",
@@ -216,8 +230,8 @@ export const de: Readonly<Record<Chiave, string>> = {
   "dub.non_oscurato": "nicht geschwärzt",
 
   "ovunque.non_trovato": "«{testo}» kommt im Dokument nicht vor.",
-  "ovunque.trovato_uno": "«{testo}»: {n} Mal, abgedeckt",
-  "ovunque.trovato_altro": "«{testo}»: {n} Mal, abgedeckt",
+  "ovunque.trovato_uno": "«{testo}»: {n} Mal, geschwärzt",
+  "ovunque.trovato_altro": "«{testo}»: {n} Mal, geschwärzt",
 
   "motivo.email_forma": "gültige Form einer E-Mail-Adresse (keine Prüfziffer: Die Form ist der einzige Beleg)",
   "motivo.iban_qr": "gültige IBAN-Prüfsumme mod 97, IID im Bereich der QR-Rechnung (30000-31999)",
@@ -311,7 +325,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "err.pdf_protetto": "Dokument verschlüsselt oder geschützt.",
   "err.pdf_corrotto": "Beschädigtes PDF: Die Struktur der Datei ist ungültig.",
   "err.pdf_vuoto": "Das Dokument enthält keine Seiten.",
-  "err.pagina_fuori_intervallo": "Seite {page} ausserhalb des Bereichs: Das Dokument hat {count}.",
+  "err.pagina_fuori_intervallo": "Seite {page} ausserhalb des Bereichs: Das Dokument hat {count} Seiten.",
   "err.render_fallito": "Die Seite kann nicht angezeigt werden: {reason}",
   "err.estrazione_fallita": "Der Text kann nicht gelesen werden: {reason}",
   "err.libreria_pdfium": "Die PDF-Bibliothek (PDFium) wurde nicht geladen: {reason}",
@@ -436,7 +450,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "guida.aprire.a1":
     "Klicken Sie auf **{apri}** und wählen Sie ein PDF, oder ziehen Sie die Datei auf das Fenster. [1]",
   "guida.aprire.a2":
-    "Sie können auch Fotos (JPEG, PNG, TIFF) und ZIP-Archive öffnen: Ein Foto wird zu einem PDF mit einer Seite, ein Archiv wird geöffnet und seine Dateien werden einzeln übernommen.",
+    "Sie können auch Fotos (JPEG und PNG) und ZIP-Archive öffnen: Ein Foto wird zu einem PDF mit einer Seite, ein Archiv wird geöffnet und seine Dateien werden einzeln übernommen.",
   "guida.aprire.a3":
     "Wählen oder ziehen Sie mehrere Dokumente zugleich, öffnet sich **{gruppo_apri}**: Dort bereiten Sie alle in einem Durchgang vor.",
   "guida.aprire.a4": "Ein mit Passwort geschütztes PDF fragt vor dem Öffnen nach dem Passwort.",
@@ -445,7 +459,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "guida.aprire.avvisi": "Die Hinweise über der Seite",
   "guida.aprire.v1": "**Digital signiert**: Das exportierte PDF trägt die Signatur nicht, weil es eine neue Datei ist.",
   "guida.aprire.v2":
-    "**Schon geschwärzte Stellen mit Text darunter**: Im Original hat jemand Text abgedeckt, der in der Datei bleibt. Quarvelo exportiert nur Bilder, prüfen Sie aber, ob diese Daten auch hier abgedeckt sind. [3]",
+    "**Schon geschwärzte Stellen mit Text darunter**: Im Original hat jemand Text abgedeckt, der in der Datei bleibt. Quarvelo exportiert nur Bilder, prüfen Sie aber, ob diese Daten auch hier geschwärzt sind. [3]",
   "guida.aprire.v3":
     "**Unvollständige oder beschädigte Datei**: Einzelne Seiten können fehlen oder schlecht gelesen sein; sehen Sie sie selbst durch.",
   "guida.trova.titolo": "Was Quarvelo findet",
@@ -498,7 +512,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "guida.pannello.u7":
     "Jede Fundstelle wird geschwärzt und erscheint in der Liste der Daten; kommt der Begriff nicht vor, wird Ihnen das gesagt.",
   "guida.pannello.p5":
-    "Der Begriff muss mindestens zwei Zeichen haben; Leerzeichen und Satzzeichen am Rand zählen nicht.",
+    "Der Begriff muss mindestens drei Zeichen haben, Leerzeichen nicht mitgezählt; Satzzeichen am Rand zählen beim Vergleich nicht.",
   "guida.pannello.h4": "Die Liste der gefundenen Daten",
   "guida.pannello.p6":
     "Unter **{oscurate}** steht jede gefundene Angabe mit Art, Text und Seite. [4] Entfernen Sie das Häkchen, bleibt sie sichtbar; mit «Warum?» lesen Sie, worauf sie sich stützt. Solange **{ricerca}** erscheint, läuft die Suche noch.",
@@ -509,13 +523,13 @@ export const de: Readonly<Record<Chiave, string>> = {
   "guida.mano.intro":
     "Was die Suche nicht findet, schwärzen Sie selbst, direkt auf der Seite. Über der Seite wählen Sie das Werkzeug:",
   "guida.mano.m1":
-    "[1] **{modo_area}** (Taste R): Ziehen Sie ein Rechteck auf der Seite; es deckt alles darunter ab, auch Bilder, Unterschriften und Stempel.",
+    "[1] **{modo_area}** (Taste R): Ziehen Sie ein Rechteck auf der Seite; es schwärzt alles darunter, auch Bilder, Unterschriften und Stempel.",
   "guida.mano.m2":
     "[2] **{modo_testo}** (Taste T): Klicken Sie auf ein Wort oder ziehen Sie von einem Wort zum anderen, dann wählen Sie **{copri_questa}** oder **{copri_tutte}**, um denselben Text im ganzen Dokument zu schwärzen.",
   "guida.mano.m3":
-    "[3] **{modo_seleziona}** (Taste V oder Esc): Klicken Sie auf eine Schwärzung, um sie zu wählen, und entfernen Sie sie mit Entf; Ctrl+Z macht die letzte Änderung rückgängig.",
+    "[3] **{modo_seleziona}** (Taste V oder Esc): Klicken Sie auf eine Schwärzung, um sie zu wählen, und entfernen Sie sie mit Entf; Strg+Z nimmt die letzte Schwärzung von Hand zurück (Bereich, Text oder überall).",
   "guida.mano.m4":
-    "[4] Mit Ctrl+Plus und Ctrl+Minus vergrössern und verkleinern Sie die Seite, mit **{adatta}** passen Sie sie an die Spaltenbreite an; mit **{prec}** und **{succ}** wechseln Sie die Seite.",
+    "[4] Mit Strg+Plus und Strg+Minus vergrössern und verkleinern Sie die Seite, mit **{adatta}** passen Sie sie an die Spaltenbreite an; mit **{prec}** und **{succ}** wechseln Sie die Seite.",
   "guida.mano.m5":
     "[5] Auf der Seite sind die Schwärzungen grau, damit Sie darunter sehen; im exportierten PDF sind sie schwarz und deckend.",
   "guida.scansioni.titolo": "Scans und Fotos",
@@ -531,7 +545,7 @@ export const de: Readonly<Record<Chiave, string>> = {
     "Schwärzen Sie mit **{modo_area}**, was die OCR nicht gelesen hat: Unterschriften, Stempel, Handschrift.",
   "guida.scansioni.u3": "Eine nur teilweise gelesene Seite prüfen Sie vollständig.",
   "guida.scansioni.u4":
-    "Auch Daten aus dem gezeichneten Teil der Seiten (Bilder, Grafik) werden gemeldet: Prüfen Sie, ob sie gut abgedeckt sind. [3]",
+    "Auch Daten aus dem gezeichneten Teil der Seiten (Bilder, Grafik) werden gemeldet: Prüfen Sie, ob sie gut geschwärzt sind. [3]",
   "guida.esportare.titolo": "Exportieren",
   "guida.esportare.s1":
     "Mit **{esporta}** wählen Sie, wo das neue PDF gespeichert wird; vorgeschlagen wird der Name des Originals mit «{suffisso}» am Ende. [1]",
@@ -540,7 +554,7 @@ export const de: Readonly<Record<Chiave, string>> = {
     "Gibt es ungelesene oder mit OCR gelesene Seiten, erinnert Sie eine Rückfrage daran: **{torna}** führt zum Dokument zurück, **{esporta_comunque}** fährt fort.",
   "guida.esportare.s1c": "Die Originaldatei bleibt immer unverändert.",
   "guida.esportare.s2":
-    "Quarvelo zeichnet jede Seite als Bild, malt die schwarzen Schwärzungen darauf und erstellt daraus ein neues PDF: Text, Metadaten, verborgene Ebenen und Anhänge des Originals gelangen nicht hinein. [2]",
+    "Quarvelo zeichnet jede Seite als Bild, legt die schwarzen Balken darüber und erstellt daraus ein neues PDF: Text, Metadaten, verborgene Ebenen und Anhänge des Originals gelangen nicht hinein. [2]",
   "guida.esportare.s3": "Bevor die Datei gespeichert wird, prüft Quarvelo ihre Struktur: [3]",
   "guida.esportare.s3a":
     "Die Datei darf weder Text noch Formulare, Anhänge, JavaScript, Anmerkungen oder Metadaten enthalten;",
@@ -550,7 +564,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "guida.esportare.h_report": "Der Bericht zum Export",
   "guida.esportare.r0": "Nach dem Export zeigt ein Bericht: [4]",
   "guida.esportare.r1": "Name und Ordner der Datei, die Anzahl Seiten und die Auflösung;",
-  "guida.esportare.r2": "wie viele Schwärzungen verlangt und wie viele gemalt wurden;",
+  "guida.esportare.r2": "wie viele Schwärzungen verlangt und wie viele angebracht wurden;",
   "guida.esportare.r3": "**{verifica}**: jede Prüfung der Struktur mit ihrem Ergebnis;",
   "guida.esportare.r4": "ob der Dateiname Personendaten enthielt und deshalb geändert wurde.",
   "guida.esportare.r5":
@@ -570,16 +584,16 @@ export const de: Readonly<Record<Chiave, string>> = {
     "Nein. Es findet viel, aber nicht alles: Vor allem seltene Namen, Handschrift und schlechte Scans können durchrutschen. Sehen Sie jede Seite durch und schwärzen Sie Fehlendes von Hand.",
   "guida.faq.q4": "Wie entferne ich eine falsche Schwärzung?",
   "guida.faq.a4":
-    "Entfernen Sie das Häkchen in der Liste, verwenden Sie **{non_oscurare}** bei den zu prüfenden Werten, oder wählen Sie die Schwärzung mit **{modo_seleziona}** und drücken Sie Entf. Ctrl+Z macht die letzte Änderung rückgängig.",
+    "Entfernen Sie das Häkchen in der Liste, verwenden Sie **{non_oscurare}** bei den zu prüfenden Werten, oder wählen Sie die Schwärzung mit **{modo_seleziona}** und drücken Sie Entf. Strg+Z nimmt nur die letzte Schwärzung von Hand zurück; Häkchen und entfernte Schwärzungen stellt es nicht wieder her.",
   "guida.faq.q5": "Wo finde ich die Version und die Lizenzen?",
   "guida.faq.a5": "Unter **{info}**, unten im Fenster.",
   "guida.piu.titolo": "Mehrere Dokumente zugleich",
   "guida.piu.intro":
     "Mit **{gruppo_apri}** bereiten Sie bis zu 200 Dokumente auf einmal vor, mit denselben Kästchen für alle:",
   "guida.piu.g1":
-    "[1] **{gruppo_scegli}**: Wählen Sie PDF, Fotos, Archive oder Ordner; Sie können sie auch auf das Fenster ziehen.",
+    "[1] **{gruppo_scegli}**: Wählen Sie PDF, Fotos oder ZIP-Archive; einen ganzen Ordner ziehen Sie auf das Fenster.",
   "guida.piu.g2":
-    "[2] **{gruppo_prepara}**: Quarvelo liest und durchsucht jedes Dokument mit den gespeicherten Kästchen. Ein Dokument ohne Zweifel wird «{stato_pronto}», die anderen «{stato_fermo}».",
+    "[2] **{gruppo_prepara}**: Quarvelo liest und durchsucht jedes Dokument mit den gespeicherten Kästchen. Ein Dokument ohne offene Prüfpunkte (Seiten ohne Text, Scans, Formulare, viele Angaben derselben Art …) wird «{stato_pronto}», die anderen «{stato_fermo}». Auch ein bereites Dokument kann Namen zum Prüfen enthalten: Öffnen Sie es mit **{gruppo_controlla}**, bevor Sie es exportieren.",
   "guida.piu.g3":
     "[3] **{gruppo_rivedi}** öffnet ein zu prüfendes Dokument im Arbeitsbereich: Prüfen Sie es wie ein einzelnes Dokument und exportieren Sie es von dort; **{gruppo_torna}** führt zur Liste zurück. **{gruppo_controlla}** tut dasselbe mit einem bereiten Dokument.",
   "guida.piu.g4":
@@ -587,12 +601,12 @@ export const de: Readonly<Record<Chiave, string>> = {
   "guida.piu.g5":
     "[5] Die Namen der exportierten Dateien verraten die gefundenen Daten nicht: Ein Name, der welche enthielt, wird geändert.",
   "guida.piu.fine":
-    "Zu prüfende Dokumente werden nicht von selbst exportiert: Sie prüfen sie, oder sie bleiben zurück. Der Bericht sagt zu jedem, wie es ausging.",
+    "Zu prüfende Dokumente werden nicht von selbst exportiert: Öffnen Sie sie mit **{gruppo_rivedi}** und exportieren Sie sie aus dem Dokument, sonst werden sie nicht exportiert. Der Bericht sagt zu jedem, wie es ausging.",
 
   "blocco.apri": "Mehrere Dokumente…",
   "blocco.titolo": "Mehrere Dokumente",
   "blocco.intro":
-    "Wählen Sie bis zu {max} PDF, Fotos oder Archive. Quarvelo bereitet alle mit denselben Kästchen vor; Sie prüfen die angehaltenen und exportieren die bereiten in einen neuen Ordner, mit einem Bericht.",
+    "Wählen Sie bis zu {max} PDF, Fotos oder ZIP-Archive (einen ganzen Ordner ziehen Sie auf das Fenster). Quarvelo bereitet alle mit denselben Kästchen vor; Sie prüfen die angehaltenen und exportieren die bereiten in einen neuen Ordner, mit einem Bericht.",
   "blocco.scegli": "Dateien wählen…",
   "blocco.selezione_titolo": "Was in allen Dokumenten geschwärzt wird",
   "blocco.selezione_privacy": "Maximale Privatsphäre",
@@ -622,12 +636,12 @@ export const de: Readonly<Record<Chiave, string>> = {
   "blocco.motivo.modulo": "ausgefüllte Formularfelder",
   "blocco.motivo.disegnata": "Daten aus dem gezeichneten Teil gelesen (Bilder, Grafik)",
   "blocco.motivo.disegnata_non_letta": "gezeichneter Teil nicht oder nur teilweise gelesen",
-  "blocco.motivo.prevolo": "abgedeckte Stelle mit lesbarem Text darunter",
+  "blocco.motivo.prevolo": "geschwärzte Stelle mit lesbarem Text darunter",
   "blocco.motivo.troncato": "Datei scheint unvollständig oder beschädigt",
   "blocco.motivo.password": "mit einem Passwort geschützt",
-  "blocco.firmato": "digital signiert: Die Signatur geht nicht mit",
+  "blocco.firmato": "digital signiert: Die Signatur wird nicht übernommen",
   "blocco.rivedi": "Von Hand prüfen",
-  "blocco.esporta": "Bereite exportieren…",
+  "blocco.esporta": "Bereite Dokumente exportieren…",
   "blocco.conferma_titolo": "Bereite Dokumente exportieren?",
   "blocco.conferma_selezione": "Kästchen: {selezione}",
   "blocco.conferma_limite":
@@ -651,8 +665,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "blocco.conferma_esporta_altro": "{n} bereite Dokumente werden exportiert.",
   "blocco.conferma_restano_uno": "{n} Dokument bleibt zu prüfen.",
   "blocco.conferma_restano_altro": "{n} Dokumente bleiben zu prüfen.",
-  "blocco.conferma_cartella":
-    "Die Dateien kommen in einen neuen Ordner im gewählten Ordner, mit einem CSV-Bericht.",
+  "blocco.conferma_cartella": "Die Dateien kommen in einen neuen Ordner in «{cartella}», mit einem CSV-Bericht.",
   "blocco.selezione_tutti": "alle",
   "blocco.selezione_esclusi": "alle ausser {elenco}",
   "blocco.selezione_privacy_si": "maximale Privatsphäre",
@@ -665,6 +678,8 @@ export const de: Readonly<Record<Chiave, string>> = {
   "gruppo.nota":
     "Dieses Dokument gehört zu einem Stapel: Prüfen und exportieren Sie es hier, dann kehren Sie zur Liste zurück.",
   "gruppo.torna": "Zurück zum Stapel",
+  "gruppo.esportato":
+    "Dieses Dokument des Stapels wurde von Hand exportiert: Kehren Sie für die übrigen zur Liste zurück.",
 
   "avanzamento.lettura": "Dokument wird gelesen: {pagina} von {pagine} Seiten",
   "avanzamento.ocr": "Scan wird gelesen: {pagina} von {pagine} Seiten",
@@ -688,13 +703,13 @@ export const de: Readonly<Record<Chiave, string>> = {
   "ingresso.motivo.archivio_troppo_grande": "Archiv zu gross oder verdächtig: nicht geöffnet",
   "ingresso.motivo.cartella_troppo_grande": "Ordner zu gross oder zu tief: nicht vollständig durchsucht",
   "ingresso.motivo.voce_pericolosa": "gefährlicher Name im Archiv: nicht entpackt",
-  "ingresso.motivo.link_simbolico": "symbolischer Link: nicht gefolgt",
-  "ingresso.motivo.doppione": "Doppel von {dettaglio}",
+  "ingresso.motivo.link_simbolico": "symbolischer Link: nicht verfolgt",
+  "ingresso.motivo.doppione": "Duplikat von {dettaglio}",
   "ingresso.motivo.tipo_non_riconosciuto": "Dateityp nicht erkannt",
   "ingresso.motivo.foto_troppo_grande": "Foto zu gross (über 100 Megapixel)",
   "ingresso.motivo.foto_non_leggibile": "Foto nicht lesbar",
   "ingresso.motivo.cartella_illeggibile": "nicht lesbar (Berechtigungen oder Datei verschoben)",
-  "ingresso.nessuno_titolo": "Kein Dokument geöffnet",
+  "ingresso.nessuno_titolo": "Die gewählten Dateien lassen sich nicht öffnen",
   "ingresso.nessuno_corpo": "Keine der Dateien lässt sich als Dokument öffnen. Die Gründe:",
   "ingresso.chiudi": "Schliessen",
   "ingresso.foto": "aus Foto",
@@ -709,7 +724,7 @@ export const de: Readonly<Record<Chiave, string>> = {
   "ingresso.disegnate_scelto_altro":
     "{n} Dokumente mit Daten aus dem gezeichneten Teil werden mit den anderen exportiert; der Bericht vermerkt sie.",
   "ingresso.nome_ripulito":
-    "Der Dateiname enthielt Personendaten: Er wurde geändert, damit der Name nicht verrät, was die Seiten abdecken.",
+    "Der Dateiname enthielt Personendaten: Er wurde geändert, damit der Name nicht verrät, was auf den Seiten geschwärzt ist.",
   "ingresso.in_corso": "Dateien werden geöffnet…",
   "ingresso.ferma": "Anhalten",
 };

@@ -16,6 +16,9 @@ export const en: Readonly<Record<Chiave, string>> = {
   "app.avviso_troncato": "The file looks incomplete or damaged: some pages may be missing or read badly.",
   "app.nota_export":
     "The export makes a new PDF made only of images of the pages, with the chosen areas blacked out. The original file is not touched.",
+  "app.non_aperto": "“{file}” did not open: {errore}",
+  "app.riduci_avviso": "Fold the notice to one line",
+  "app.apri_avviso": "Show the whole notice",
 
   "info.apri": "About",
   "info.titolo": "About Quarvelo",
@@ -57,7 +60,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "rep.file": "File",
   "rep.pagine": "Pages",
   "rep.redazioni": "Redactions",
-  "rep.redazioni_dett": "{dipinte} painted of {richieste} requested",
+  "rep.redazioni_dett": "{dipinte} of {richieste} applied",
   "rep.dpi": "Resolution",
   "rep.dimensione": "Size",
   "rep.verifica": "Structure check",
@@ -77,6 +80,17 @@ export const en: Readonly<Record<Chiave, string>> = {
   "ver.has_outlines": "Bookmarks",
   "ver.has_incremental_update": "Incremental update",
   "ver.has_forbidden_structure": "Forbidden structure",
+
+  "assente.has_document_info": "No document info",
+  "assente.has_xmp_metadata": "No XMP metadata",
+  "assente.has_annotations": "No annotations",
+  "assente.has_forms": "No forms",
+  "assente.has_attachments": "No attachments",
+  "assente.has_javascript": "No JavaScript",
+  "assente.has_optional_content": "No optional content",
+  "assente.has_outlines": "No bookmarks",
+  "assente.has_incremental_update": "No incremental update",
+  "assente.has_forbidden_structure": "No forbidden structure",
 
   "lista.titolo": "Covered by hand ({n})",
   "lista.vuota": "Nothing covered by hand.",
@@ -148,7 +162,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "pan.casella": "{tipo} ({n} of {tot})",
   "pan.privacy": "Maximum privacy",
   "pan.privacy_spiega":
-    "Normally the bar reaches up to the next word, so nobody can tell how long the hidden item was. With maximum privacy it runs to the end of the line and also covers the words after it (more text hidden, no hint at the length).",
+    "Normally the bar reaches up to the next word, so nobody can tell how long the hidden item was. With maximum privacy it runs to the end of the line and also covers the words after it (more text hidden, no hint of the length).",
   "pan.ovunque_label": "Redact everywhere in the document",
   "pan.ovunque_esempio": "for example a surname",
   "pan.ovunque_cerco": "Searching…",
@@ -156,7 +170,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "pan.conteggio": "{tipo}: {n}",
   "pan.seleziona_tutto": "Redact all",
   "pan.deseleziona_tutto": "Redact none",
-  "pan.senza_checksum": "Without firm proof (check digit or register), to check: {n}",
+  "pan.senza_checksum": "Without firm proof (check digit or register), marked “uncertain”: {n}",
   "pan.non_analizzate_uno": "{n} page was not analysed.",
   "pan.non_analizzate_altro": "{n} pages were not analysed.",
   "pan.senza_testo_uno": "{n} page without readable text ({elenco}): no data was searched for there, check it by eye.",
@@ -180,7 +194,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "pan.voce": "{tipo}: “{testo}”, page {n}",
   "pan.gruppo": "{tipo}: “{testo}”, {volte}",
   "pan.gruppo_tutte": "Redact every “{testo}”",
-  "pan.da_controllare": "to check",
+  "pan.da_controllare": "uncertain",
   "pan.non_visibile": "not visible",
   "pan.disegnata_con_dati": "Data read from the drawn part of pages {elenco}: make sure it is covered well.",
   "pan.disegnata_non_letta": "Drawn part not read, or read only in part, pages {elenco}: check it by eye.",
@@ -417,7 +431,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "guida.aprire.titolo": "Opening a document",
   "guida.aprire.a1": "Click **{apri}** and choose a PDF, or drag the file onto the window. [1]",
   "guida.aprire.a2":
-    "You can also open photos (JPEG, PNG, TIFF) and ZIP archives: a photo becomes a one-page PDF, an archive is opened and its files are taken one by one.",
+    "You can also open photos (JPEG and PNG) and ZIP archives: a photo becomes a one-page PDF, an archive is opened and its files are taken one by one.",
   "guida.aprire.a3":
     "If you choose or drag several documents at once, **{gruppo_apri}** opens: there you prepare them all in one go.",
   "guida.aprire.a4": "A password-protected PDF asks for its password before it opens.",
@@ -475,7 +489,8 @@ export const en: Readonly<Record<Chiave, string>> = {
   "guida.pannello.u6": "Quarvelo looks for it throughout the document, as whole words, ignoring capitals.",
   "guida.pannello.u7":
     "Every place found is covered and appears in the list of data; if the term does not occur, you are told.",
-  "guida.pannello.p5": "The term needs at least two characters; spaces and punctuation at the edges do not count.",
+  "guida.pannello.p5":
+    "The term needs at least three characters, not counting spaces; punctuation at the edges does not count in the comparison.",
   "guida.pannello.h4": "The list of data found",
   "guida.pannello.p6":
     "Under **{oscurate}** is every value found, with its kind, text and page. [4] Untick it to leave it visible; “Why?” tells you what it rests on. While **{ricerca}** is shown, the search is still running.",
@@ -490,7 +505,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "guida.mano.m2":
     "[2] **{modo_testo}** (key T): click a word or drag from one word to another, then choose **{copri_questa}** or **{copri_tutte}** to cover the same text throughout the document.",
   "guida.mano.m3":
-    "[3] **{modo_seleziona}** (key V or Esc): click a cover to choose it and remove it with Delete; Ctrl+Z undoes the last change.",
+    "[3] **{modo_seleziona}** (key V or Esc): click a cover to choose it and remove it with Delete; Ctrl+Z takes back the last cover you added by hand (area, text or everywhere).",
   "guida.mano.m4":
     "[4] Ctrl+plus and Ctrl+minus zoom the page in and out, **{adatta}** fits it to the column width; **{prec}** and **{succ}** change the page.",
   "guida.mano.m5":
@@ -515,7 +530,7 @@ export const en: Readonly<Record<Chiave, string>> = {
     "If pages were not read or were read with OCR, a question reminds you: **{torna}** takes you back to the document, **{esporta_comunque}** goes ahead.",
   "guida.esportare.s1c": "The original file is never touched.",
   "guida.esportare.s2":
-    "Quarvelo draws every page as an image, paints the black covers on it and makes a new PDF from it: text, metadata, hidden layers and attachments of the original do not get through. [2]",
+    "Quarvelo draws every page as an image, lays the black covers over it and makes a new PDF from it: text, metadata, hidden layers and attachments of the original do not get through. [2]",
   "guida.esportare.s3": "Before saving it, Quarvelo checks the structure of the file it produced: [3]",
   "guida.esportare.s3a": "the file must hold no text, forms, attachments, JavaScript, annotations or metadata;",
   "guida.esportare.s3b": "if the check fails, the file is not saved and you see why.",
@@ -524,7 +539,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "guida.esportare.h_report": "The export report",
   "guida.esportare.r0": "After the export a report shows: [4]",
   "guida.esportare.r1": "the file's name and folder, the number of pages and the resolution;",
-  "guida.esportare.r2": "how many covers were requested and how many were painted;",
+  "guida.esportare.r2": "how many covers were requested and how many were applied;",
   "guida.esportare.r3": "**{verifica}**: every check of the structure, with its result;",
   "guida.esportare.r4": "whether the file name held personal data and was therefore changed.",
   "guida.esportare.r5":
@@ -544,16 +559,15 @@ export const en: Readonly<Record<Chiave, string>> = {
     "No. It finds a lot, but not everything: rare names, handwriting and poor scans in particular can slip through. Look at every page and cover what is missing by hand.",
   "guida.faq.q4": "How do I remove a wrong cover?",
   "guida.faq.a4":
-    "Untick the value in the list, use **{non_oscurare}** among the values to check, or choose the cover with **{modo_seleziona}** and press Delete. Ctrl+Z undoes the last change.",
+    "Untick the value in the list, use **{non_oscurare}** among the values to check, or choose the cover with **{modo_seleziona}** and press Delete. Ctrl+Z only takes back the last cover you added by hand; ticks and removed covers are not restored that way.",
   "guida.faq.q5": "Where do I find the version and the licences?",
   "guida.faq.a5": "Under **{info}**, at the bottom of the window.",
   "guida.piu.titolo": "Several documents at once",
   "guida.piu.intro":
     "With **{gruppo_apri}** you prepare up to 200 documents at a time, with the same boxes for all of them:",
-  "guida.piu.g1":
-    "[1] **{gruppo_scegli}**: choose PDFs, photos, archives or folders; you can also drag them onto the window.",
+  "guida.piu.g1": "[1] **{gruppo_scegli}**: choose PDFs, photos or ZIP archives; drag a whole folder onto the window.",
   "guida.piu.g2":
-    "[2] **{gruppo_prepara}**: Quarvelo reads and searches every document with the saved boxes. A document without doubts becomes “{stato_pronto}”, the others “{stato_fermo}”.",
+    "[2] **{gruppo_prepara}**: Quarvelo reads and searches every document with the saved boxes. A document that nothing held up (pages without text, scans, forms, many items of one kind…) becomes “{stato_pronto}”, the others “{stato_fermo}”. A ready document can still hold names to check: open it with **{gruppo_controlla}** before you export it.",
   "guida.piu.g3":
     "[3] **{gruppo_rivedi}** opens a document that needs a check in the workspace: check it like a single document and export it from there; **{gruppo_torna}** takes you back to the list. **{gruppo_controlla}** does the same with a ready document.",
   "guida.piu.g4":
@@ -561,12 +575,12 @@ export const en: Readonly<Record<Chiave, string>> = {
   "guida.piu.g5":
     "[5] The names of the exported files do not give away the data found: a name that held any is changed.",
   "guida.piu.fine":
-    "Documents that need a check are not exported on their own: you check them, or they stay behind. The report says how each one went.",
+    "Documents that need a check are not exported on their own: open them with **{gruppo_rivedi}** and export them from the document, or they are left out of the export. The report says how each one went.",
 
   "blocco.apri": "Multiple documents…",
   "blocco.titolo": "Multiple documents",
   "blocco.intro":
-    "Choose up to {max} PDFs, photos or archives. Quarvelo prepares them all with the same boxes; you check the ones that stop and export the ready ones into a new folder, with a report.",
+    "Choose up to {max} PDFs, photos or ZIP archives (drag a whole folder onto the window). Quarvelo prepares them all with the same boxes; you check the ones that stop and export the ready ones into a new folder, with a report.",
   "blocco.scegli": "Choose files…",
   "blocco.selezione_titolo": "What to redact in every document",
   "blocco.selezione_privacy": "Maximum privacy",
@@ -624,7 +638,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "blocco.conferma_esporta_altro": "{n} ready documents will be exported.",
   "blocco.conferma_restano_uno": "{n} document still needs a check.",
   "blocco.conferma_restano_altro": "{n} documents still need a check.",
-  "blocco.conferma_cartella": "The files go into a new folder inside the one you chose, with a CSV report.",
+  "blocco.conferma_cartella": "The files go into a new folder inside “{cartella}”, with a CSV report.",
   "blocco.selezione_tutti": "all",
   "blocco.selezione_esclusi": "all except {elenco}",
   "blocco.selezione_privacy_si": "maximum privacy",
@@ -636,6 +650,7 @@ export const en: Readonly<Record<Chiave, string>> = {
 
   "gruppo.nota": "This document belongs to a batch: check and export it here, then go back to the list.",
   "gruppo.torna": "Back to the batch",
+  "gruppo.esportato": "This document of the batch was exported by hand: go back to the list for the others.",
 
   "avanzamento.lettura": "Reading the document: {pagina} of {pagine} pages",
   "avanzamento.ocr": "Reading the scan: {pagina} of {pagine} pages",
@@ -663,7 +678,7 @@ export const en: Readonly<Record<Chiave, string>> = {
   "ingresso.motivo.foto_troppo_grande": "photo too large (over 100 megapixels)",
   "ingresso.motivo.foto_non_leggibile": "photo not readable",
   "ingresso.motivo.cartella_illeggibile": "not readable (permissions, or the file was moved)",
-  "ingresso.nessuno_titolo": "No document opened",
+  "ingresso.nessuno_titolo": "The chosen files cannot be opened",
   "ingresso.nessuno_corpo": "None of the files can be opened as a document. Here is why:",
   "ingresso.chiudi": "Close",
   "ingresso.foto": "from a photo",

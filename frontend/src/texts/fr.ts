@@ -10,7 +10,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "app.preflight_uno": "{n} zone semble déjà noircie, mais le texte dessous reste lisible",
   "app.preflight_altro": "{n} zones semblent déjà noircies, mais le texte dessous reste lisible",
   "app.preflight_corpo":
-    "Dans le PDF original, un cadre sombre couvre du texte qui reste dans le fichier : n'importe qui peut le copier. Quarvelo n'exporte que des images des pages, ce texte ne passe donc pas ; s'il contient des données personnelles, vérifiez qu'il est aussi couvert ici.",
+    "Dans le PDF original, un cadre sombre couvre du texte qui reste dans le fichier : n'importe qui peut le copier. Quarvelo n'exporte que des images des pages, ce texte ne passe donc pas ; s'il contient des données personnelles, vérifiez qu'il est aussi caviardé ici.",
   "app.chiudi_avviso": "Fermer l'avis",
   "app.root_mancante": "L'élément « root » de la page manque : l'interface ne peut pas démarrer.",
   "app.avviso_firma": "Ce PDF est signé numériquement : le PDF exporté ne porte pas la signature.",
@@ -18,6 +18,9 @@ export const fr: Readonly<Record<Chiave, string>> = {
     "Le fichier semble incomplet ou endommagé : certaines pages pourraient manquer ou être mal lues.",
   "app.nota_export":
     "L'exportation crée un nouveau PDF fait uniquement d'images des pages, avec les zones choisies noircies. Le fichier original n'est pas modifié.",
+  "app.non_aperto": "« {file} » ne s'est pas ouvert : {errore}",
+  "app.riduci_avviso": "Réduire l'avis à une ligne",
+  "app.apri_avviso": "Afficher tout l'avis",
 
   "info.apri": "Informations",
   "info.titolo": "À propos de Quarvelo",
@@ -59,7 +62,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "rep.file": "Fichier",
   "rep.pagine": "Pages",
   "rep.redazioni": "Caviardages",
-  "rep.redazioni_dett": "{dipinte} peints sur {richieste} demandés",
+  "rep.redazioni_dett": "{dipinte} appliqués sur {richieste} demandés",
   "rep.dpi": "Résolution",
   "rep.dimensione": "Taille",
   "rep.verifica": "Vérification de la structure",
@@ -80,12 +83,23 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "ver.has_incremental_update": "Mise à jour incrémentielle",
   "ver.has_forbidden_structure": "Structure interdite",
 
-  "lista.titolo": "Couvert à la main ({n})",
-  "lista.vuota": "Rien n'est couvert à la main.",
-  "lista.rimuovi": "Retirer cette couverture",
+  "assente.has_document_info": "Aucune information du document",
+  "assente.has_xmp_metadata": "Aucune métadonnée XMP",
+  "assente.has_annotations": "Aucune annotation",
+  "assente.has_forms": "Aucun formulaire",
+  "assente.has_attachments": "Aucune pièce jointe",
+  "assente.has_javascript": "Aucun JavaScript",
+  "assente.has_optional_content": "Aucun contenu facultatif",
+  "assente.has_outlines": "Aucun signet",
+  "assente.has_incremental_update": "Aucune mise à jour incrémentielle",
+  "assente.has_forbidden_structure": "Aucune structure interdite",
+
+  "lista.titolo": "Caviardé à la main ({n})",
+  "lista.vuota": "Rien n'est caviardé à la main.",
+  "lista.rimuovi": "Retirer ce caviardage",
   "lista.voce_area": "Zone de {w} × {h} pt",
-  "lista.voce_testo": "Texte couvert",
-  "lista.voce_ovunque": "Recherché et couvert partout",
+  "lista.voce_testo": "Texte caviardé",
+  "lista.voce_ovunque": "Recherché et caviardé partout",
   "lista.pagina": "page {pagina}",
   "lista.vai": "Aller",
   "lista.togli": "Retirer",
@@ -104,10 +118,10 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "modo.copri_tutte": "Couvrir les {n} du document",
   "modo.invio": "Entrée",
   "modo.scelta": "Texte choisi",
-  "modo.togli_copertura": "Retirer la couverture",
-  "modo.annulla": "Annuler",
+  "modo.togli_copertura": "Retirer le caviardage",
+  "modo.annulla": "Défaire",
   "modo.nota_grigio":
-    "Ici, les couvertures sont grises pour que vous voyiez dessous ; dans le PDF exporté, elles sont noires et pleines.",
+    "Ici, les caviardages sont gris pour que vous voyiez dessous ; dans le PDF exporté, ils sont noirs et pleins.",
 
   "suggerimento.titolo": "Il manque quelque chose ?",
   "suggerimento.corpo":
@@ -161,7 +175,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "pan.conteggio": "{tipo} : {n}",
   "pan.seleziona_tutto": "Tout caviarder",
   "pan.deseleziona_tutto": "Ne rien caviarder",
-  "pan.senza_checksum": "Sans preuve sûre (chiffre de contrôle ou registre), à contrôler : {n}",
+  "pan.senza_checksum": "Sans preuve sûre (chiffre de contrôle ou registre), marqués « incertain » : {n}",
   "pan.non_analizzate_uno": "{n} page n'a pas été analysée.",
   "pan.non_analizzate_altro": "{n} pages n'ont pas été analysées.",
   "pan.senza_testo_uno":
@@ -182,15 +196,15 @@ export const fr: Readonly<Record<Chiave, string>> = {
     "La recherche automatique aide, mais ne trouve pas tout : regardez chaque page avant d'exporter.",
   "pan.fallita": "La recherche des données n'est pas allée jusqu'au bout : ce que vous voyez peut être incomplet.",
   "pan.non_letto":
-    "Aucune page n'a de texte lisible, aucune donnée n'a donc été cherchée : couvrez à la main ce qui doit être caviardé.",
+    "Aucune page n'a de texte lisible, aucune donnée n'a donc été cherchée : caviardez à la main ce qui doit l'être.",
   "pan.nessuna_entita": "Aucune donnée personnelle trouvée.",
   "pan.voce": "{tipo} : « {testo} », page {n}",
   "pan.gruppo": "{tipo} : « {testo} », {volte}",
   "pan.gruppo_tutte": "Caviarder chaque « {testo} »",
-  "pan.da_controllare": "à contrôler",
+  "pan.da_controllare": "incertain",
   "pan.non_visibile": "non visible",
   "pan.disegnata_con_dati":
-    "Données lues dans la partie dessinée des pages {elenco} : vérifiez qu'elles sont bien couvertes.",
+    "Données lues dans la partie dessinée des pages {elenco} : vérifiez qu'elles sont bien caviardées.",
   "pan.disegnata_non_letta":
     "Partie dessinée non lue ou lue en partie seulement, pages {elenco} : contrôlez-la à l'œil.",
   "pan.perche": "Pourquoi ?",
@@ -198,9 +212,9 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "dub.titolo_nomi": "Noms à contrôler",
   "dub.titolo": "À contrôler",
   "dub.spiega_nomi":
-    "Ces mots peuvent être des noms de personnes, mais ce n'est pas sûr. Retirez la couverture de ceux qui ne sont pas des noms.",
+    "Ces mots peuvent être des noms de personnes, mais ce n'est pas sûr. Retirez le caviardage de ceux qui ne sont pas des noms.",
   "dub.spiega":
-    "Il n'y a pas de preuve sûre pour ces valeurs. Retirez la couverture de celles qui ne sont pas des données personnelles.",
+    "Il n'y a pas de preuve sûre pour ces valeurs. Retirez le caviardage de celles qui ne sont pas des données personnelles.",
   "dub.conferma_nomi": "Ce sont tous des noms",
   "dub.conferma": "C'est correct",
   "dub.non_nome": "Pas un nom",
@@ -216,8 +230,8 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "dub.non_oscurato": "non caviardé",
 
   "ovunque.non_trovato": "« {testo} » n'apparaît pas dans le document.",
-  "ovunque.trovato_uno": "« {testo} » : {n} fois, couvert",
-  "ovunque.trovato_altro": "« {testo} » : {n} fois, couvert",
+  "ovunque.trovato_uno": "« {testo} » : {n} fois, caviardé",
+  "ovunque.trovato_altro": "« {testo} » : {n} fois, caviardé",
 
   "motivo.email_forma": "forme valide d'adresse électronique (aucune somme de contrôle : la forme est la seule preuve)",
   "motivo.iban_qr": "somme de contrôle IBAN mod 97 valide, IID dans la plage de la facture QR (30000-31999)",
@@ -435,7 +449,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "guida.aprire.titolo": "Ouvrir un document",
   "guida.aprire.a1": "Cliquez sur **{apri}** et choisissez un PDF, ou glissez le fichier sur la fenêtre. [1]",
   "guida.aprire.a2":
-    "Vous pouvez aussi ouvrir des photos (JPEG, PNG, TIFF) et des archives ZIP : une photo devient un PDF d'une page, une archive est ouverte et ses fichiers sont repris un par un.",
+    "Vous pouvez aussi ouvrir des photos (JPEG et PNG) et des archives ZIP : une photo devient un PDF d'une page, une archive est ouverte et ses fichiers sont repris un par un.",
   "guida.aprire.a3":
     "Si vous choisissez ou glissez plusieurs documents à la fois, **{gruppo_apri}** s'ouvre : vous les y préparez tous en une fois.",
   "guida.aprire.a4": "Un PDF protégé par un mot de passe le demande avant de s'ouvrir.",
@@ -445,7 +459,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "guida.aprire.v1":
     "**Signé numériquement** : le PDF exporté ne porte pas la signature, car c'est un nouveau fichier.",
   "guida.aprire.v2":
-    "**Zones déjà noircies avec du texte dessous** : dans l'original, quelqu'un a couvert du texte qui reste dans le fichier. Quarvelo n'exporte que des images, mais vérifiez que ces données sont aussi couvertes ici. [3]",
+    "**Zones déjà noircies avec du texte dessous** : dans l'original, quelqu'un a couvert du texte qui reste dans le fichier. Quarvelo n'exporte que des images, mais vérifiez que ces données sont aussi caviardées ici. [3]",
   "guida.aprire.v3":
     "**Fichier incomplet ou endommagé** : certaines pages peuvent manquer ou être mal lues ; examinez-les vous-même.",
   "guida.trova.titolo": "Ce que Quarvelo trouve",
@@ -497,7 +511,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "guida.pannello.u7":
     "Chaque occurrence est caviardée et apparaît dans la liste des données ; si le terme n'apparaît pas, vous en êtes averti.",
   "guida.pannello.p5":
-    "Le terme doit compter au moins deux caractères ; les espaces et la ponctuation aux bords ne comptent pas.",
+    "Le terme doit compter au moins trois caractères, espaces non comptés ; la ponctuation aux bords ne compte pas dans la comparaison.",
   "guida.pannello.h4": "La liste des données trouvées",
   "guida.pannello.p6":
     "Sous **{oscurate}** figure chaque donnée trouvée, avec son type, son texte et sa page. [4] Décochez-la pour la laisser visible ; « Pourquoi ? » indique sur quoi elle repose. Tant que **{ricerca}** s'affiche, la recherche continue.",
@@ -512,7 +526,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "guida.mano.m2":
     "[2] **{modo_testo}** (touche T) : cliquez sur un mot ou glissez d'un mot à l'autre, puis choisissez **{copri_questa}** ou **{copri_tutte}** pour couvrir le même texte dans tout le document.",
   "guida.mano.m3":
-    "[3] **{modo_seleziona}** (touche V ou Échap) : cliquez sur un caviardage pour le choisir et retirez-le avec Suppr ; Ctrl+Z annule la dernière modification.",
+    "[3] **{modo_seleziona}** (touche V ou Échap) : cliquez sur un caviardage pour le choisir et retirez-le avec Suppr ; Ctrl+Z retire le dernier caviardage fait à la main (zone, texte ou partout).",
   "guida.mano.m4":
     "[4] Ctrl+plus et Ctrl+moins agrandissent et réduisent la page, **{adatta}** la ramène à la largeur de la colonne ; **{prec}** et **{succ}** changent de page.",
   "guida.mano.m5":
@@ -529,7 +543,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
     "Couvrez avec **{modo_area}** ce que l'OCR n'a pas lu : signatures, timbres, écriture manuscrite.",
   "guida.scansioni.u3": "Une page lue en partie seulement doit être contrôlée en entier.",
   "guida.scansioni.u4":
-    "Les données lues dans la partie dessinée des pages (images, graphiques) sont aussi signalées : vérifiez qu'elles sont bien couvertes. [3]",
+    "Les données lues dans la partie dessinée des pages (images, graphiques) sont aussi signalées : vérifiez qu'elles sont bien caviardées. [3]",
   "guida.esportare.titolo": "Exporter",
   "guida.esportare.s1":
     "Avec **{esporta}**, vous choisissez où enregistrer le nouveau PDF ; le nom proposé est celui de l'original suivi de « {suffisso} ». [1]",
@@ -538,7 +552,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
     "S'il y a des pages non lues ou lues par l'OCR, une question vous le rappelle : **{torna}** vous ramène au document, **{esporta_comunque}** continue.",
   "guida.esportare.s1c": "Le fichier original n'est jamais modifié.",
   "guida.esportare.s2":
-    "Quarvelo dessine chaque page comme une image, y peint les caviardages noirs et en fait un nouveau PDF : texte, métadonnées, calques cachés et pièces jointes de l'original n'y passent pas. [2]",
+    "Quarvelo dessine chaque page comme une image, y applique les caviardages noirs et en fait un nouveau PDF : texte, métadonnées, calques cachés et pièces jointes de l'original n'y passent pas. [2]",
   "guida.esportare.s3": "Avant de l'enregistrer, Quarvelo vérifie la structure du fichier produit : [3]",
   "guida.esportare.s3a":
     "le fichier ne doit contenir ni texte, ni formulaires, ni pièces jointes, ni JavaScript, ni annotations, ni métadonnées ;",
@@ -548,7 +562,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "guida.esportare.h_report": "Le rapport d'exportation",
   "guida.esportare.r0": "Après l'exportation, un rapport indique : [4]",
   "guida.esportare.r1": "le nom et le dossier du fichier, le nombre de pages et la résolution ;",
-  "guida.esportare.r2": "combien de caviardages ont été demandés et combien ont été peints ;",
+  "guida.esportare.r2": "combien de caviardages ont été demandés et combien ont été appliqués ;",
   "guida.esportare.r3": "**{verifica}** : chaque contrôle de la structure, avec son résultat ;",
   "guida.esportare.r4": "si le nom du fichier contenait des données personnelles et a donc été changé.",
   "guida.esportare.r5":
@@ -568,16 +582,16 @@ export const fr: Readonly<Record<Chiave, string>> = {
     "Non. Il en trouve beaucoup, mais pas toutes : les noms rares, l'écriture manuscrite et les scans de mauvaise qualité peuvent lui échapper. Examinez chaque page et couvrez à la main ce qui manque.",
   "guida.faq.q4": "Comment retirer un caviardage erroné ?",
   "guida.faq.a4":
-    "Décochez la donnée dans la liste, utilisez **{non_oscurare}** parmi les valeurs à contrôler, ou choisissez le caviardage avec **{modo_seleziona}** et appuyez sur Suppr. Ctrl+Z annule la dernière modification.",
+    "Décochez la donnée dans la liste, utilisez **{non_oscurare}** parmi les valeurs à contrôler, ou choisissez le caviardage avec **{modo_seleziona}** et appuyez sur Suppr. Ctrl+Z ne retire que le dernier caviardage fait à la main : les cases décochées et les caviardages retirés ne reviennent pas ainsi.",
   "guida.faq.q5": "Où trouver la version et les licences ?",
   "guida.faq.a5": "Sous **{info}**, en bas de la fenêtre.",
   "guida.piu.titolo": "Plusieurs documents à la fois",
   "guida.piu.intro":
     "Avec **{gruppo_apri}**, vous préparez jusqu'à 200 documents à la fois, avec les mêmes cases pour tous :",
   "guida.piu.g1":
-    "[1] **{gruppo_scegli}** : choisissez des PDF, des photos, des archives ou des dossiers ; vous pouvez aussi les glisser sur la fenêtre.",
+    "[1] **{gruppo_scegli}** : choisissez des PDF, des photos ou des archives ZIP ; un dossier entier, glissez-le sur la fenêtre.",
   "guida.piu.g2":
-    "[2] **{gruppo_prepara}** : Quarvelo lit et analyse chaque document avec les cases enregistrées. Un document sans doute devient « {stato_pronto} », les autres « {stato_fermo} ».",
+    "[2] **{gruppo_prepara}** : Quarvelo lit et analyse chaque document avec les cases enregistrées. Un document que rien n'a arrêté (pages sans texte, scans, formulaires, beaucoup de données du même type…) devient « {stato_pronto} », les autres « {stato_fermo} ». Même un document prêt peut contenir des noms à contrôler : ouvrez-le avec **{gruppo_controlla}** avant de l'exporter.",
   "guida.piu.g3":
     "[3] **{gruppo_rivedi}** ouvre un document à contrôler dans l'espace de travail : contrôlez-le comme un document seul et exportez-le depuis là ; **{gruppo_torna}** ramène à la liste. **{gruppo_controlla}** fait de même avec un document prêt.",
   "guida.piu.g4":
@@ -585,12 +599,12 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "guida.piu.g5":
     "[5] Les noms des fichiers exportés ne révèlent pas les données trouvées : un nom qui en contenait est changé.",
   "guida.piu.fine":
-    "Les documents à contrôler ne sont pas exportés d'eux-mêmes : vous les contrôlez, ou ils restent en arrière. Le rapport indique pour chacun comment cela s'est passé.",
+    "Les documents à contrôler ne sont pas exportés d'eux-mêmes : ouvrez-les avec **{gruppo_rivedi}** et exportez-les depuis le document, sinon ils ne sont pas exportés. Le rapport indique pour chacun comment cela s'est passé.",
 
   "blocco.apri": "Plusieurs documents…",
   "blocco.titolo": "Plusieurs documents",
   "blocco.intro":
-    "Choisissez jusqu'à {max} PDF, photos ou archives. Quarvelo les prépare tous avec les mêmes cases ; vous contrôlez ceux qui s'arrêtent et exportez ceux qui sont prêts dans un nouveau dossier, avec un rapport.",
+    "Choisissez jusqu'à {max} PDF, photos ou archives ZIP (un dossier entier se glisse sur la fenêtre). Quarvelo les prépare tous avec les mêmes cases ; vous contrôlez ceux qui s'arrêtent et exportez ceux qui sont prêts dans un nouveau dossier, avec un rapport.",
   "blocco.scegli": "Choisir les fichiers…",
   "blocco.selezione_titolo": "Que caviarder dans tous les documents",
   "blocco.selezione_privacy": "Confidentialité maximale",
@@ -622,7 +636,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "blocco.motivo.prevolo": "zone couverte avec du texte lisible dessous",
   "blocco.motivo.troncato": "le fichier semble incomplet ou endommagé",
   "blocco.motivo.password": "protégé par un mot de passe",
-  "blocco.firmato": "signé numériquement : la signature ne suit pas",
+  "blocco.firmato": "signé numériquement : la signature n'est pas conservée",
   "blocco.rivedi": "Contrôler à la main",
   "blocco.esporta": "Exporter les documents prêts…",
   "blocco.conferma_titolo": "Exporter les documents prêts ?",
@@ -649,7 +663,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "blocco.conferma_restano_uno": "{n} document reste à contrôler.",
   "blocco.conferma_restano_altro": "{n} documents restent à contrôler.",
   "blocco.conferma_cartella":
-    "Les fichiers vont dans un nouveau dossier à l'intérieur de celui choisi, avec un rapport CSV.",
+    "Les fichiers vont dans un nouveau dossier à l'intérieur de « {cartella} », avec un rapport CSV.",
   "blocco.selezione_tutti": "toutes",
   "blocco.selezione_esclusi": "toutes sauf {elenco}",
   "blocco.selezione_privacy_si": "confidentialité maximale",
@@ -661,6 +675,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
 
   "gruppo.nota": "Ce document fait partie d'un lot : contrôlez-le et exportez-le ici, puis revenez à la liste.",
   "gruppo.torna": "Retour au lot",
+  "gruppo.esportato": "Ce document du lot a été exporté à la main : revenez à la liste pour les autres.",
 
   "avanzamento.lettura": "Lecture du document : {pagina} pages sur {pagine}",
   "avanzamento.ocr": "Lecture du scan : {pagina} pages sur {pagine}",
@@ -689,7 +704,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "ingresso.motivo.foto_troppo_grande": "photo trop grande (plus de 100 mégapixels)",
   "ingresso.motivo.foto_non_leggibile": "photo illisible",
   "ingresso.motivo.cartella_illeggibile": "illisible (autorisations ou fichier déplacé)",
-  "ingresso.nessuno_titolo": "Aucun document ouvert",
+  "ingresso.nessuno_titolo": "Les fichiers choisis ne peuvent pas être ouverts",
   "ingresso.nessuno_corpo": "Aucun des fichiers ne peut être ouvert comme document. Voici pourquoi :",
   "ingresso.chiudi": "Fermer",
   "ingresso.foto": "d'une photo",
@@ -704,7 +719,7 @@ export const fr: Readonly<Record<Chiave, string>> = {
   "ingresso.disegnate_scelto_altro":
     "{n} documents avec des données de la partie dessinée seront exportés avec les autres ; le rapport les signale.",
   "ingresso.nome_ripulito":
-    "Le nom du fichier contenait des données personnelles : il a été changé, pour que le nom ne trahisse pas ce que les pages couvrent.",
+    "Le nom du fichier contenait des données personnelles : il a été changé, pour que le nom ne trahisse pas ce qui est caviardé sur les pages.",
   "ingresso.in_corso": "Ouverture des fichiers…",
   "ingresso.ferma": "Arrêter",
 };

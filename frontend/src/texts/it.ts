@@ -17,6 +17,9 @@ export const it = {
     "Il file sembra incompleto o danneggiato: alcune pagine potrebbero mancare o essere lette male.",
   "app.nota_export":
     "L'esportazione crea un PDF nuovo fatto solo di immagini delle pagine, con le aree scelte annerite. Il file originale non viene toccato.",
+  "app.non_aperto": "«{file}» non si è aperto: {errore}",
+  "app.riduci_avviso": "Riduci l'avviso a una riga",
+  "app.apri_avviso": "Mostra tutto l'avviso",
 
   "info.apri": "Informazioni",
   "info.titolo": "Informazioni su Quarvelo",
@@ -58,7 +61,7 @@ export const it = {
   "rep.file": "File",
   "rep.pagine": "Pagine",
   "rep.redazioni": "Oscuramenti",
-  "rep.redazioni_dett": "{dipinte} dipinti su {richieste} richiesti",
+  "rep.redazioni_dett": "{dipinte} applicati su {richieste} richiesti",
   "rep.dpi": "Risoluzione",
   "rep.dimensione": "Dimensione",
   "rep.verifica": "Verifica della struttura",
@@ -78,6 +81,17 @@ export const it = {
   "ver.has_outlines": "Segnalibri",
   "ver.has_incremental_update": "Aggiornamento incrementale",
   "ver.has_forbidden_structure": "Struttura vietata",
+
+  "assente.has_document_info": "Nessuna informazione del documento",
+  "assente.has_xmp_metadata": "Nessun metadato XMP",
+  "assente.has_annotations": "Nessuna annotazione",
+  "assente.has_forms": "Nessun modulo",
+  "assente.has_attachments": "Nessun allegato",
+  "assente.has_javascript": "Nessun JavaScript",
+  "assente.has_optional_content": "Nessun contenuto opzionale",
+  "assente.has_outlines": "Nessun segnalibro",
+  "assente.has_incremental_update": "Nessun aggiornamento incrementale",
+  "assente.has_forbidden_structure": "Nessuna struttura vietata",
 
   "lista.titolo": "Coperture a mano ({n})",
   "lista.vuota": "Nessuna copertura a mano.",
@@ -158,7 +172,7 @@ export const it = {
   "pan.conteggio": "{tipo}: {n}",
   "pan.seleziona_tutto": "Oscura tutto",
   "pan.deseleziona_tutto": "Non oscurare niente",
-  "pan.senza_checksum": "Senza una prova sicura (cifra di controllo o registro), da controllare: {n}",
+  "pan.senza_checksum": "Senza una prova sicura (cifra di controllo o registro), segnati «incerto»: {n}",
   "pan.non_analizzate_uno": "{n} pagina non è stata analizzata.",
   "pan.non_analizzate_altro": "{n} pagine non sono state analizzate.",
   "pan.senza_testo_uno":
@@ -183,7 +197,7 @@ export const it = {
   "pan.voce": "{tipo}: «{testo}», pagina {n}",
   "pan.gruppo": "{tipo}: «{testo}», {volte}",
   "pan.gruppo_tutte": "Oscura ogni «{testo}»",
-  "pan.da_controllare": "da controllare",
+  "pan.da_controllare": "incerto",
   "pan.non_visibile": "non visibile",
   "pan.disegnata_con_dati": "Dati letti dalla parte disegnata delle pagine {elenco}: controlla che siano coperti bene.",
   "pan.disegnata_non_letta": "Parte disegnata non letta o letta solo in parte, pagine {elenco}: controllala a vista.",
@@ -419,14 +433,14 @@ export const it = {
   "guida.breve.p2":
     "[2] Quarvelo legge ogni pagina e cerca i dati personali: nomi, indirizzi, numeri AVS, IBAN e altri.",
   "guida.breve.p3":
-    "[3] Nel pannello a destra controlli cosa viene oscurato, prima di tutto i valori **{da_controllare}**.",
+    "[3] Nel pannello a destra controlli cosa viene oscurato, prima di tutto i valori sotto **{da_controllare}**.",
   "guida.breve.p4": "[4] Copri a mano quello che manca con **{modo_area}** o **{modo_testo}**.",
   "guida.breve.p5":
     "[5] Con **{esporta}** crei un PDF nuovo, fatto solo di immagini delle pagine con le aree scelte annerite.",
   "guida.aprire.titolo": "Aprire un documento",
   "guida.aprire.a1": "Clicca **{apri}** e scegli un PDF, oppure trascina il file sulla finestra. [1]",
   "guida.aprire.a2":
-    "Puoi aprire anche foto (JPEG, PNG, TIFF) e archivi ZIP: una foto diventa un PDF di una pagina, un archivio viene aperto e i suoi file presi uno per uno.",
+    "Puoi aprire anche foto (JPEG e PNG) e archivi ZIP: una foto diventa un PDF di una pagina, un archivio viene aperto e i suoi file presi uno per uno.",
   "guida.aprire.a3":
     "Se scegli o trascini più documenti insieme, si apre **{gruppo_apri}**: lì li prepari tutti in una volta.",
   "guida.aprire.a4": "Un PDF protetto da password ti chiede la password prima di aprirsi.",
@@ -459,7 +473,7 @@ export const it = {
   "guida.trova.d5":
     "un modello locale legge il testo e propone nomi di persona; conta solo quando l'elenco dei nomi o il contesto lo conferma.",
   "guida.trova.nomi":
-    "I nomi di persona sono la parte più difficile: una parola maiuscola può essere un nome, un luogo o una ditta. Per questo i nomi incerti finiscono fra i valori **{da_controllare}**.",
+    "I nomi di persona sono la parte più difficile: una parola maiuscola può essere un nome, un luogo o una ditta. Per questo i nomi incerti finiscono sotto **{da_controllare}**.",
   "guida.trova.gia":
     "Quarvelo legge anche i campi dei moduli compilati, i codici QR nelle immagini e, nelle scansioni, il testo riconosciuto con l'OCR.",
   "guida.trova.nota": "La ricerca automatica aiuta, ma non trova tutto: guarda sempre ogni pagina prima di esportare.",
@@ -486,7 +500,8 @@ export const it = {
   "guida.pannello.u6": "Quarvelo lo cerca in tutto il documento, per parole intere, senza badare alle maiuscole.",
   "guida.pannello.u7":
     "Ogni punto trovato viene coperto e compare nell'elenco dei dati; se il termine non c'è, te lo dice.",
-  "guida.pannello.p5": "Il termine deve avere almeno due caratteri; spazi e punteggiatura ai bordi non contano.",
+  "guida.pannello.p5":
+    "Il termine deve avere almeno tre caratteri, spazi esclusi; nel confronto la punteggiatura ai bordi non conta.",
   "guida.pannello.h4": "L'elenco dei dati trovati",
   "guida.pannello.p6":
     "Sotto **{oscurate}** c'è ogni dato trovato, con il tipo, il testo e la pagina. [4] Togli la spunta per lasciarlo visibile; con «Perché?» leggi su quale prova si basa. Finché compare **{ricerca}**, la ricerca è ancora in corso.",
@@ -501,7 +516,7 @@ export const it = {
   "guida.mano.m2":
     "[2] **{modo_testo}** (tasto T): clicca una parola o trascina da una parola all'altra, poi scegli **{copri_questa}** oppure **{copri_tutte}** per coprire lo stesso testo in tutto il documento.",
   "guida.mano.m3":
-    "[3] **{modo_seleziona}** (tasto V o Esc): clicca una copertura per sceglierla e toglila con Canc; Ctrl+Z annulla l'ultima modifica.",
+    "[3] **{modo_seleziona}** (tasto V o Esc): clicca una copertura per sceglierla e toglila con Canc; Ctrl+Z toglie l'ultima copertura fatta a mano (area, testo o ovunque).",
   "guida.mano.m4":
     "[4] Con Ctrl+più e Ctrl+meno ingrandisci e riduci la pagina, con **{adatta}** la riporti alla larghezza della colonna; con **{prec}** e **{succ}** cambi pagina.",
   "guida.mano.m5":
@@ -527,7 +542,7 @@ export const it = {
     "Se ci sono pagine non lette o lette con l'OCR, una domanda te lo ricorda: **{torna}** ti riporta al documento, **{esporta_comunque}** va avanti.",
   "guida.esportare.s1c": "Il file originale non viene mai toccato.",
   "guida.esportare.s2":
-    "Quarvelo disegna ogni pagina come immagine, ci dipinge sopra le coperture nere e ne fa un PDF nuovo: testo, metadati, livelli nascosti e allegati dell'originale non passano. [2]",
+    "Quarvelo disegna ogni pagina come immagine, ci applica sopra le coperture nere e ne fa un PDF nuovo: testo, metadati, livelli nascosti e allegati dell'originale non passano. [2]",
   "guida.esportare.s3": "Prima di salvarlo, Quarvelo verifica la struttura del file prodotto: [3]",
   "guida.esportare.s3a": "nel file non devono esserci testo, moduli, allegati, JavaScript, annotazioni né metadati;",
   "guida.esportare.s3b": "se la verifica non passa, il file non viene salvato e vedi perché.",
@@ -536,7 +551,7 @@ export const it = {
   "guida.esportare.h_report": "Il rapporto dell'esportazione",
   "guida.esportare.r0": "Dopo l'esportazione un rapporto mostra: [4]",
   "guida.esportare.r1": "il nome e la cartella del file, il numero di pagine e la risoluzione;",
-  "guida.esportare.r2": "quante coperture sono state chieste e quante dipinte;",
+  "guida.esportare.r2": "quante coperture sono state chieste e quante applicate;",
   "guida.esportare.r3": "**{verifica}**: ogni controllo della struttura, con il suo esito;",
   "guida.esportare.r4": "se il nome del file conteneva dati personali, che è stato cambiato.",
   "guida.esportare.r5":
@@ -555,27 +570,27 @@ export const it = {
     "No. Trova molto, ma non tutto: soprattutto nomi rari, scritte a mano e scansioni di cattiva qualità possono sfuggire. Guarda ogni pagina e copri a mano quello che manca.",
   "guida.faq.q4": "Come tolgo una copertura sbagliata?",
   "guida.faq.a4":
-    "Togli la spunta al dato nell'elenco, usa **{non_oscurare}** fra i valori da controllare, oppure scegli la copertura con **{modo_seleziona}** e premi Canc. Ctrl+Z annulla l'ultima modifica.",
+    "Togli la spunta al dato nell'elenco, usa **{non_oscurare}** fra i valori da controllare, oppure scegli la copertura con **{modo_seleziona}** e premi Canc. Ctrl+Z toglie solo l'ultima copertura fatta a mano: le spunte e le coperture tolte non tornano così.",
   "guida.faq.q5": "Dove trovo la versione e le licenze?",
   "guida.faq.a5": "In **{info}**, in fondo alla finestra.",
   "guida.piu.titolo": "Più documenti insieme",
   "guida.piu.intro": "Con **{gruppo_apri}** prepari fino a 200 documenti alla volta, con le stesse caselle per tutti:",
   "guida.piu.g1":
-    "[1] **{gruppo_scegli}**: scegli PDF, foto, archivi o cartelle; puoi anche trascinarli sulla finestra.",
+    "[1] **{gruppo_scegli}**: scegli PDF, foto o archivi ZIP; una cartella intera la trascini sulla finestra.",
   "guida.piu.g2":
-    "[2] **{gruppo_prepara}**: Quarvelo legge e analizza ogni documento con le caselle salvate. Un documento senza dubbi diventa «{stato_pronto}», gli altri «{stato_fermo}».",
+    "[2] **{gruppo_prepara}**: Quarvelo legge e analizza ogni documento con le caselle salvate. Diventa «{stato_pronto}» un documento che niente ha fermato (pagine senza testo, scansioni, moduli, molti dati dello stesso tipo…), gli altri «{stato_fermo}». Anche un documento pronto può contenere nomi da controllare: aprilo con **{gruppo_controlla}** prima di esportarlo.",
   "guida.piu.g3":
     "[3] **{gruppo_rivedi}** apre un documento da controllare nell'area di lavoro: controllalo come un documento singolo ed esportalo da lì; **{gruppo_torna}** ti riporta all'elenco. **{gruppo_controlla}** fa lo stesso con un documento pronto.",
   "guida.piu.g4":
     "[4] **{gruppo_esporta}**: scegli una cartella; Quarvelo ci crea una cartella nuova con i documenti pronti e un rapporto CSV.",
   "guida.piu.g5": "[5] I nomi dei file esportati non rivelano i dati trovati: un nome che ne conteneva viene cambiato.",
   "guida.piu.fine":
-    "I documenti da controllare non vengono esportati da soli: li controlli tu, oppure restano indietro. Il rapporto dice com'è andata per ognuno.",
+    "I documenti da controllare non vengono esportati da soli: aprili con **{gruppo_rivedi}** ed esportali dal documento, altrimenti restano fuori dall'esportazione. Il rapporto dice com'è andata per ognuno.",
 
   "blocco.apri": "Più documenti…",
   "blocco.titolo": "Più documenti",
   "blocco.intro":
-    "Scegli fino a {max} PDF, foto o archivi. Quarvelo li prepara tutti con le stesse caselle; tu controlli quelli che si fermano ed esporti i pronti in una cartella nuova, con un rapporto.",
+    "Scegli fino a {max} PDF, foto o archivi ZIP (una cartella intera la trascini sulla finestra). Quarvelo li prepara tutti con le stesse caselle; tu controlli quelli che si fermano ed esporti i pronti in una cartella nuova, con un rapporto.",
   "blocco.scegli": "Scegli i file…",
   "blocco.selezione_titolo": "Cosa oscurare in tutti i documenti",
   "blocco.selezione_privacy": "Privacy massima",
@@ -633,7 +648,7 @@ export const it = {
   "blocco.conferma_esporta_altro": "{n} documenti pronti vengono esportati.",
   "blocco.conferma_restano_uno": "{n} documento resta da controllare.",
   "blocco.conferma_restano_altro": "{n} documenti restano da controllare.",
-  "blocco.conferma_cartella": "I file vanno in una cartella nuova dentro quella scelta, con un rapporto CSV.",
+  "blocco.conferma_cartella": "I file vanno in una cartella nuova dentro «{cartella}», con un rapporto CSV.",
   "blocco.selezione_tutti": "tutte",
   "blocco.selezione_esclusi": "tutte tranne {elenco}",
   "blocco.selezione_privacy_si": "privacy massima",
@@ -645,6 +660,7 @@ export const it = {
 
   "gruppo.nota": "Questo documento fa parte di un blocco: controllalo ed esportalo qui, poi torna all'elenco.",
   "gruppo.torna": "Torna al blocco",
+  "gruppo.esportato": "Questo documento del blocco è stato esportato a mano: torna all'elenco per gli altri.",
 
   "avanzamento.lettura": "Lettura del documento: {pagina} di {pagine} pagine",
   "avanzamento.ocr": "Lettura della scansione: {pagina} di {pagine} pagine",
@@ -672,7 +688,7 @@ export const it = {
   "ingresso.motivo.foto_troppo_grande": "foto troppo grande (oltre 100 megapixel)",
   "ingresso.motivo.foto_non_leggibile": "foto non leggibile",
   "ingresso.motivo.cartella_illeggibile": "non leggibile (permessi o file spostato)",
-  "ingresso.nessuno_titolo": "Nessun documento aperto",
+  "ingresso.nessuno_titolo": "I file scelti non si possono aprire",
   "ingresso.nessuno_corpo": "Nessuno dei file si può aprire come documento. Ecco perché:",
   "ingresso.chiudi": "Chiudi",
   "ingresso.foto": "da foto",

@@ -28,9 +28,16 @@ export function riempi(testo: string, parametri?: Parametri): string {
   );
 }
 
+// French sets a no-break space before « : ; ! ? » and inside the guillemets, so that a line never
+// breaks between a sign and its word. Applied to the table's text, before the parameters go in.
+export function tipografiaFrancese(testo: string): string {
+  return testo.replace(/ ([:;!?»])/g, "\u00a0$1").replace(/« /g, "«\u00a0");
+}
+
 export function traduci(chiave: Chiave, parametri?: Parametri): string {
-  const testo = TABELLE[linguaCorrente()][chiave] ?? it[chiave];
-  return riempi(testo, parametri);
+  const lingua = linguaCorrente();
+  const testo = TABELLE[lingua][chiave] ?? it[chiave];
+  return riempi(lingua === "fr" ? tipografiaFrancese(testo) : testo, parametri);
 }
 
 const regolePlurali = new Map<Lingua, Intl.PluralRules>();
@@ -110,4 +117,12 @@ export function testoErrore(errore: unknown): string {
   }
   if (errore instanceof Error) return errore.message;
   return traduci("err.sconosciuto");
+}
+
+// A failure as the error bar shows it: one that concerns a file the user chose names that file first,
+// so a file that did not open is never taken for the document still shown below.
+export function testoFallimento(errore: unknown): string {
+  const testo = testoErrore(errore);
+  const file = isErroreIpc(errore) ? errore.params?.["file"] : undefined;
+  return typeof file === "string" && file !== "" ? traduci("app.non_aperto", { file, errore: testo }) : testo;
 }

@@ -76,9 +76,7 @@ export function StrumentiPagina({ s }: { s: StatoDocumento }) {
           </PulsanteIcona>
         </div>
       </div>
-      {s.redactions.length > 0 && <p class="note-pagina">{traduci("modo.nota_grigio")}</p>}
-      {s.modo === "area" && <p class="note-pagina">{traduci("modo.promemoria_area")}</p>}
-      {s.modo === "testo" && <p class="note-pagina">{traduci("modo.promemoria_testo")}</p>}
+      <RigaNote s={s} />
       {!s.suggerimentoVisto && (
         <div class="suggerimento">
           <span>
@@ -90,6 +88,24 @@ export function StrumentiPagina({ s }: { s: StatoDocumento }) {
         </div>
       )}
     </>
+  );
+}
+
+// The note of the page tool, else the note on the grey covers: one line of its own whose height never
+// changes, so choosing a tool or adding the first cover does not move the page under the pointer.
+function RigaNote({ s }: { s: StatoDocumento }) {
+  const nota =
+    s.modo === "area"
+      ? traduci("modo.promemoria_area")
+      : s.modo === "testo"
+        ? traduci("modo.promemoria_testo")
+        : s.redactions.length > 0
+          ? traduci("modo.nota_grigio")
+          : "";
+  return (
+    <p class="note-pagina riga-note" title={nota}>
+      {nota}
+    </p>
   );
 }
 

@@ -85,6 +85,20 @@ export function Visore(p: Proprieta) {
   const ultima = useRef<{ chiave: string; fallita: boolean } | null>(null);
   const [caricamento, setCaricamento] = useState(false);
   const [fallimento, setFallimento] = useState<{ e: unknown } | null>(null);
+  // The page whose pixels the canvas holds: until the shown page's own image is drawn, neither the
+  // pixels of the page before nor the covers of this one are shown, so a new name or page number never
+  // stands over the old page.
+  const paginaMostrata = `${documentId}|${pagina.index}`;
+  const [disegnata, setDisegnata] = useState<string | null>(null);
+  const pronta = disegnata === paginaMostrata;
+
+  // A new document or page starts at its top.
+  useLayoutEffect(() => {
+    const s = scorrimento.current;
+    if (s === null) return;
+    s.scrollTop = 0;
+    s.scrollLeft = 0;
+  }, [paginaMostrata]);
 
   useEffect(() => {
     const chiave = `${documentId}|${pagina.index}|${dpi}`;
@@ -116,6 +130,7 @@ export function Visore(p: Proprieta) {
             }
           }
           traccia("canvas-disegnato");
+          setDisegnata(`${documentId}|${pagina.index}`);
           setCaricamento(false);
           dispatchEvent(new CustomEvent(EVENTO_PAGINA_DISEGNATA, { detail: { pagina: pagina.index, dpi } }));
         } catch (e) {
@@ -139,7 +154,7 @@ export function Visore(p: Proprieta) {
     areaRef.current
       ?.querySelector(`[data-redazione="${CSS.escape(p.selezionata)}"]`)
       ?.scrollIntoView({ block: "center", inline: "center" });
-  }, [p.selezionata]);
+  }, [p.selezionata, pronta]);
 
   // ---- Pointer position ----
   const posizione = (e: MouseEvent): Punto & { w: number; h: number } => {
@@ -297,46 +312,50 @@ export function Visore(p: Proprieta) {
         onMouseUp={rilascia}
         onMouseLeave={esci}
       >
-        <canvas ref={tela} />
-        {p.redazioni.map((r) => {
-          const q = percentuali(r, larghezzaPt, altezzaPt);
-          if (q === null) return null;
-          const manuale = isManuale(r);
-          return (
-            <div
-              key={r.id}
-              data-redazione={r.id}
-              class={`copertura${manuale ? " manuale" : ""}${r.id === p.selezionata ? " scelta" : ""}`}
-              style={stile(q)}
-              onMouseDown={(e) => {
-                if (modo === "seleziona") e.stopPropagation();
-              }}
-              onClick={() => modo === "seleziona" && documento.selectRedaction(r.id)}
-            >
-              {manuale && (
-                <button
-                  type="button"
-                  class="togli"
-                  aria-label={traduci("lista.rimuovi")}
-                  title={traduci("lista.rimuovi")}
-                  onMouseDown={(e) => e.stopPropagation()}
-                  onClick={(e) => {
-                    e.stopPropagation();
-                    void documento.removeRedaction(r.id);
-                  }}
-                >
-                  ×
-                </button>
-              )}
-            </div>
-          );
-        })}
-        {p.proposte.flatMap((e) =>
-          e.rects.map((r, i) => {
+        <canvas ref={tela} class={pronta ? "" : "in-attesa"} />
+        {pronta &&
+          p.redazioni.map((r) => {
             const q = percentuali(r, larghezzaPt, altezzaPt);
-            return q === null ? null : <div key={`${e.id}-${i}`} class="proposta" data-entita={e.id} style={stile(q)} />;
-          }),
-        )}
+            if (q === null) return null;
+            const manuale = isManuale(r);
+            return (
+              <div
+                key={r.id}
+                data-redazione={r.id}
+                class={`copertura${manuale ? " manuale" : ""}${r.id === p.selezionata ? " scelta" : ""}`}
+                style={stile(q)}
+                onMouseDown={(e) => {
+                  if (modo === "seleziona") e.stopPropagation();
+                }}
+                onClick={() => modo === "seleziona" && documento.selectRedaction(r.id)}
+              >
+                {manuale && (
+                  <button
+                    type="button"
+                    class="togli"
+                    aria-label={traduci("lista.rimuovi")}
+                    title={traduci("lista.rimuovi")}
+                    onMouseDown={(e) => e.stopPropagation()}
+                    onClick={(e) => {
+                      e.stopPropagation();
+                      void documento.removeRedaction(r.id);
+                    }}
+                  >
+                    ×
+                  </button>
+                )}
+              </div>
+            );
+          })}
+        {pronta &&
+          p.proposte.flatMap((e) =>
+            e.rects.map((r, i) => {
+              const q = percentuali(r, larghezzaPt, altezzaPt);
+              return q === null ? null : (
+                <div key={`${e.id}-${i}`} class="proposta" data-entita={e.id} style={stile(q)} />
+              );
+            }),
+          )}
         {modo === "testo" && parole !== null && sotto >= 0 && parole[sotto] !== undefined && (
           <ParolaRiquadro parola={parole[sotto]} classe="parola-sotto" w={larghezzaPt} h={altezzaPt} />
         )}

@@ -1,15 +1,16 @@
 // The application frame: toolbar, notices, the page column and the side column, the footer and the
 // dialogs above them; and the page-wide behaviour installed once with it.
+import type { ComponentChildren } from "preact";
 import { useEffect, useRef, useState } from "preact/hooks";
 import { ascolta, chiama, EVENTO_CHIUSURA } from "../client";
 import type { EsitoIngresso } from "../client/record";
 import { exportChiedeConferma } from "../stores/derivazioni";
 import type { StatoDocumento } from "../stores/documento";
-import { documentoDiRigaAperta, sorvegliaRighe } from "../stores/blocco";
+import { notaRiga, sorvegliaRighe } from "../stores/blocco";
 import { avanzamento, blocco, documento, ingresso, useBlocco, useDocumento, useIngresso, useLingua } from "../stores/index";
 import { linguaCorrente } from "../texts/lingua";
 import { impostaLingua, isLingua, LINGUE, NOMI_LINGUE } from "../texts/lingua";
-import { testoErrore, traduci, traduciPlurale } from "../texts/traduci";
+import { testoFallimento, traduci, traduciPlurale } from "../texts/traduci";
 import { StrumentiPagina } from "../viewer/StrumentiPagina";
 import { Visore } from "../viewer/Visore";
 import {
@@ -118,34 +119,77 @@ function Barra({ s, esporta, esportaRef, apriGuida }: ProprietaBarra) {
   );
 }
 
+interface ProprietaAvviso {
+  ridotto: boolean;
+  cambia: () => void;
+  classe?: string;
+  allarme?: boolean;
+  chiudi?: () => void;
+  children: ComponentChildren;
+}
+
+// A notice over the page: whole until the user, having read it, folds it to one line; a folded notice
+// opens again with a click on it. Folded notices leave the page its room in a small window.
+function Avviso({ ridotto, cambia, classe = "", allarme = false, chiudi, children }: ProprietaAvviso) {
+  return (
+    <div class={`avviso ${classe}${ridotto ? " ridotto" : ""}`} {...(allarme ? { role: "alert" } : {})}>
+      <span class="testo" onClick={ridotto ? cambia : undefined}>
+        {children}
+      </span>
+      <PulsanteIcona nome={traduci(ridotto ? "app.apri_avviso" : "app.riduci_avviso")} onClick={cambia}>
+        {ridotto ? "▾" : "▴"}
+      </PulsanteIcona>
+      {chiudi !== undefined && (
+        <PulsanteIcona nome={traduci("app.chiudi_avviso")} onClick={chiudi}>
+          ×
+        </PulsanteIcona>
+      )}
+    </div>
+  );
+}
+
 function Avvisi({ s }: { s: StatoDocumento }) {
+  // The notices the user folded: the note on the export for the page's life, the others per document.
+  const [ridotti, setRidotti] = useState<ReadonlySet<string>>(new Set());
   const preflight = s.preflight.stato === "fatto" ? s.preflight.report : null;
+  const id = s.document?.id ?? "";
+  const piega = (chiave: string) => ({
+    ridotto: ridotti.has(chiave),
+    cambia: () =>
+      setRidotti((r) => {
+        const nuovi = new Set(r);
+        if (!nuovi.delete(chiave)) nuovi.add(chiave);
+        return nuovi;
+      }),
+  });
   return (
     <>
       {s.errorMessage !== null && (
         <AvvisoErrore
-          testo={s.errorSource !== null ? testoErrore(s.errorSource) : s.errorMessage}
+          testo={s.errorSource !== null ? testoFallimento(s.errorSource) : s.errorMessage}
           chiudi={() => documento.dismissError()}
         />
       )}
       {s.document !== null && (
         <>
-          {s.document.firmato && <div class="avviso attenzione">{traduci("app.avviso_firma")}</div>}
-          {s.document.troncato && <div class="avviso attenzione">{traduci("app.avviso_troncato")}</div>}
-          <div class="avviso">{traduci("app.nota_export")}</div>
+          {s.document.firmato && (
+            <Avviso classe="attenzione" {...piega(`${id}:firma`)}>
+              {traduci("app.avviso_firma")}
+            </Avviso>
+          )}
+          {s.document.troncato && (
+            <Avviso classe="attenzione" {...piega(`${id}:troncato`)}>
+              {traduci("app.avviso_troncato")}
+            </Avviso>
+          )}
+          <Avviso {...piega("export")}>{traduci("app.nota_export")}</Avviso>
         </>
       )}
       {preflight !== null && preflight.misura_valida && preflight.zone_segnalate > 0 && (
-        <div class="avviso attenzione" role="alert">
-          <span class="testo">
-            <strong>{traduciPlurale("app.preflight", preflight.zone_segnalate)}</strong>
-            <br />
-            {traduci("app.preflight_corpo")}
-          </span>
-          <PulsanteIcona nome={traduci("app.chiudi_avviso")} onClick={() => documento.dismissPreflight()}>
-            ×
-          </PulsanteIcona>
-        </div>
+        <Avviso classe="attenzione" allarme chiudi={() => documento.dismissPreflight()} {...piega(`${id}:preflight`)}>
+          <strong>{traduciPlurale("app.preflight", preflight.zone_segnalate)}</strong>
+          <br /> {traduci("app.preflight_corpo")}
+        </Avviso>
       )}
     </>
   );
@@ -186,6 +230,11 @@ export function inCampo(t: EventTarget | null): boolean {
 
 // The keyboard shortcuts of the workspace; none while a dialog is open.
 function scorciatoia(e: KeyboardEvent): void {
+  // Outside a field, selecting all would select every text of the window, buttons and notices alike.
+  if ((e.ctrlKey || e.metaKey) && !e.altKey && (e.key === "a" || e.key === "A") && !inCampo(e.target)) {
+    e.preventDefault();
+    return;
+  }
   if (e.defaultPrevented || dialogoAperto()) return;
   const s = documento.stato;
   if ((e.key === "Delete" || e.key === "Backspace") && s.selectedRedactionId !== null && !inCampo(e.target)) {
@@ -261,6 +310,7 @@ export function App() {
   const esportaRef = useRef<HTMLButtonElement>(null);
   const doc = s.document;
   const pagina = doc?.pages[s.currentPage];
+  const nota = notaRiga(blocco, doc?.id);
 
   const esporta = () => {
     if (doc === null) return;
@@ -278,7 +328,7 @@ export function App() {
     <div class="app">
       <Barra s={s} esporta={esporta} esportaRef={esportaRef} apriGuida={() => setGuida(true)} />
       {ing.inCorso && <StrisciaIngresso />}
-      {documentoDiRigaAperta(b, doc?.id) && <NotaGruppo />}
+      {nota !== null && <NotaGruppo esportata={nota === "esportata"} />}
       <Avvisi s={s} />
       <div class="corpo">
         <main class="colonna-pagina">

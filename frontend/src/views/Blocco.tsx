@@ -79,11 +79,12 @@ export function StrisciaIngresso() {
   );
 }
 
-// The note over a document of a batch row not yet exported, with the way back to the batch.
-export function NotaGruppo() {
+// The note over a document of a batch row, with the way back to the batch; it stays once the document
+// was exported from here, when the user goes back for the other rows.
+export function NotaGruppo({ esportata }: { esportata: boolean }) {
   return (
     <div class="avviso gruppo">
-      <span class="testo">{traduci("gruppo.nota")}</span>
+      <span class="testo">{traduci(esportata ? "gruppo.esportato" : "gruppo.nota")}</span>
       <button type="button" onClick={() => void blocco.apri(linguaCorrente())}>
         {traduci("gruppo.torna")}
       </button>
@@ -208,8 +209,14 @@ function SceltaDisegnate({ s, visibile }: { s: StatoBlocco; visibile: boolean })
   );
 }
 
+// The export confirmation, over the batch dialog whatever its scroll: it names the folder the user just
+// chose, and takes the focus.
 function Conferma({ s }: { s: StatoBlocco }) {
   const r = s.riepilogo;
+  const primo = useRef<HTMLButtonElement>(null);
+  useEffect(() => {
+    if (r !== null) primo.current?.focus();
+  }, [r]);
   if (r === null) return null;
   const disattivate = r.selezione.caselle_disattivate;
   const selezione =
@@ -225,7 +232,7 @@ function Conferma({ s }: { s: StatoBlocco }) {
       <h3>{traduci("blocco.conferma_titolo")}</h3>
       <p class="conferma-righe">
         {traduciPlurale("blocco.conferma_esporta", r.pronti)} {traduciPlurale("blocco.conferma_restano", r.da_controllare)}{" "}
-        {traduci("blocco.conferma_cartella")}
+        {traduci("blocco.conferma_cartella", { cartella: r.cartella ?? "" })}
       </p>
       <p>{traduci("blocco.conferma_selezione", { selezione })}</p>
       <p class="secondario">{traduci("blocco.conferma_limite")}</p>
@@ -233,7 +240,13 @@ function Conferma({ s }: { s: StatoBlocco }) {
         <button type="button" onClick={() => blocco.annullaConferma()}>
           {traduci("blocco.annulla")}
         </button>
-        <button type="button" class="primario" disabled={r.pronti === 0 || sceltaDiversa(s)} onClick={conferma}>
+        <button
+          ref={primo}
+          type="button"
+          class="primario"
+          disabled={r.pronti === 0 || sceltaDiversa(s)}
+          onClick={conferma}
+        >
           {traduci("blocco.conferma_si")}
         </button>
       </div>

@@ -11,6 +11,7 @@ import {
   type GruppoDubbio,
   type StatoCasella,
   conteggiPerTipo,
+  etichettaCasella,
   etichettaEntita,
   gruppiDubbi,
   gruppiVoci,
@@ -19,7 +20,7 @@ import {
   statoGruppo,
 } from "../stores/revisione";
 import { linguaCorrente } from "../texts/lingua";
-import { etichettaTipo, testoMotivo, traduci, traduciPlurale } from "../texts/traduci";
+import { testoMotivo, traduci, traduciPlurale } from "../texts/traduci";
 import { ListaManuali } from "../viewer/StrumentiPagina";
 
 // A check box that can show the mixed state.
@@ -259,7 +260,7 @@ export function Pannello({ s }: { s: StatoDocumento }) {
           <ul>
             {s.typeBoxes.map((b) => {
               const testo = traduci("pan.casella", {
-                tipo: etichettaTipo(b.code, b.label),
+                tipo: etichettaCasella(b, s.entities),
                 n: b.checked,
                 tot: b.total,
               });

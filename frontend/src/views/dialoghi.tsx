@@ -5,6 +5,7 @@ import { CONTROLLI_VERIFICA, type AppInfoDto, type ExportReportDto } from "../cl
 import { dimensioneLeggibile, gruppiLicenze, pagineDaRicontrollare, statoLettura } from "../stores/derivazioni";
 import type { StatoDocumento } from "../stores/documento";
 import { client, documento } from "../stores/index";
+import { linguaCorrente } from "../texts/lingua";
 import { chiaveEsiste, etichettaTipo, testoErrore, traduci, traduciPlurale } from "../texts/traduci";
 import { Dialogo } from "./Dialogo";
 import { PulsanteIcona } from "./PulsanteIcona";
@@ -169,7 +170,7 @@ export function DialogoRapporto({
         <dt>{traduci("rep.pagine")}</dt>
         <dd>{report.pages}</dd>
         <dt>{traduci("rep.dimensione")}</dt>
-        <dd>{dimensioneLeggibile(report.bytes)}</dd>
+        <dd>{dimensioneLeggibile(report.bytes, linguaCorrente())}</dd>
       </dl>
       {report.nome_ripulito && <p>{traduci("ingresso.nome_ripulito")}</p>}
       <details open={fallita}>
@@ -183,13 +184,13 @@ export function DialogoRapporto({
             })}
           </dd>
           <dt>{traduci("rep.dpi")}</dt>
-          <dd>{report.dpi}</dd>
+          <dd>{report.dpi} dpi</dd>
         </dl>
         <h3>{traduci("rep.verifica")}</h3>
         <ul class="esito-verifica">
           {CONTROLLI_VERIFICA.map((c) => (
             <li key={c} class={report.verification[c] ? "no" : "si"}>
-              {report.verification[c] ? "✗" : "✓"} {traduci(`ver.${c}`)}
+              {report.verification[c] ? `✗ ${traduci(`ver.${c}`)}` : `✓ ${traduci(`assente.${c}`)}`}
             </li>
           ))}
         </ul>

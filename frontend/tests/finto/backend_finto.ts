@@ -692,6 +692,7 @@ export class BackendFinto {
           da_controllare: this.righe.filter((r) => r.vista.stato === "fermo").length,
           selezione: { ...this.selezione, avviso: null },
           ids_pronti: pronti.map((r) => r.vista.id),
+          cartella: "/home/prova/Consegne",
         };
       }
       case "blocco_esporta": {

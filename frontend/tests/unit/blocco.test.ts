@@ -17,6 +17,7 @@ import {
   destinoBlocco,
   dettagliRiga,
   documentoDiRigaAperta,
+  notaRiga,
   motivoNonTrattato,
   nomeRiga,
   oraLocaleAdesso,
@@ -346,9 +347,12 @@ test("the document of a row is closed when a new batch replaces the rows or its 
   blocco.aggiornaRiga(riga(1, "pronto", { id_documento: "r1" }));
   await lasciaCorrere();
   assert.equal(documento.stato.document?.id, "r1");
-  // Exported rows no longer show the batch note.
-  blocco.aggiornaRiga(riga(1, "esportato_a_mano", { id_documento: "r1" }));
+  // Exported by hand, the row lets its session go: the note says so, and the way back stays.
+  blocco.aggiornaRiga(riga(1, "esportato_a_mano"));
   assert.equal(documentoDiRigaAperta(blocco.stato, "r1"), false);
+  assert.equal(notaRiga(blocco, "r1"), "esportata");
+  assert.equal(notaRiga(blocco, "r2"), "da_esportare");
+  assert.equal(notaRiga(blocco, "altro"), null);
   assert.equal(documento.stato.document?.id, "r1");
   // Back to waiting (prepared again): the document goes.
   blocco.aggiornaRiga(riga(1, "in_attesa"));

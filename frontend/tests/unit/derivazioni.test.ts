@@ -14,6 +14,7 @@ import {
 } from "../../src/stores/derivazioni";
 import {
   conteggiPerTipo,
+  etichettaCasella,
   gruppiDubbi,
   gruppiVoci,
   pagineMostrate,
@@ -264,6 +265,19 @@ test("finding groups: plain findings, review first, grouped by kind and value", 
   );
 });
 
+test("a type box reads as the one kind it holds, as the counts and the list call it", () => {
+  impostaLingua("de", false, { leggi: () => null, scrivi: () => {} });
+  const box = { label: "IBAN", code: "iban", enabled: true, checked: 1, total: 1 };
+  const svizzero = entita({ kind: "iban_ch", kind_code: "iban_ch", kind_label: "IBAN svizzero" });
+  const estero = entita({ kind: "iban", kind_code: "iban", kind_label: "IBAN" });
+  const nome = entita({});
+  assert.equal(etichettaCasella(box, [svizzero, nome]), "Schweizer IBAN");
+  assert.equal(conteggiPerTipo([svizzero])[0]?.etichetta, "Schweizer IBAN");
+  assert.equal(etichettaCasella(box, [svizzero, estero]), "IBAN");
+  assert.equal(etichettaCasella({ ...box, label: "Nome di persona", code: "nome_persona" }, [nome]), "Personenname");
+  impostaLingua("it", false, { leggi: () => null, scrivi: () => {} });
+});
+
 test("type box and group check states", () => {
   const box = (enabled: boolean, checked: number, total: number) => ({ label: "L", code: "c", enabled, checked, total });
   assert.equal(statoCasella(box(true, 2, 4)), "mista");
@@ -274,11 +288,21 @@ test("type box and group check states", () => {
   assert.equal(statoGruppo([entita({ accepted: true })]), "spuntata");
 });
 
-test("sizes for people", () => {
-  assert.deepEqual(
-    [0, 1023, 1024, 1536, 5 * 1024 * 1024, 3 * 1024 ** 3, 5000 * 1024 ** 3].map(dimensioneLeggibile),
-    ["0 B", "1023 B", "1.0 KB", "1.5 KB", "5.0 MB", "3.0 GB", "5000.0 GB"],
-  );
+test("sizes for people, with the decimal sign of each language", () => {
+  const byte = [0, 1023, 1024, 1536, 93_286, 5 * 1024 * 1024, 3 * 1024 ** 3, 5000 * 1024 ** 3];
+  const attesi: [string, string[]][] = [
+    ["en", ["0 B", "1023 B", "1.0 KB", "1.5 KB", "91.1 KB", "5.0 MB", "3.0 GB", "5000.0 GB"]],
+    ["de", ["0 B", "1023 B", "1,0 KB", "1,5 KB", "91,1 KB", "5,0 MB", "3,0 GB", "5000,0 GB"]],
+    ["fr", ["0 B", "1023 B", "1,0 KB", "1,5 KB", "91,1 KB", "5,0 MB", "3,0 GB", "5000,0 GB"]],
+    ["it", ["0 B", "1023 B", "1,0 KB", "1,5 KB", "91,1 KB", "5,0 MB", "3,0 GB", "5000,0 GB"]],
+  ];
+  for (const [lingua, testi] of attesi) {
+    assert.deepEqual(
+      byte.map((b) => dimensioneLeggibile(b, lingua)),
+      testi,
+      lingua,
+    );
+  }
 });
 
 test("licence notices: the groups by their codes, with their notices counted; a text without groups has none", () => {

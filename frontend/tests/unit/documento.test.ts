@@ -164,6 +164,10 @@ test("undo after covering a text everywhere removes each of its redactions, one 
   const dopo = backend.registro.slice(prima).map((c) => c.nome);
   assert.deepEqual(dopo, ["remove_redaction", "list_entities", "remove_redaction", "list_entities"]);
   assert.equal(store.stato.redactions.filter((r) => r.origin === "ovunque").length, 0);
+  // The search's line goes with its covers, and the search leaves the list.
+  assert.equal(store.stato.redactEverywhereSource, null);
+  assert.equal(store.stato.redactEverywhereMessage, null);
+  assert.deepEqual(store.stato.ricercheOvunque, []);
   // Nothing found: no change counted, no undo group.
   const modifiche = store.contatoreModifiche;
   await store.redactEverywhere("Ginevra");

@@ -39,8 +39,8 @@ test("the marks: pieces in order, a lone ** kept as written, marks without text"
 test("the guide names the buttons as they read in each language, counts removed", () => {
   const attesi: [Parameters<typeof impostaLingua>[0], string, string, string][] = [
     ["it", "Oscurate automaticamente", "Coperture a mano", "-redatto"],
-    ["de", "Automatisch geschwärzt", "Von Hand abgedeckt", "-geschwärzt"],
-    ["fr", "Caviardé automatiquement", "Couvert à la main", "-caviardé"],
+    ["de", "Automatisch geschwärzt", "Von Hand geschwärzt", "-geschwärzt"],
+    ["fr", "Caviardé automatiquement", "Caviardé à la main", "-caviardé"],
     ["en", "Redacted automatically", "Covered by hand", "-redacted"],
   ];
   for (const [lingua, oscurate, redazioni, suffisso] of attesi) {

@@ -18,7 +18,9 @@ import {
   etichettaTipo,
   riempi,
   testoErrore,
+  testoFallimento,
   testoMotivo,
+  tipografiaFrancese,
   traduci,
   traduciPlurale,
 } from "../../src/texts/traduci";
@@ -233,4 +235,20 @@ test("every plural stem has both forms in Italian", () => {
     if (chiave.endsWith("_uno")) assert.ok(chiaveEsiste(chiave.replace(/_uno$/, "_altro")), chiave);
     if (chiave.endsWith("_altro")) assert.ok(chiaveEsiste(chiave.replace(/_altro$/, "_uno")), chiave);
   }
+});
+
+test("French texts keep their signs on the line of their word; the parameters stay as they are", () => {
+  assert.equal(tipografiaFrancese("« {testo} » : {n} fois ; prêt ? oui !"), "«\u00a0{testo}\u00a0»\u00a0: {n} fois\u00a0; prêt\u00a0? oui\u00a0!");
+  impostaLingua("fr", false, nessunArchivio);
+  assert.equal(traduci("ovunque.trovato_altro", { testo: "a : b", n: 2 }), "«\u00a0a : b\u00a0»\u00a0: 2 fois, caviardé");
+  impostaLingua("de", false, nessunArchivio);
+  assert.equal(traduci("pan.conteggio", { tipo: "IBAN", n: 1 }), "IBAN: 1");
+});
+
+test("a file that did not open is named before its failure; other failures read as they are", () => {
+  const rotto = { category: "motore", code: "pdf_corrotto", params: { file: "Verbale.pdf" }, message: "m" };
+  assert.equal(testoFallimento(rotto), "«Verbale.pdf» non si è aperto: PDF danneggiato: la struttura del file non è valida.");
+  impostaLingua("en", false, nessunArchivio);
+  assert.equal(testoFallimento(rotto), "“Verbale.pdf” did not open: Damaged PDF: the file structure is not valid.");
+  assert.equal(testoFallimento({ category: "sessione", code: "documento_sconosciuto", message: "m" }), "The document is not open.");
 });

@@ -20,8 +20,8 @@ const CHIAVI = Object.keys(it);
 
 const segnaposto = (t: string) => [...t.matchAll(/\{(\w+)\}/g)].map((m) => m[1] ?? "").sort();
 
-test("every table holds the 556 keys in the Italian order, none of them empty", () => {
-  assert.equal(CHIAVI.length, 556);
+test("every table holds the 570 keys in the Italian order, none of them empty", () => {
+  assert.equal(CHIAVI.length, 570);
   for (const [lingua, tabella] of Object.entries(TABELLE)) {
     assert.deepEqual(Object.keys(tabella), CHIAVI, lingua);
     const vuoti = Object.entries(tabella).filter(([, t]) => t.trim() === "");
@@ -38,13 +38,14 @@ test("the groups come in their order with their sizes", () => {
     else gruppi.push([g, 1]);
   }
   assert.deepEqual(gruppi, [
-    ["app", 12],
+    ["app", 15],
     ["info", 16],
     ["barra", 10],
     ["pw", 5],
     ["rep", 13],
     ["mostra", 1],
     ["ver", 10],
+    ["assente", 10],
     ["lista", 9],
     ["modo", 17],
     ["suggerimento", 3],
@@ -60,7 +61,7 @@ test("the groups come in their order with their sizes", () => {
     ["tipo", 24],
     ["guida", 115],
     ["blocco", 67],
-    ["gruppo", 2],
+    ["gruppo", 3],
     ["avanzamento", 3],
     ["ingresso", 35],
   ]);
@@ -100,6 +101,7 @@ test("every code the page turns into text has its key", () => {
   const mancanti = (prefisso: string, codici: readonly string[]) =>
     codici.filter((c) => !chiaveEsiste(`${prefisso}${c}`)).map((c) => `${prefisso}${c}`);
   assert.deepEqual(mancanti("ver.", CONTROLLI_VERIFICA), []);
+  assert.deepEqual(mancanti("assente.", CONTROLLI_VERIFICA), []);
   assert.deepEqual(mancanti("avanzamento.", ["lettura", "ocr", "ricerca"]), []);
   const cartella = process.env["QUARVELO_JSON_PAGINA"];
   if (cartella === undefined) return;

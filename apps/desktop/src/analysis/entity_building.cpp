@@ -10,10 +10,34 @@
 #include "quarvelo/detection-core/document_pass.hpp"
 #include "quarvelo/detection-core/model_names.hpp"
 #include "quarvelo/detection-core/search_terms.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
+#include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
 
 namespace quarvelo {
 namespace {
+
+// A name or an address keeps, as a detector cuts it from its line, the punctuation that followed it on
+// the page ("Wyss,", "Bellinzona."). Shown and compared without it, the same value before a comma and
+// before a full stop is one value to review. An initial keeps its full stop ("Fontolan P.").
+std::string senza_punteggiatura(std::string_view testo) {
+  const std::string_view pulito = trim_edge_punctuation(testo);
+  if (pulito.empty()) return std::string(testo);
+  const std::size_t fine = static_cast<std::size_t>(pulito.data() - testo.data()) + pulito.size();
+  const std::size_t spazio = pulito.find_last_of(' ');
+  const std::string_view ultima = spazio == std::string_view::npos ? pulito : pulito.substr(spazio + 1);
+  const bool iniziale =
+      fine < testo.size() && testo[fine] == '.' && drop_first_char(ultima).empty() && is_letter(first_char(ultima));
+  return std::string(iniziale ? testo.substr(pulito.data() - testo.data(), pulito.size() + 1) : pulito);
+}
+
+void togli_punteggiatura_ai_bordi(std::vector<Detection>& entita) {
+  for (Detection& d : entita) {
+    if (d.kind != EntityKindValue::NomePersona && d.kind != EntityKindValue::Indirizzo) continue;
+    d.text = senza_punteggiatura(d.text);
+    d.normalized_value = senza_punteggiatura(d.normalized_value);
+  }
+}
 
 // A datum already found, to look for again where a drawn part of a page was read.
 struct RepeatedValue {
@@ -230,6 +254,7 @@ EntityBuild compute_entities(RunCollections run) {
     return layer->second;
   });
   build.drawn = reconcile_drawn_findings(detections, run.drawn_data, maps);
+  togli_punteggiatura_ai_bordi(detections);
   build.entities = std::move(detections);
   build.run = std::move(run);
   return build;

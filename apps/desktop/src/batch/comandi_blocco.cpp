@@ -58,6 +58,8 @@ std::expected<ojson, TipoErroreBlocco> riepilogo_cartella(const DatiBlocco& dati
   out["da_controllare"] = fermi;
   out["selezione"] = vista_selezione(*dati.selezione_congelata, std::nullopt);
   out["ids_pronti"] = std::move(ids);
+  // The folder chosen for the export, named in the confirmation the page shows.
+  out["cartella"] = dati.cartella ? ojson(valid_utf8(dati.cartella->string())) : ojson(nullptr);
   return out;
 }
 
@@ -150,6 +152,35 @@ EsitoComando comando_esporta(Chiamata& c) {
   return esegui_lavoro(c, **blocco, "blocco_esporta", [&](std::optional<TokenLavoro>& token) {
     return lavoro_esportazione(**app, **blocco, c.app.eventi(), argomenti, selezione, token);
   });
+}
+
+// The folder a row's document came from: that of the photo or archive it was taken out of, else its
+// own unless it lies in a work folder.
+std::optional<fs::path> cartella_della_riga(const Riga& riga) {
+  if (riga.sorgente) return riga.sorgente->parent_path();
+  if (!riga.temporaneo) return riga.percorso.parent_path();
+  return std::nullopt;
+}
+
+// The deepest folder that holds both, component by component.
+fs::path cartella_comune(const fs::path& a, const fs::path& b) {
+  fs::path comune;
+  for (auto ia = a.begin(), ib = b.begin(); ia != a.end() && ib != b.end() && *ia == *ib; ++ia, ++ib) comune /= *ia;
+  return comune;
+}
+
+// Where the folder dialog opens: the folder chosen last, else the folder that holds the documents of the
+// batch (the one dropped or picked from), else none.
+RichiestaCartella richiesta_cartella(const DatiBlocco& dati) {
+  RichiestaCartella richiesta{.lingua = dati.lingua, .cartella = dati.cartella};
+  if (richiesta.cartella) return richiesta;
+  for (const Riga& riga : dati.righe) {
+    const std::optional<fs::path> cartella = cartella_della_riga(riga);
+    if (!cartella) continue;
+    richiesta.cartella = richiesta.cartella ? cartella_comune(*richiesta.cartella, *cartella) : *cartella;
+  }
+  if (richiesta.cartella && richiesta.cartella->empty()) richiesta.cartella.reset();
+  return richiesta;
 }
 
 }  // namespace
@@ -257,8 +288,13 @@ std::expected<ojson, ErroreIpc> blocco_scegli_cartella(AppState& app, Blocco& bl
       !verificata) {
     return rifiuto(verificata.error());
   }
-  if (auto riepilogo = riepilogo_cartella(*blocco.blocca()); !riepilogo) return rifiuto(riepilogo.error());
-  auto scelta = dialogo.scegli();
+  RichiestaCartella richiesta;
+  {
+    auto dati = blocco.blocca();
+    if (auto riepilogo = riepilogo_cartella(*dati); !riepilogo) return rifiuto(riepilogo.error());
+    richiesta = richiesta_cartella(*dati);
+  }
+  auto scelta = dialogo.scegli(richiesta);
   if (!scelta) return std::unexpected(errore_dialogo(valid_utf8(scelta.error())));
   if (!*scelta) return ojson(nullptr);
   auto dati = blocco.blocca();

@@ -94,8 +94,9 @@ std::expected<ProposedDestination, ErroreIpc> propose_export_destination(AppStat
                              .nome_ripulito = nome.nome_cambiato};
 }
 
-RichiestaSalvataggio richiesta_salvataggio(const ProposedDestination& proposta) {
-  RichiestaSalvataggio richiesta{.nome_file = proposta.file_name, .cartella = std::nullopt};
+RichiestaSalvataggio richiesta_salvataggio(const ProposedDestination& proposta, std::string lingua) {
+  RichiestaSalvataggio richiesta{
+      .nome_file = proposta.file_name, .cartella = std::nullopt, .lingua = std::move(lingua)};
   std::error_code ec;
   if (proposta.directory && fs::is_directory(*proposta.directory, ec)) richiesta.cartella = proposta.directory;
   return richiesta;

@@ -46,6 +46,6 @@ bool sotto_cartella(const std::filesystem::path& path, const std::filesystem::pa
 
 // The dialog's settings for a proposal: the folder only when it exists and is a folder (a link
 // counts by what it leads to).
-RichiestaSalvataggio richiesta_salvataggio(const ProposedDestination& proposta);
+RichiestaSalvataggio richiesta_salvataggio(const ProposedDestination& proposta, std::string lingua = {});
 
 }  // namespace quarvelo

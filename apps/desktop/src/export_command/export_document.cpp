@@ -98,7 +98,7 @@ EsitoExport export_document(AppState& app, Blocco& blocco, Emettitore& eventi, D
       propose_export_destination(app, id, *suffisso, argomenti.lingua.value_or(std::string()), valori_blocco);
   if (!proposta) return std::unexpected(std::move(proposta.error()));
 
-  auto risposta = dialogo.chiedi(richiesta_salvataggio(*proposta));
+  auto risposta = dialogo.chiedi(richiesta_salvataggio(*proposta, argomenti.lingua.value_or(std::string())));
   if (!risposta) return std::unexpected(errore_dialogo(valid_utf8(risposta.error())));
   if (!*risposta) return std::optional<ExportReportDto>();
 

@@ -62,7 +62,7 @@ EsitoComando comando_scelta(Chiamata& c, ModoIngresso modo) {
   if (!lingua) return std::unexpected(std::move(lingua.error()));
   auto dialoghi = c.stato<Dialoghi>("dialoghi");
   if (!dialoghi) return std::unexpected(std::move(dialoghi.error()));
-  auto scelta = (*dialoghi)->apri_ingresso();
+  auto scelta = (*dialoghi)->apri_ingresso(lingua->value_or(std::string()));
   if (!scelta) return std::unexpected(Rifiuto(errore_dialogo(std::move(scelta.error()))));
   if (!*scelta) return risposta_nulla();
   return risposta(avvia_ingresso(c.app, std::move(**scelta), modo, lingua->value_or(std::string())));

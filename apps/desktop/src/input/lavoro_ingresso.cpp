@@ -94,7 +94,8 @@ std::expected<EsitoIngresso, ErroreIpc> esito_singolo(StatoIngresso& ingresso, A
   auto riassunto = open_document_path(app, elemento.percorso);
   if (!riassunto) {
     rimuovi_percorso(contesto.cartella_lavoro);
-    return std::unexpected(std::move(riassunto.error()));
+    // The page shows the failure above the document still open, so it names the file that did not open.
+    return std::unexpected(con_parametro(std::move(riassunto.error()), "file", elemento.origine));
   }
   if (elemento.da_foto) {
     const Uuid id = riassunto->id;

@@ -24,6 +24,8 @@
 #include "shell/dialogo_cartella_gtk.hpp"
 #include "shell/dialogo_salvataggio_gtk.hpp"
 #include "shell/gestore_file_desktop.hpp"
+#include "shell/scelta_file_gtk.hpp"
+#include "shell/testi_dialoghi.hpp"
 #include "shell/traccia.hpp"
 
 namespace quarvelo {
@@ -231,26 +233,51 @@ struct ApplicazioneGtk::Interno {
    public:
     DialoghiGtk(Interno& interno) : interno_(interno) {}
 
+    // The single PDF's dialog has no language of its own: it speaks the one of the last input dialog.
     std::expected<std::optional<fs::path>, std::string> apri_pdf() override {
-      auto scelta = scegli(Filtro{"PDF", {"*.[Pp][Dd][Ff]"}}, false);
+      const TestiDialoghi& testi = testi_dialoghi(ultima_lingua());
+      auto scelta = scegli(Filtro{std::string(testi.titolo_pdf),
+                                  "PDF",
+                                  std::string(testi.apri),
+                                  std::string(testi.annulla),
+                                  {"*.[Pp][Dd][Ff]"}},
+                           false);
       if (!scelta) return std::unexpected(std::move(scelta.error()));
       if (!*scelta || (*scelta)->empty()) return std::nullopt;
       return std::move((*scelta)->front());
     }
 
-    std::expected<std::optional<std::vector<fs::path>>, std::string> apri_ingresso() override {
+    std::expected<std::optional<std::vector<fs::path>>, std::string> apri_ingresso(std::string_view lingua) override {
+      ricorda_lingua(lingua);
+      const TestiDialoghi& testi = testi_dialoghi(lingua);
       return scegli(
-          Filtro{"PDF, foto, ZIP",
+          Filtro{std::string(testi.titolo_ingresso),
+                 std::string(testi.filtro_ingresso),
+                 std::string(testi.apri),
+                 std::string(testi.annulla),
                  {"*.pdf", "*.PDF", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG", "*.zip", "*.ZIP"}},
           true);
     }
 
    private:
     using EsitoScelta = std::expected<std::optional<std::vector<fs::path>>, std::string>;
+    // A dialog's words and its one filter.
     struct Filtro {
-      const char* nome;
+      std::string titolo;
+      std::string nome;
+      std::string apri;
+      std::string annulla;
       std::vector<const char*> modelli;
     };
+
+    void ricorda_lingua(std::string_view lingua) {
+      std::lock_guard lock(mutex_);
+      lingua_ = lingua;
+    }
+    std::string ultima_lingua() {
+      std::lock_guard lock(mutex_);
+      return lingua_;
+    }
 
     EsitoScelta scegli(Filtro filtro, bool multipla) {
       auto promessa = std::make_shared<std::promise<EsitoScelta>>();
@@ -281,10 +308,10 @@ struct ApplicazioneGtk::Interno {
 
     static void mostra(GtkWindow* finestra, const Filtro& filtro, bool multipla,
                        std::shared_ptr<std::promise<EsitoScelta>> promessa) {
-      GtkFileChooserNative* dialogo =
-          gtk_file_chooser_native_new(nullptr, finestra, GTK_FILE_CHOOSER_ACTION_OPEN, nullptr, nullptr);
+      GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(
+          filtro.titolo.c_str(), finestra, GTK_FILE_CHOOSER_ACTION_OPEN, filtro.apri.c_str(), filtro.annulla.c_str());
       GtkFileFilter* filtro_gtk = gtk_file_filter_new();
-      gtk_file_filter_set_name(filtro_gtk, filtro.nome);
+      gtk_file_filter_set_name(filtro_gtk, filtro.nome.c_str());
       for (const char* modello : filtro.modelli) gtk_file_filter_add_pattern(filtro_gtk, modello);
       gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialogo), filtro_gtk);
       gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialogo), multipla ? TRUE : FALSE);
@@ -297,15 +324,17 @@ struct ApplicazioneGtk::Interno {
             } else {
               p->set_value(file_scelti(GTK_FILE_CHOOSER(d)));
             }
-            g_object_unref(d);
+            rilascia_dopo_evento(d);
           }),
           new std::shared_ptr<std::promise<EsitoScelta>>(std::move(promessa)),
           [](gpointer dati, GClosure*) { delete static_cast<std::shared_ptr<std::promise<EsitoScelta>>*>(dati); },
           GConnectFlags(0));
-      gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialogo));
+      mostra_con_campo_posizione(dialogo, finestra);
     }
 
     Interno& interno_;
+    std::mutex mutex_;
+    std::string lingua_;
   };
 
   // A command's answer through the script message reply: always resolved, with {"ok": ...} or

@@ -14,7 +14,7 @@ class DialogoCartellaGtk : public DialogoCartella {
  public:
   // `genitore`, called on the window system's thread, gives the window the dialog belongs to.
   explicit DialogoCartellaGtk(std::function<GtkWindow*()> genitore = {});
-  RispostaCartella scegli() override;
+  RispostaCartella scegli(const RichiestaCartella& richiesta) override;
 
  private:
   std::function<GtkWindow*()> genitore_;

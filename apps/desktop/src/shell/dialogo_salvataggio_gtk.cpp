@@ -5,8 +5,10 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <string>
 
 #include "shell/scelta_file_gtk.hpp"
+#include "shell/testi_dialoghi.hpp"
 
 namespace quarvelo {
 namespace {
@@ -35,7 +37,7 @@ void al_termine(GtkNativeDialog* dialogo, gint risposta, gpointer dati) {
   richiesta->attesa->rispondi(percorso_scelto(GTK_FILE_CHOOSER(dialogo), risposta, "nessun file scelto",
                                               "la posizione scelta non e' un percorso locale: "));
   // The last reference: the dialog goes, and the request with it.
-  g_object_unref(dialogo);
+  rilascia_dopo_evento(dialogo);
 }
 
 gboolean mostra(gpointer dati) {
@@ -43,8 +45,10 @@ gboolean mostra(gpointer dati) {
   auto* richiesta = new Richiesta(*static_cast<Richiesta*>(dati));
   const RichiestaSalvataggio& r = richiesta->impostazioni;
   GtkWindow* genitore = richiesta->genitore ? richiesta->genitore() : nullptr;
+  const TestiDialoghi& testi = testi_dialoghi(r.lingua);
   GtkFileChooserNative* dialogo =
-      gtk_file_chooser_native_new(nullptr, genitore, GTK_FILE_CHOOSER_ACTION_SAVE, nullptr, nullptr);
+      gtk_file_chooser_native_new(std::string(testi.titolo_salvataggio).c_str(), genitore, GTK_FILE_CHOOSER_ACTION_SAVE,
+                                  std::string(testi.salva).c_str(), std::string(testi.annulla).c_str());
   GtkFileChooser* scelta = GTK_FILE_CHOOSER(dialogo);
   // An existing file is replaced only because the user said so here.
   gtk_file_chooser_set_do_overwrite_confirmation(scelta, TRUE);

@@ -13,12 +13,18 @@ namespace quarvelo {
 // The chosen folder, nothing when the dialog was cancelled, or the text of the dialog layer's failure.
 using RispostaCartella = std::expected<std::optional<std::filesystem::path>, std::string>;
 
+// What the folder dialog is given: the user's language, for its title and buttons, and the folder it
+// opens in (when that is no folder any more, the user's home).
+struct RichiestaCartella {
+  std::string lingua;
+  std::optional<std::filesystem::path> cartella;
+};
+
 class DialogoCartella {
  public:
   virtual ~DialogoCartella() = default;
-  // Shows the dialog (no title, no starting folder, no filter) and waits for the user. Never called
-  // on the window system's thread.
-  virtual RispostaCartella scegli() = 0;
+  // Shows the dialog (no filter) and waits for the user. Never called on the window system's thread.
+  virtual RispostaCartella scegli(const RichiestaCartella& richiesta) = 0;
 };
 
 }  // namespace quarvelo

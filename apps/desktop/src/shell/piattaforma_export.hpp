@@ -21,6 +21,8 @@ struct RichiestaSalvataggio {
   // One filter: its name and the single extension it shows.
   std::string nome_filtro = "PDF";
   std::string estensione = "pdf";
+  // The user's language, for the dialog's title and buttons.
+  std::string lingua;
 };
 
 // The user's answer: the chosen path, nothing when the dialog was cancelled, or the text of the

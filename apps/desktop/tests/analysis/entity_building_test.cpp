@@ -56,6 +56,28 @@ TEST_F(EntityBuildingTest, ListsCountsAndDecisions) {
   });
 }
 
+TEST_F(EntityBuildingTest, NamesAndAddressesAreListedWithoutThePunctuationAroundThem) {
+  RunCollections run;
+  run.page_count = 1;
+  run.detections = {name("Monika Wyss.", {{0, 0, 50, 10}}),
+                    name("Monika Wyss,", {{0, 20, 50, 30}}),
+                    name("Fontolan P.", {{0, 40, 50, 50}}),
+                    name("(Lea, Tim)", {{0, 60, 50, 70}}),
+                    finding(EntityKindValue::Indirizzo, "Via Cantonale 12,", {{0, 80, 90, 90}}),
+                    finding(EntityKindValue::Email, "anna@example.ch.", {{0, 100, 90, 110}})};
+  const auto build = compute_entities(run);
+  std::vector<std::pair<std::string, std::string>> valori;
+  for (const Detection& d : build.entities) valori.emplace_back(d.text, d.normalized_value);
+  // The same name before a full stop and before a comma is one value; an initial keeps its full stop;
+  // other kinds keep their own forms.
+  EXPECT_EQ(valori, (std::vector<std::pair<std::string, std::string>>{{"Monika Wyss", "Monika Wyss"},
+                                                                      {"Monika Wyss", "Monika Wyss"},
+                                                                      {"Fontolan P.", "Fontolan P."},
+                                                                      {"Lea, Tim", "Lea, Tim"},
+                                                                      {"Via Cantonale 12", "Via Cantonale 12"},
+                                                                      {"anna@example.ch.", "anna@example.ch."}}));
+}
+
 TEST_F(EntityBuildingTest, ValuesFoundElsewhereAreRepeatedInDrawnParts) {
   RunCollections run;
   run.page_count = 2;

@@ -278,11 +278,24 @@ TEST(BloccoInFinestra, TheReadyRowsAreExportedIntoANewSubFolderOfTheChosenFolder
   programma.cartella->aggiungi(uscita);
   clic_pulsante(".dialogo.blocco .azioni", "Esporta i pronti…");
   ASSERT_TRUE(attendi_che([] { return conta(".conferma-blocco") == 1; })) << "no confirmation";
-  EXPECT_EQ(programma.cartella->richieste().size(), 1u);
+  // The folder dialog opened where the dropped documents are, in the batch's language.
+  ASSERT_EQ(programma.cartella->richieste().size(), 1u);
+  EXPECT_EQ(programma.cartella->richieste()[0].cartella, pratiche);
+  EXPECT_EQ(programma.cartella->richieste()[0].lingua, "it");
+  // The confirmation stands in the window, whatever the dialog's scroll, names the chosen folder and
+  // holds the focus.
   EXPECT_EQ(testi(".conferma-blocco .conferma-righe"),
             json{"2 documenti pronti vengono esportati. 2 documenti restano da controllare. I file vanno in una "
-                 "cartella nuova dentro quella scelta, con un rapporto CSV."});
+                 "cartella nuova dentro «" +
+                 uscita.string() + "», con un rapporto CSV."});
+  EXPECT_EQ(js("const c = document.querySelector('.conferma-blocco'); const r = c.getBoundingClientRect();"
+               "const x = r.left + r.width / 2, y = r.top + r.height / 2;"
+               "return r.top >= 0 && r.bottom <= innerHeight && c.contains(document.elementFromPoint(x, y));"),
+            true);
+  EXPECT_TRUE(fuoco_su("Esporta")) << fuoco();
   foto("06-conferma");
+  // The rows' and the dialogs' buttons keep their words on one line.
+  EXPECT_EQ(pulsanti_a_capo(), json::array());
   clic_pulsante(".conferma-blocco", "Esporta");
   ASSERT_TRUE(attendi_che(
       [] {
@@ -406,6 +419,36 @@ TEST(BloccoInFinestra, TheExportAndThenTheReportAreShownInTheFileManager) {
   ASSERT_TRUE(attendi_che([] { return programma.file_manager->mostrati().size() == 2; }));
   EXPECT_EQ(programma.file_manager->mostrati()[1], sottocartella / "rapporto-quarvelo.csv");
   foto("08-mostrato");
+}
+
+TEST(BloccoInFinestra, ARowExportedByHandKeepsTheWayBackToTheBatch) {
+  const Riga fattura = *riga_da("fattura.pdf");
+  ASSERT_EQ(fattura.stato, RigaStato::Fermo);
+  clic_pulsante(riga_mostrata(posto(fattura)), "Rivedi a mano");
+  // The document open since the check holds a change not exported: the page asks before it shows the row.
+  ASSERT_TRUE(attendi_che([] { return testi("[role=dialog] h2").size() == 2; }));
+  clic_pulsante("[role=dialog]", "Chiudi senza esportare");
+  ASSERT_TRUE(attendi_che([] { return conta(".dialogo.blocco") == 0 && conta(".avviso.gruppo") == 1; }));
+  const fs::path esportato = cartella->path() / "a-mano" / "fattura-redatto.pdf";
+  fs::create_directories(esportato.parent_path());
+  programma.salvataggio->aggiungi(esportato);
+  clic_su(".barra .esporta");
+  ASSERT_TRUE(attendi_che([] { return conta("[role=dialog]") == 1; }, std::chrono::seconds(60)))
+      << testi("[role=dialog] h2").dump() << testi(".avviso").dump();
+  if (testi("[role=dialog] h2") != json{"Esportato e verificato"}) clic_pulsante("[role=dialog]", "Esporta comunque");
+  ASSERT_TRUE(attendi_che([] { return testi("[role=dialog] h2") == json{"Esportato e verificato"}; },
+                          std::chrono::seconds(120)));
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return riga_da("fattura.pdf")->stato == RigaStato::EsportatoAMano; }));
+  // The row let its session go; the document still came from the batch, and the way back stays.
+  ASSERT_TRUE(attendi_che([] {
+    return testi(".avviso.gruppo .testo") ==
+           json{"Questo documento del blocco è stato esportato a mano: torna all'elenco per gli altri."};
+  })) << testi(".avviso.gruppo").dump();
+  foto("09-esportato-a-mano");
+  clic_pulsante(".avviso.gruppo", "Torna al blocco");
+  ASSERT_TRUE(attendi_che([] { return conta(".dialogo.blocco tr[data-stato=esportato_a_mano]") == 1; }));
+  tasto(GDK_KEY_Escape);
 }
 
 }  // namespace

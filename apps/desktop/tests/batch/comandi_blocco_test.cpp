@@ -16,12 +16,14 @@ namespace fs = std::filesystem;
 
 class DialogoCartellaFinto : public DialogoCartella {
  public:
-  RispostaCartella scegli() override {
+  RispostaCartella scegli(const RichiestaCartella& richiesta) override {
     ++aperture;
+    richieste.push_back(richiesta);
     return risposta;
   }
   RispostaCartella risposta = std::optional<fs::path>();
   int aperture = 0;
+  std::vector<RichiestaCartella> richieste;
 };
 
 class GestoreFinto : public GestoreFile {
@@ -243,7 +245,15 @@ TEST_F(ComandiBloccoTest, FolderChoiceReportAndReveal) {
   ASSERT_TRUE(riepilogo);
   EXPECT_EQ(riepilogo->dump(),
             R"({"pronti":1,"da_controllare":0,"selezione":{"caselle_disattivate":[],"privacy_massima":false,)"
-            R"("avviso":null},"ids_pronti":[0]})");
+            R"("avviso":null},"ids_pronti":[0],"cartella":)" +
+                nlohmann::json(cartella.string()).dump() + "}");
+  // The dialog opens where the documents came from, then where the user chose last, in the batch's
+  // language.
+  ASSERT_EQ(dialogo.richieste.size(), 2u);
+  EXPECT_EQ(dialogo.richieste[0].cartella, dir_.path());
+  EXPECT_EQ(dialogo.richieste[0].lingua, blocco_.blocca()->lingua);
+  EXPECT_EQ(blocco_scegli_cartella(app_, blocco_, dialogo)->at("cartella"), cartella.string());
+  EXPECT_EQ(dialogo.richieste.back().cartella, cartella);
 
   ASSERT_TRUE(esporta({0}));
   const fs::path sotto = *blocco_.blocca()->sottocartella;

@@ -11,7 +11,7 @@ using nlohmann::json;
 
 class DialogoMai : public DialogoCartella {
  public:
-  RispostaCartella scegli() override { return std::optional<std::filesystem::path>(); }
+  RispostaCartella scegli(const RichiestaCartella&) override { return std::optional<std::filesystem::path>(); }
 };
 
 class GestoreMai : public GestoreFile {

@@ -85,6 +85,7 @@ std::string testo_g(gchar* testo) {
 
 // What the user did in the dialog, seen from the dialog itself.
 struct Osservato {
+  std::string titolo;
   std::string nome;
   std::string cartella;
   std::vector<std::string> filtri;
@@ -101,6 +102,8 @@ std::function<void()> utente(Osservato& visto, gint risposta, const std::string&
     // The folder is set once the dialog has read it.
     if (testo_g(gtk_file_chooser_get_current_folder(scelta)) != cartella.string()) return;
     visto.nome = testo_g(gtk_file_chooser_get_current_name(scelta));
+    const char* titolo = gtk_window_get_title(GTK_WINDOW(dialogo));
+    visto.titolo = titolo != nullptr ? titolo : "";
     visto.cartella = cartella.string();
     GSList* filtri = gtk_file_chooser_list_filters(scelta);
     for (GSList* f = filtri; f != nullptr; f = f->next)
@@ -129,6 +132,8 @@ TEST_F(DialogoVeroTest, TheUserChoosesTheDestinationInTheRealDialog) {
       utente(visto, GTK_RESPONSE_ACCEPT, "scelto.pdf", dir_.path()));
   ASSERT_TRUE(esito && *esito) << (esito ? "cancelled" : esito.error().message);
   EXPECT_EQ(visto.nome, "Lettera [Name]-redatto.pdf");
+  // The dialog speaks the language of the export's request.
+  EXPECT_EQ(visto.titolo, "Exportiertes PDF speichern");
   EXPECT_EQ(visto.filtri, std::vector<std::string>{"PDF"});
   EXPECT_TRUE(visto.conferma_sovrascrittura);
   EXPECT_EQ((*esito)->file_name, "scelto.pdf");

@@ -19,10 +19,13 @@ using nlohmann::json;
 class SceltaDiProva : public Dialoghi {
  public:
   std::expected<std::optional<fs::path>, std::string> apri_pdf() override { return std::nullopt; }
-  std::expected<std::optional<std::vector<fs::path>>, std::string> apri_ingresso() override {
+  std::expected<std::optional<std::vector<fs::path>>, std::string> apri_ingresso(std::string_view lingua) override {
+    lingue.emplace_back(lingua);
     if (trattieni) trattieni->wait();
     return risposta;
   }
+  // The language each dialog was shown in.
+  std::vector<std::string> lingue;
   std::expected<std::optional<std::vector<fs::path>>, std::string> risposta = std::nullopt;
   std::optional<std::shared_future<void>> trattieni;
 };
@@ -96,6 +99,8 @@ TEST_F(ComandiIngressoTest, PickerCommandsRunTheJobInTheirMode) {
   EXPECT_EQ(esito["esito"], "blocco");
   EXPECT_EQ(esito["blocco"]["righe"].size(), 3u);
   EXPECT_EQ(esito["blocco"]["righe"][2]["id"], 2);
+  // Each dialog speaks the language the page sent, none when it sent none.
+  EXPECT_EQ(dialoghi->lingue, (std::vector<std::string>{"de", "de", "", ""}));
 
   dialoghi->risposta = std::unexpected(std::string("il file scelto non e' un file locale"));
   voce = chiama("blocco_scegli_file", json::object());

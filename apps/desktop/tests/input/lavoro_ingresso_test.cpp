@@ -179,6 +179,8 @@ TEST_F(LavoroIngressoTest, FailuresOfTheJobAsAWhole) {
   ASSERT_FALSE(rotto);
   EXPECT_EQ(rotto.error().category, "motore");
   EXPECT_EQ(rotto.error().code, "pdf_corrotto");
+  // The page names the file that did not open above the document still shown.
+  EXPECT_EQ(rotto.error().params, (std::map<std::string_view, std::string>{{"file", "rotto.pdf"}}));
   EXPECT_TRUE(blocco_.blocca()->righe.empty());
   // The batch running.
   const auto token = avvia_lavoro(*blocco_.blocca());

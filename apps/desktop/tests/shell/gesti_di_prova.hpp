@@ -124,6 +124,19 @@ inline int conta(const std::string& selettore) {
   return js("return document.querySelectorAll(" + nlohmann::json(selettore).dump() + ").length;").get<int>();
 }
 
+// The visible buttons whose words the window breaks over more than one line; the review panel's
+// findings, whose whole row is a button to their page, may take several.
+inline nlohmann::json pulsanti_a_capo() {
+  return js(
+      "const a_capo = (b) => { const w = document.createTreeWalker(b, NodeFilter.SHOW_TEXT); const cime = [];"
+      "  for (let t = w.nextNode(); t !== null; t = w.nextNode()) {"
+      "    const r = document.createRange(); r.selectNodeContents(t);"
+      "    for (const q of r.getClientRects()) if (q.width > 0) cime.push(q.top); }"
+      "  return cime.length > 0 && Math.max(...cime) - Math.min(...cime) > 8; };"
+      "return [...document.querySelectorAll('button:not(.vai-pagina)')]"
+      "  .filter(b => b.getClientRects().length > 0 && a_capo(b)).map(b => b.textContent.trim());");
+}
+
 // The rectangle of the first element that matches, in the window's pixels; null when nothing matches.
 inline nlohmann::json rettangolo(const std::string& selettore) {
   return js("const r = document.querySelector(" + nlohmann::json(selettore).dump() +

@@ -99,7 +99,7 @@ TEST(Interfaccia, AcceptingAFindingCoversItAndRejectingUncoversIt) {
 }
 
 TEST(Interfaccia, TheNoticesGoAwayWhenDismissed) {
-  clic_su(".avviso.attenzione[role=alert] button");
+  clic_su(".avviso.attenzione[role=alert] button[aria-label=\"Chiudi l'avviso\"]");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.avviso.attenzione[role=alert]');") == 0; }));
   clic_su(".suggerimento button");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.suggerimento');") == 0; }));
@@ -184,7 +184,10 @@ TEST(Interfaccia, ZoomAndPagesAskForTheRightImages) {
   EXPECT_EQ(stato()["zoom"], 1);
   clic_su("button[aria-label='Pagina successiva']");
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 1; }));
-  EXPECT_EQ(js("return prova.testi('.strumenti-pagina .mono span')[0];"), "Pagina 2 di 2");
+  // The store moves first; the bar follows at the page's next render.
+  EXPECT_TRUE(attendi_che([] {
+    return js("return prova.testi('.strumenti-pagina .mono span')[0];") == "Pagina 2 di 2";
+  })) << js("return prova.testi('.strumenti-pagina .mono span');").dump();
   EXPECT_EQ(js("return document.querySelector(\"button[aria-label='Pagina successiva']\").disabled;"), true);
   foto("09-pagina-2");
   clic_su("button[aria-label='Pagina precedente']");
@@ -399,9 +402,10 @@ TEST(Interfaccia, AFolderDroppedOnTheWindowShowsItsCountsAndRefusals) {
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco h2')[0];"), "Mehrere Dokumente");
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco .contatore')[0];"), "Dokumente: 3 von höchstens 200");
   EXPECT_EQ(js("return prova.testi('.riepilogo-blocco')[0];"), "0 bereit · 0 zu prüfen · 0 mit Fehler · 3 warten");
-  EXPECT_EQ(js("return prova.testi('.dialogo.blocco .non-trattati li');"),
-            (json{"Pratiche › note.docx — DOCX: Dateityp, der in dieser Version nicht bearbeitet wird",
-                  "Pratiche › copia.pdf — Doppel von Pratiche › Contratto 2024.pdf", "2 Systemdateien übersprungen"}));
+  EXPECT_EQ(
+      js("return prova.testi('.dialogo.blocco .non-trattati li');"),
+      (json{"Pratiche › note.docx — DOCX: Dateityp, der in dieser Version nicht bearbeitet wird",
+            "Pratiche › copia.pdf — Duplikat von Pratiche › Contratto 2024.pdf", "2 Systemdateien übersprungen"}));
   EXPECT_TRUE(fuoco_su("Schliessen")) << fuoco();
   foto("18-blocco-rilasciato");
 }
@@ -418,7 +422,7 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
     return js("return prova.testi('.riepilogo-blocco')[0];") == "2 bereit · 1 zu prüfen · 0 mit Fehler · 0 warten";
   }));
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=fermo] td')[2];"),
-            "Scan mit Texterkennung gelesen (kann sich irren) · digital signiert: Die Signatur geht nicht mit");
+            "Scan mit Texterkennung gelesen (kann sich irren) · digital signiert: Die Signatur wird nicht übernommen");
   foto("19-blocco-preparato");
   const json analisi = js("return prova.registro().filter(n => n === 'detect_entities').length;");
   clic_su(".dialogo.blocco tr[data-stato=fermo] button");
@@ -431,13 +435,13 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   clic_su(".avviso.gruppo button");
   ASSERT_TRUE(attendi_che([] { return js("return prova.blocco().aperto;") == true; }));
   ASSERT_TRUE(attendi_che([] {
-    return js("return prova.testi('.dialogo.blocco .azioni button.primario')[0];") == "Bereite exportieren…";
+    return js("return prova.testi('.dialogo.blocco .azioni button.primario')[0];") == "Bereite Dokumente exportieren…";
   }));
   clic_su(".dialogo.blocco .azioni button.primario");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.conferma-blocco');") == 1; }));
   EXPECT_EQ(js("return prova.testi('.conferma-blocco .conferma-righe')[0];"),
             "2 bereite Dokumente werden exportiert. 1 Dokument bleibt zu prüfen. Die Dateien kommen in einen neuen "
-            "Ordner im gewählten Ordner, mit einem CSV-Bericht.");
+            "Ordner in «/home/prova/Consegne», mit einem CSV-Bericht.");
   foto("21-blocco-conferma");
   clic_su(".conferma-blocco button.primario");
   ASSERT_TRUE(
@@ -446,7 +450,7 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   EXPECT_TRUE(attendi_che([] { return js("return prova.conta('.conferma-blocco');") == 0; }));
   EXPECT_EQ(js("return prova.blocco().rapporto;"), "salvato");
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=esportato] td')[2];"),
-            "digital signiert: Die Signatur geht nicht mit → Contratto 2024-geschwärzt.pdf");
+            "digital signiert: Die Signatur wird nicht übernommen → Contratto 2024-geschwärzt.pdf");
   ASSERT_TRUE(attendi_che([] {
     return js("return prova.testi('.dialogo.blocco p').includes('Bericht gespeichert: rapporto.csv');") == true;
   }));

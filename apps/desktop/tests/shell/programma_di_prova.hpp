@@ -61,7 +61,8 @@ class DialoghiDiProva : public Dialoghi, public RisposteDiProva<std::vector<std:
     if (!scelta || scelta->empty()) return std::nullopt;
     return scelta->front();
   }
-  std::expected<std::optional<std::vector<std::filesystem::path>>, std::string> apri_ingresso() override {
+  std::expected<std::optional<std::vector<std::filesystem::path>>, std::string> apri_ingresso(
+      std::string_view) override {
     return prendi();
   }
 };
@@ -73,10 +74,11 @@ class SalvataggioDiProva : public DialogoSalvataggio,
   RispostaSalvataggio chiedi(const RichiestaSalvataggio& richiesta) override { return prendi(richiesta); }
 };
 
-// The batch's folder dialog: the next queued folder.
-class CartellaDiProva : public DialogoCartella, public RisposteDiProva<std::filesystem::path> {
+// The batch's folder dialog: the next queued folder; what it was asked is kept (its language and the
+// folder it opens in).
+class CartellaDiProva : public DialogoCartella, public RisposteDiProva<std::filesystem::path, RichiestaCartella> {
  public:
-  RispostaCartella scegli() override { return prendi(); }
+  RispostaCartella scegli(const RichiestaCartella& richiesta) override { return prendi(richiesta); }
 };
 
 // The file manager: every path it was asked to show, none of them shown.

@@ -133,6 +133,56 @@ std::pair<int, int> punto(const json& area, double x, double y) {
   return {static_cast<int>(area["x"].get<double>() + x * k), static_cast<int>(area["y"].get<double>() + y * k)};
 }
 
+// Opens a file through the open button, as the person does.
+void apri(const fs::path& file) {
+  programma.apertura->aggiungi({file});
+  clic_su(".barra .strumenti button:nth-child(1)");
+}
+
+// A document of several pages, one line of text or more per page, each page from its own runs.
+std::string documento(const std::vector<std::vector<std::string>>& pagine, const std::string& disegno = {}) {
+  testing::DocumentSpec doc;
+  for (const auto& righe : pagine) {
+    testing::PageSpec pagina;
+    double y = 780;
+    for (const std::string& riga : righe) {
+      pagina.runs.push_back(testing::TextRun{riga, 72, y});
+      y -= 18;
+    }
+    doc.pages.push_back(pagina);
+  }
+  if (!disegno.empty()) doc.pages.front().extra_content = disegno;
+  return testing::make_pdf(doc);
+}
+
+// The page's top edge in the window.
+double cima_pagina() { return rettangolo(".area-pagina")["y"].get<double>(); }
+
+// Records, at every frame the page paints, the file name, the page shown, the viewer's scroll, whether
+// the canvas is shown and a fingerprint of its pixels (the canvas drawn down to 32 x 32), and how many
+// covers lie over it.
+void registra_fotogrammi() {
+  js("const piccolo = document.createElement('canvas'); piccolo.width = 32; piccolo.height = 32;"
+     "const g = piccolo.getContext('2d', {willReadFrequently: true});"
+     "window.__firma = (c) => { g.clearRect(0, 0, 32, 32); g.drawImage(c, 0, 0, 32, 32);"
+     "  return Array.from(g.getImageData(0, 0, 32, 32).data).join(','); };"
+     "window.__fotogrammi = []; window.__registra = true;"
+     "const giro = () => {"
+     "  const c = document.querySelector('.area-pagina canvas');"
+     "  const visibile = c !== null && c.width > 0 && getComputedStyle(c).visibility !== 'hidden';"
+     "  window.__fotogrammi.push({nome: document.querySelector('.barra .nome')?.textContent ?? '',"
+     "    pagina: document.querySelector('.strumenti-pagina .mono span')?.textContent ?? '',"
+     "    scorrimento: document.querySelector('.scorrimento')?.scrollTop ?? 0, visibile,"
+     "    firma: visibile ? window.__firma(c) : '', coperture: document.querySelectorAll('.copertura').length});"
+     "  if (window.__registra) requestAnimationFrame(giro);"
+     "};"
+     "requestAnimationFrame(giro); return true;");
+}
+
+json fotogrammi_registrati() { return js("window.__registra = false; return window.__fotogrammi;"); }
+
+std::string firma_pagina() { return js("return window.__firma(document.querySelector('.area-pagina canvas'));"); }
+
 fs::path esportato;
 Uuid id_respinta, id_accettata;
 PageRect rett_respinta, rett_accettata, rett_area, rett_parola;
@@ -205,9 +255,24 @@ TEST(Programma, OneFindingIsRejectedAndOneAccepted) {
   foto("03-revisione");
 }
 
+TEST(Programma, ChoosingAToolDoesNotMoveThePageUnderThePointer) {
+  js("document.querySelector('.scorrimento').scrollTop = 0; return true;");
+  const double cima = cima_pagina();
+  // Each tool's note takes the one line that is always there; nothing above the page moves.
+  for (const guint tasto_strumento : {GDK_KEY_r, GDK_KEY_t, GDK_KEY_v, GDK_KEY_t, GDK_KEY_Escape}) {
+    tasto(tasto_strumento);
+    attendi(std::chrono::milliseconds(100));
+    EXPECT_EQ(cima_pagina(), cima) << gdk_keyval_name(tasto_strumento);
+  }
+  // Outside a field, selecting all selects nothing of the window.
+  tasto(GDK_KEY_a, GDK_CONTROL_MASK);
+  EXPECT_EQ(js("return window.getSelection().toString();"), "");
+}
+
 TEST(Programma, AnAreaAndAWordAreCoveredByHandAndTheLastOneUndone) {
   // Notices over the page go first, as a person would close them.
-  for (const char* avviso : {".avviso.attenzione[role=alert] button", ".suggerimento button"}) {
+  for (const char* avviso :
+       {".avviso.attenzione[role=alert] button[aria-label=\"Chiudi l'avviso\"]", ".suggerimento button"}) {
     for (int i = 0; i < 5 && conta(avviso) > 0; ++i) {
       const int prima = conta(avviso);
       clic_su(avviso);
@@ -271,6 +336,27 @@ TEST(Programma, AnAreaAndAWordAreCoveredByHandAndTheLastOneUndone) {
   EXPECT_TRUE(attendi_che([] { return conta(".copertura.manuale") == 1; })) << conta(".copertura.manuale");
 }
 
+TEST(Programma, UndoingACoverEverywhereTakesItsResultLineAway) {
+  const auto manuali = [] {
+    const auto d = documento_aperto();
+    return std::ranges::count_if(d->redazioni, [](const Redaction& r) { return r.origin == RedactionOrigin::Ovunque; });
+  };
+  clic_su(".pannello form input[type=text]");
+  scrivi("Bernasconi");
+  tasto(GDK_KEY_Return);
+  ASSERT_TRUE(attendi_che([&] { return manuali() == 2; })) << manuali();
+  ASSERT_TRUE(attendi_che([] {
+    return testi(".pannello form [role=status]") == json{"«Bernasconi»: 2 volte, coperte"};
+  })) << testi(".pannello form [role=status]").dump();
+  foto("06-ovunque");
+  // Out of the field, Ctrl+Z takes the search's covers back, and its line goes with them.
+  clic_su(".titolo-pannello");
+  tasto(GDK_KEY_z, GDK_CONTROL_MASK);
+  ASSERT_TRUE(attendi_che([&] { return manuali() == 0; }));
+  EXPECT_TRUE(attendi_che([] { return conta(".pannello form [role=status]") == 0; }))
+      << testi(".pannello form [role=status]").dump();
+}
+
 TEST(Programma, ZoomAndTheSecondPageDrawTheirImages) {
   const int larghezza = js("return document.querySelector('.area-pagina canvas').width;").get<int>();
   tasto(GDK_KEY_equal, GDK_CONTROL_MASK);
@@ -318,6 +404,14 @@ TEST(Programma, TheExportIsChosenInTheSaveDialogAndReported) {
   EXPECT_TRUE(fs::exists(esportato));
   EXPECT_EQ(testi("[role=dialog] dd")[0], "Lettera pronta.pdf");
   EXPECT_TRUE(fuoco_su("Chiudi")) << fuoco();
+  // The structure check says what it found absent.
+  js("document.querySelector('[role=dialog] details').open = true; return true;");
+  EXPECT_EQ(testi("[role=dialog] .esito-verifica li"),
+            (json{"✓ Nessuna informazione del documento", "✓ Nessun metadato XMP", "✓ Nessuna annotazione",
+                  "✓ Nessun modulo", "✓ Nessun allegato", "✓ Nessun JavaScript", "✓ Nessun contenuto opzionale",
+                  "✓ Nessun segnalibro", "✓ Nessun aggiornamento incrementale", "✓ Nessuna struttura vietata"}));
+  const std::string dimensione = testi("[role=dialog] dd")[3];
+  EXPECT_TRUE(dimensione.ends_with(" KB") && dimensione.find(',') != std::string::npos) << dimensione;
   foto("10-rapporto");
   // Showing it in the folder asks the file manager for the exported file.
   clic_su("[role=dialog] .azioni button:not(.primario)");
@@ -382,6 +476,136 @@ TEST(Programma, TheExportedFileHoldsOnlyImagesWithTheChosenAreasBlack) {
   close_pdf(*documento);
 }
 
+// A second document: three notices over it (a file cut short, a box already black over text, the
+// note on the export), a name and an IBAN on each of its two pages.
+const std::string DISEGNO_NERO = "0 g 68 613 370 18 re f";
+
+fs::path documento_con_avvisi() {
+  const std::string pdf =
+      documento({{"Verbale di consegna", "Consegnato da Marco Bernasconi", "", "", "", "", "", "", "",
+                  "Riga coperta da un riquadro nero e ancora leggibile", "IBAN CH93 0076 2011 6238 5295 7"},
+                 {"Allegato", "Conto IBAN CH93 0076 2011 6238 5295 7", "Marco Bernasconi"}},
+                DISEGNO_NERO);
+  return cartella->write("Verbale.pdf", pdf + "\n%fine tagliata");
+}
+
+TEST(Programma, ANewDocumentStartsAtItsTopWithNothingOfTheOldOne) {
+  // The letter at the bottom of its first page.
+  clic_su("button[aria-label='Pagina precedente']");
+  ASSERT_TRUE(attendi_che([] { return testi(".strumenti-pagina .mono span") == json{"Pagina 1 di 2"}; }));
+  ASSERT_TRUE(attendi_che([] { return pixel_scuri() > 2000; }, std::chrono::seconds(60)));
+  js("const s = document.querySelector('.scorrimento'); s.scrollTop = s.scrollHeight; return true;");
+  ASSERT_GT(js("return document.querySelector('.scorrimento').scrollTop;").get<double>(), 100);
+  registra_fotogrammi();
+  const std::string vecchia = firma_pagina();
+  apri(documento_con_avvisi());
+  ASSERT_TRUE(attendi_che([] { return testi(".barra .nome") == json{"Verbale.pdf"}; }));
+  ASSERT_TRUE(attendi_che(analizzato, std::chrono::seconds(180)));
+  ASSERT_TRUE(attendi_che([] { return pixel_scuri() > 500; }, std::chrono::seconds(60)));
+  attendi(std::chrono::milliseconds(200));
+  json fotogrammi = fotogrammi_registrati();
+  int sotto_il_nuovo_nome = 0;
+  for (const json& f : fotogrammi) {
+    if (f["nome"] != "Verbale.pdf") continue;
+    ++sotto_il_nuovo_nome;
+    EXPECT_EQ(f["scorrimento"], 0) << "the new document opened scrolled";
+    EXPECT_TRUE(f["firma"] != vecchia) << "the letter's page shown under the new name";
+  }
+  EXPECT_GT(sotto_il_nuovo_nome, 0);
+  foto("12-nuovo-documento");
+
+  // The next page: its covers never stand over the page before.
+  const std::string prima_pagina = firma_pagina();
+  registra_fotogrammi();
+  clic_su("button[aria-label='Pagina successiva']");
+  ASSERT_TRUE(attendi_che([] { return testi(".strumenti-pagina .mono span") == json{"Pagina 2 di 2"}; }));
+  ASSERT_TRUE(attendi_che([] { return conta(".copertura") > 0 && pixel_scuri() > 300; }, std::chrono::seconds(60)));
+  attendi(std::chrono::milliseconds(200));
+  fotogrammi = fotogrammi_registrati();
+  for (const json& f : fotogrammi) {
+    if (f["pagina"] != "Pagina 2 di 2") continue;
+    EXPECT_TRUE(f["firma"] != prima_pagina) << "page 1 shown as page 2";
+    if (f["coperture"].get<int>() > 0) EXPECT_TRUE(f["visibile"].get<bool>()) << "covers over no page";
+  }
+  clic_su("button[aria-label='Pagina precedente']");
+  ASSERT_TRUE(attendi_che([] { return testi(".strumenti-pagina .mono span") == json{"Pagina 1 di 2"}; }));
+}
+
+TEST(Programma, NoticesFoldToOneLineOnceReadAndLeaveThePageItsRoom) {
+  ASSERT_TRUE(attendi_che([] { return conta(".avviso") == 3; }, std::chrono::seconds(60))) << testi(".avviso").dump();
+  const double cima = cima_pagina();
+  const double altezza_riga = rettangolo(".riga-note")["h"].get<double>();
+  // Each notice folds with its own sign, to one line.
+  for (int i = 0; i < 3; ++i) {
+    clic_su(".avviso:not(.ridotto) button[aria-label=\"Riduci l'avviso a una riga\"]");
+    ASSERT_TRUE(attendi_che([&] { return conta(".avviso.ridotto") == i + 1; }));
+  }
+  attendi(std::chrono::milliseconds(100));
+  for (const json& r :
+       js("return [...document.querySelectorAll('.avviso')].map(a => a.getBoundingClientRect().height);")) {
+    EXPECT_LE(r.get<double>(), altezza_riga + 16);
+  }
+  EXPECT_LT(cima_pagina(), cima - 20);
+  foto("13-avvisi-ridotti");
+  // A click on a folded notice shows it whole again.
+  clic_su(".avviso.ridotto .testo");
+  EXPECT_TRUE(attendi_che([] { return conta(".avviso.ridotto") == 2; }));
+}
+
+TEST(Programma, AFileThatDoesNotOpenIsNamedAboveTheDocumentStillOpen) {
+  apri(cartella->write("Verbale rotto.pdf", "%PDF-1.7\nniente\n"));
+  ASSERT_TRUE(attendi_che([] { return conta(".avviso.errore") == 1; }, std::chrono::seconds(60)));
+  EXPECT_EQ(testi(".avviso.errore .testo"),
+            json{"«Verbale rotto.pdf» non si è aperto: PDF danneggiato: la struttura del file non è valida."});
+  EXPECT_EQ(testi(".barra .nome"), json{"Verbale.pdf"});
+  foto("14-pdf-rotto");
+  clic_su(".avviso.errore button");
+  // A file that is no document at all: the dialog does not say that no document is open.
+  apri(cartella->write("note.txt", "appunti"));
+  ASSERT_TRUE(attendi_che([] { return conta("[role=dialog]") == 1; }, std::chrono::seconds(60)));
+  EXPECT_EQ(testi("[role=dialog] h2"), json{"I file scelti non si possono aprire"});
+  foto("15-nessun-documento");
+  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(attendi_che([] { return conta("[role=dialog]") == 0; }));
+}
+
+TEST(Programma, EachValueAndEachKindReadsOnceInTheReviewPanel) {
+  apri(cartella->write("Lettera Wyss.pdf",
+                       documento({{"Il pagamento spetta a Monika Wyss.", "La pratica di Monika Wyss, aperta nel 2024,",
+                                   "riguarda anche il mantenimento dei Kindern (Lea, Tim) fino al 2030.",
+                                   "Conto IBAN CH93 0076 2011 6238 5295 7."}})));
+  ASSERT_TRUE(attendi_che([] { return testi(".barra .nome") == json{"Lettera Wyss.pdf"}; }));
+  ASSERT_TRUE(attendi_che([] { return documento_aperto() && documento_aperto()->stato == DetectionStatus::Concluded; },
+                          std::chrono::seconds(180)));
+  ASSERT_TRUE(attendi_che([] { return conta(".pannello .sezione") > 0; }));
+  const std::string pannello = js("return document.querySelector('.pannello').textContent;");
+  // The same name before a full stop and before a comma is one value, shown without either.
+  EXPECT_EQ(pannello.find("Wyss."), std::string::npos) << pannello;
+  EXPECT_EQ(pannello.find("Wyss,"), std::string::npos) << pannello;
+  const json righe_wyss =
+      js("return [...document.querySelectorAll('.pannello .dubbio, .pannello .voce')]"
+         ".filter(r => r.textContent.includes('Monika Wyss')).length;");
+  EXPECT_EQ(righe_wyss, 1) << pannello;
+  // A noun before a bracket is no part of a name.
+  EXPECT_EQ(pannello.find("Kindern"), std::string::npos) << pannello;
+  // The IBAN's kind reads the same in the boxes and in the counts.
+  EXPECT_TRUE(pannello.find("IBAN svizzero (") != std::string::npos &&
+              pannello.find("IBAN svizzero: 1") != std::string::npos)
+      << pannello;
+  // The findings without firm proof are counted by the mark they carry, apart from the values to check.
+  const json marcati =
+      js("return [...document.querySelectorAll('.pannello .voce .badge')]"
+         ".filter(b => b.textContent === 'incerto').length;");
+  const json riga =
+      js("return [...document.querySelectorAll('.pannello p')].map(p => p.textContent)"
+         ".find(t => t.startsWith('Senza una prova sicura')) ?? null;");
+  if (marcati.get<int>() > 0) {
+    EXPECT_EQ(riga, "Senza una prova sicura (cifra di controllo o registro), segnati «incerto»: " +
+                        std::to_string(marcati.get<int>()));
+  }
+  foto("16-valori");
+}
+
 // The workspace with the analysed letter, the guide and the batch dialog in each language, on the real
 // back end.
 TEST(Programma, TheMainScreensInEveryLanguage) {
@@ -415,8 +639,7 @@ TEST(Programma, TheMainScreensInEveryLanguage) {
 
 TEST(Programma, AFileNamedLikeMarkupIsShownAsText) {
   const std::string nome = "<img src=x onerror=alert(1)>.pdf";
-  programma.apertura->aggiungi({cartella->write(nome, lettera())});
-  clic_su(".barra .strumenti button:nth-child(1)");
+  apri(cartella->write(nome, lettera()));
   ASSERT_TRUE(attendi_che([&] { return testi(".barra .nome") == json{nome}; }));
   ASSERT_TRUE(attendi_che(analizzato, std::chrono::seconds(180)));
   EXPECT_EQ(conta("img"), 0);
