@@ -1,8 +1,9 @@
-// The page's side of the bridge to the back end. Commands go to the window's script message handler
-// "quarvelo", which always resolves with the JSON text {"ok": answer} or {"no": rejection}; commands
-// that answer raw bytes go as a same-origin POST to /_comandi/<name> on the app's own scheme. Events
-// arrive through window.__quarvelo_evento(name, payloadJson), for the names the page listens to (it
-// tells the window through the message handler "quarvelo_eventi").
+// The page's side of the bridge to the back end. Every command goes as a same-origin POST to
+// /_comandi/<name> on the app's own scheme: a JSON answer comes with status 200, a rejection as JSON
+// with status 400, raw bytes with status 200. The command's answer never travels as a script value: the
+// window's script values belong to the web view's own script context, which it may drop while a long
+// command runs. Events arrive through window.__quarvelo_evento(name, payloadJson), for the names the
+// page listens to (it tells the window through the message handler "quarvelo_eventi").
 
 export type Json = null | boolean | number | string | Json[] | { [chiave: string]: Json };
 
@@ -35,18 +36,25 @@ function gestore(nome: string): GestoreMessaggi {
   return g;
 }
 
+function richiesta(nome: string, argomenti: Record<string, unknown>): Promise<Response> {
+  return fetch(`/_comandi/${encodeURIComponent(nome)}`, {
+    method: "POST",
+    body: JSON.stringify(argomenti),
+    headers: { "Content-Type": "application/json" },
+  });
+}
+
 export const trasportoFinestra: Trasporto = {
   async comando(nome, argomenti) {
-    const risposta = await gestore("quarvelo").postMessage(JSON.stringify({ comando: nome, argomenti }));
-    if (typeof risposta !== "string") throw new Error(`unexpected answer to ${nome}`);
-    return risposta;
+    const r = await richiesta(nome, argomenti);
+    const corpo = await r.text();
+    if (!(r.headers.get("Content-Type") ?? "").startsWith("application/json")) {
+      throw new Error(`unexpected answer to ${nome}`);
+    }
+    return r.ok ? `{"ok":${corpo}}` : `{"no":${corpo}}`;
   },
   async comandoByte(nome, argomenti) {
-    const r = await fetch(`/_comandi/${encodeURIComponent(nome)}`, {
-      method: "POST",
-      body: JSON.stringify(argomenti),
-      headers: { "Content-Type": "application/json" },
-    });
+    const r = await richiesta(nome, argomenti);
     return { stato: r.status, corpo: await r.arrayBuffer() };
   },
   ascolta(nome, attivo) {

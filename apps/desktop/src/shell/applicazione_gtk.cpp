@@ -35,7 +35,6 @@ namespace {
 constexpr const char* SCHEMA = "quarvelo";
 constexpr std::string_view ORIGINE = "quarvelo://app/";
 constexpr std::string_view PERCORSO_COMANDI = "/_comandi/";
-constexpr const char* GESTORE_COMANDI = "quarvelo";
 constexpr const char* GESTORE_EVENTI = "quarvelo_eventi";
 
 // Owns one reference of a GObject.
@@ -64,22 +63,6 @@ class RifG {
 
  private:
   T* p_ = nullptr;
-};
-
-// Owns one reference of a script message reply.
-class RifRisposta {
- public:
-  explicit RifRisposta(WebKitScriptMessageReply* r) : r_(webkit_script_message_reply_ref(r)) {}
-  RifRisposta(const RifRisposta& o) : r_(o.r_ ? webkit_script_message_reply_ref(o.r_) : nullptr) {}
-  RifRisposta(RifRisposta&& o) noexcept : r_(std::exchange(o.r_, nullptr)) {}
-  RifRisposta& operator=(const RifRisposta&) = delete;
-  ~RifRisposta() {
-    if (r_) webkit_script_message_reply_unref(r_);
-  }
-  WebKitScriptMessageReply* get() const { return r_; }
-
- private:
-  WebKitScriptMessageReply* r_;
 };
 
 struct LiberaG {
@@ -337,39 +320,6 @@ struct ApplicazioneGtk::Interno {
     std::string lingua_;
   };
 
-  // A command's answer through the script message reply: always resolved, with {"ok": ...} or
-  // {"no": ...}, so the page's client can reject with the envelope object itself.
-  class CanaleMessaggio : public CanaleRisposta {
-   public:
-    CanaleMessaggio(ThreadUi& ui, WebKitScriptMessageReply* risposta, JSCContext* contesto)
-        : ui_(ui), risposta_(risposta), contesto_(RifG<JSCContext>::condividi(contesto)) {}
-    void risolvi(std::string json) override { invia("{\"ok\":" + json + "}"); }
-    void rifiuta(std::string json) override { invia("{\"no\":" + json + "}"); }
-    void risolvi_byte(std::vector<std::uint8_t>) override {
-      // Raw bytes never travel in a reply: the page asks for them by request on the app's scheme.
-      invia(R"({"no":"this command answers raw bytes: call it by request on the app's scheme"})");
-    }
-
-    // The channel is dropped on the worker that answered: its references of the reply and of the
-    // page's script context go back to the window system's thread, whose objects they are.
-    ~CanaleMessaggio() override {
-      if (risposta_.get() != nullptr) ui_.posta([risposta = std::move(risposta_), contesto = std::move(contesto_)] {});
-    }
-
-   private:
-    void invia(std::string testo) {
-      if (risposta_.get() == nullptr) return;  // answered already
-      ui_.posta([risposta = std::move(risposta_), contesto = std::move(contesto_), testo = std::move(testo)] {
-        JSCValue* valore = jsc_value_new_string(contesto.get(), testo.c_str());
-        webkit_script_message_reply_return_value(risposta.get(), valore);
-        g_object_unref(valore);
-      });
-    }
-    ThreadUi& ui_;
-    RifRisposta risposta_;
-    RifG<JSCContext> contesto_;
-  };
-
   // A command's answer to a request on the app's scheme: the body's bytes with status 200, or the
   // rejection as JSON with status 400.
   class CanaleRichiesta : public CanaleRisposta {
@@ -460,22 +410,6 @@ struct ApplicazioneGtk::Interno {
       return;
     }
     dispatcher->invoca(std::move(invocazione));
-  }
-
-  void messaggio_comando(JSCValue* valore, WebKitScriptMessageReply* risposta) {
-    auto canale = std::make_unique<CanaleMessaggio>(ui, risposta, jsc_value_get_context(valore));
-    nlohmann::json messaggio = nlohmann::json::value_t::discarded;
-    if (jsc_value_is_string(valore)) {
-      TestoG testo(jsc_value_to_string(valore));
-      messaggio = nlohmann::json::parse(testo.get(), nullptr, false);
-    }
-    if (!messaggio.is_object() || !messaggio.contains("comando") || !messaggio["comando"].is_string()) {
-      canale->rifiuta(nlohmann::json("messaggio di comando illeggibile").dump());
-      return;
-    }
-    dispatcher->invoca(Invocazione{messaggio["comando"].get<std::string>(),
-                                   messaggio.contains("argomenti") ? messaggio["argomenti"] : nlohmann::json::object(),
-                                   std::move(canale), finestra_comandi});
   }
 
   void messaggio_eventi(JSCValue* valore) {
@@ -610,15 +544,11 @@ struct ApplicazioneGtk::Interno {
                      G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* d, gpointer) { webkit_download_cancel(d); }),
                      nullptr);
 
+    // Commands come as requests on the app's scheme, never as script messages with a reply: a reply
+    // answered later than the signal has to be a script value of the message's own context, which the
+    // web view drops after ten quiet seconds, during a long analysis; a value made in it then
+    // corrupts the web view's memory. The only script message left is read while its signal runs.
     WebKitUserContentManager* contenuti = webkit_user_content_manager_new();
-    g_signal_connect(
-        contenuti, "script-message-with-reply-received::quarvelo",
-        G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* v, WebKitScriptMessageReply* r, gpointer d) -> gboolean {
-          static_cast<Interno*>(d)->messaggio_comando(v, r);
-          return TRUE;
-        }),
-        this);
-    webkit_user_content_manager_register_script_message_handler_with_reply(contenuti, GESTORE_COMANDI, nullptr);
     g_signal_connect(contenuti, "script-message-received::quarvelo_eventi",
                      G_CALLBACK(+[](WebKitUserContentManager*, WebKitJavascriptResult* r, gpointer d) {
                        static_cast<Interno*>(d)->messaggio_eventi(webkit_javascript_result_get_js_value(r));

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <ranges>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -109,14 +110,19 @@ Immagine disegna(const fs::path& pdf, const fs::path& cartella) {
   return im;
 }
 
+// Opens the letter as the user does: the page calls the command, the user picks the file in the
+// dialog. The page's answer.
+json apri_lettera(const fs::path& file) {
+  js("window.aperto = prova.chiama('open_document'); return true;");
+  scegli_nel_dialogo(file);
+  return js("return await window.aperto;");
+}
+
 TEST(FinestraRevisione, ALetterFromOpeningToExport) {
   testing::TempDir cartella;
   const fs::path file = cartella.write("Lettera.pdf", lettera());
 
-  // Opening: the page calls the command, the user picks the letter in the file dialog.
-  js("window.aperto = prova.chiama('open_document'); return true;");
-  scegli_nel_dialogo(file);
-  const json aperto = js("return await window.aperto;");
+  const json aperto = apri_lettera(file);
   ASSERT_EQ(aperto["risolta"], true) << aperto.dump();
   const json sommario = aperto["valore"];
   EXPECT_EQ(sommario["file_name"], "Lettera.pdf");
@@ -194,6 +200,29 @@ TEST(FinestraRevisione, ALetterFromOpeningToExport) {
 
   EXPECT_EQ(chiama("close_document", {{"documentId", id}}), true);
   EXPECT_EQ(stato_app->lock_demand.value(), 0);
+}
+
+// A long analysis: the web view drops the script context a message came with once the page has been
+// quiet for ten seconds. The analysis is held back past that (the sessions stay locked) and its answer
+// must still reach the page, and the window must go on answering the calls that follow (a damaged
+// heap shows there).
+TEST(FinestraRevisione, AnAnalysisAnsweredAfterAQuietPage) {
+  testing::TempDir cartella;
+  const json aperto = apri_lettera(cartella.write("Lettera.pdf", lettera()));
+  ASSERT_EQ(aperto["risolta"], true) << aperto.dump();
+  const std::string id = aperto["valore"]["id"];
+
+  {
+    auto trattenute = stato_app->announce_and_lock();
+    js("window.analisi = prova.chiama('detect_entities', " + json{{"documentId", id}}.dump() + "); return true;");
+    attendi(std::chrono::seconds(12));
+  }
+  const json analisi = js("return await window.analisi;", 120);
+  ASSERT_EQ(analisi["risolta"], true) << analisi.dump();
+  const auto testi = analisi["valore"]["entities"] | std::views::transform([](const json& e) { return e["text"]; });
+  EXPECT_NE(std::ranges::find(testi, "Rossi"), testi.end()) << analisi.dump();
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(chiama("list_entities", {{"documentId", id}}), analisi["valore"]);
+  EXPECT_EQ(chiama("close_document", {{"documentId", id}}), true);
 }
 
 }  // namespace

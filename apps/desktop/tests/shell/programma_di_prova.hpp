@@ -103,8 +103,7 @@ class FileManagerDiProva : public GestoreFile {
 // same bridge the page's client uses.
 inline constexpr const char* PROGRAMMA_PRONTO = "document.querySelector('.barra') !== null";
 inline constexpr const char* CHIUSURA_PROGRAMMA =
-    "window.webkit.messageHandlers.quarvelo.postMessage("
-    "JSON.stringify({comando: 'chiudi_finestra', argomenti: {}})); return true;";
+    "fetch('/_comandi/chiudi_finestra', {method: 'POST', body: '{}'}).catch(() => {}); return true;";
 
 // The program as a window test runs it: the hooks the test answers, and the running application.
 struct ProgrammaDiProva {
