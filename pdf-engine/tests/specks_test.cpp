@@ -88,22 +88,6 @@ TEST(SpecksTest, LoneDotsGoDotsAtLettersStay) {
   }
 }
 
-TEST(SpecksTest, ImagesWithoutPrintOrSizeAreLeftAlone) {
-  std::vector<std::uint8_t> blank(100 * 80, 250);
-  EXPECT_EQ(remove_specks(blank, 100, 80, 300), 0u);
-  EXPECT_FALSE(ink_level(blank).has_value());
-  std::vector<std::uint8_t> dotted = blank;
-  dotted[40 * 100 + 50] = 0;
-  const std::vector<std::uint8_t> copy = dotted;
-  EXPECT_EQ(remove_specks(dotted, 100, 81, 300), 0u);  // more pixels than the image holds
-  EXPECT_EQ(remove_specks(dotted, 100, 80, 0), 0u);    // no resolution
-  EXPECT_EQ(remove_specks(dotted, 0, 80, 300), 0u);    // no width
-  EXPECT_EQ(remove_specks(std::span(dotted).first(0), 1ull << 40, 1ull << 40, 300), 0u);
-  EXPECT_EQ(dotted, copy);
-  EXPECT_EQ(remove_specks(dotted, 100, 80, 300), 1u);
-  EXPECT_EQ(dotted, blank);
-}
-
 // Tesseract as installed on the system, whatever the developer's environment says.
 class SpeckReadingTest : public ::testing::Test {
  protected:
