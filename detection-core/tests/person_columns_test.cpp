@@ -86,6 +86,32 @@ TEST(PersonColumns, CellsUnderPersonHeadersAreTheirData) {
         {"Kradolfer", "Ueli", "02.02.1981"}},
        {"Ida", "Tervalm"},
        {"01.02.1980"}},
+      // As OCR reads a scanned table: one cell of a row misread, the others whole.
+      {"a misread date in a row of people",
+       {{"Cognome", "Nome", "Data di nascita", "Relazione"},
+        {"Vanoni", "Loredana", "21.02.1943", "madre"},
+        {"Vanoni", "Oreste", "04.71.1957", "marito"},
+        {"Vanoni", "Tiziana", "07.12.1977", "figlia"}},
+       {"Loredana", "Oreste", "Tiziana", "Vanoni", "Vanoni", "Vanoni"},
+       {"04.71.1957", "07.12.1977", "21.02.1943"}},
+      {"a misread name in a row of people",
+       {{"Name", "Vorname", "Geburtsdatum"},
+        {"Kradolfer", "Ueli", "02.02.1981"},
+        {"Tervalm", "0reste", "01.02.1980"},
+        {"Tervalm", "Ida", "03.05.1984"}},
+       {"Ida", "Kradolfer", "Tervalm", "Tervalm", "Ueli"},
+       {"01.02.1980", "02.02.1981", "03.05.1984"}},
+      {"a misread cell in the first row: no row has shown the table yet",
+       {{"Name", "Vorname", "Geburtsdatum"}, {"Tervalm", "0reste", "01.02.1980"}, {"Kradolfer", "Ueli", "02.02.1981"}},
+       {},
+       {}},
+      {"a row with one datum and two cells of something else ends the table",
+       {{"Name", "Vorname", "Geburtsdatum"},
+        {"Tervalm", "Ida", "01.02.1980"},
+        {"Summe", "3 Personen", "1'234.50"},
+        {"Kradolfer", "Ueli", "02.02.1981"}},
+       {"Ida", "Tervalm"},
+       {"01.02.1980"}},
       {"one person header is no table of people",
        {{"Name", "Menge", "Preis"}, {"Kaffeemaschine", "2", "180.00"}},
        {},
@@ -116,6 +142,22 @@ TEST(PersonColumns, WrappedCellOfAnotherColumnDoesNotEndTheColumn) {
   EXPECT_EQ(found(detections, EntityKindValue::DataNascita), sorted({"01.02.1960", "03.12.1993"}));
   // The place of residence, its wrapped second line too.
   EXPECT_EQ(found(detections, EntityKindValue::Indirizzo), sorted({"1110 Morges", "1865 Les", "Diablerets"}));
+}
+
+// OCR reads the canton's letters wrapped below the place in lower case: the line is no place of
+// its own, nor the table's end.
+TEST(PersonColumns, MisreadWrappedPlaceDoesNotEndTheTable) {
+  std::vector<PageWord> words = table({{"Name", "Vorname", "Geburtsdatum", "Wohnort"},
+                                       {"Aeschbach", "Lotti", "18.10.1957", "4583 Mühledorf"},
+                                       {"", "", "", "so"},
+                                       {"Rüfenacht", "Rosmarie", "21.09.1959", "3266 Wiler"},
+                                       {"Mit freundlichen Grüssen und vielem Dank für Ihre Hilfe", "", "", ""},
+                                       {"Brunnacher", "Heinz", "08.10.1942", "3074 Muri"}});
+  std::vector<Detection> detections;
+  detect_person_columns(lines_from_words(words), detections);
+  EXPECT_EQ(found(detections, EntityKindValue::NomePersona), sorted({"Aeschbach", "Lotti", "Rosmarie", "Rüfenacht"}));
+  EXPECT_EQ(found(detections, EntityKindValue::DataNascita), sorted({"18.10.1957", "21.09.1959"}));
+  EXPECT_EQ(found(detections, EntityKindValue::Indirizzo), sorted({"3266 Wiler", "4583 Mühledorf"}));
 }
 
 TEST(PersonColumns, PlacesOfOriginAndResidence) {

@@ -36,6 +36,13 @@ constexpr std::size_t MAX_LOCALITY_TOKENS = 5;
 // A lower-case word inside a place's name: les, sur, bei, di, b.
 constexpr std::size_t MAX_PARTICLE_CHARS = 4;
 constexpr float NAME_CONFIDENCE = 0.75f;
+// A row with a cell that does not hold its datum stays in the table with at least this many cells
+// that do, and more of them than of the others.
+constexpr std::size_t MIN_HOLDING_CELLS = 2;
+// A date in figures: day, month, year; 1.2.61 up to 01.02.1961.
+constexpr std::size_t DATE_GROUPS = 3;
+constexpr std::size_t MIN_DATE_DIGITS = 4;
+constexpr std::size_t MAX_DATE_DIGITS = 8;
 // The slope of a row on a page scanned up to about one degree askew.
 constexpr double SCAN_SKEW = 0.02;
 
@@ -55,6 +62,13 @@ struct RowToken {
 struct Cell {
   std::size_t line = 0, first = 0, last = 0;
 };
+
+// A row's cells, those that hold their column's datum and those that do not.
+struct RowCells {
+  std::vector<std::pair<Cell, ColumnKind>> holding, failing;
+};
+
+enum class RowVerdict : std::uint8_t { OfTheTable, Wrapped, EndsTable };
 
 double line_height(const PageLine& line) {
   double top = INFINITY, bottom = -INFINITY;
@@ -243,7 +257,7 @@ class PersonColumns {
     }
     std::ranges::stable_sort(below, [&](std::size_t a, std::size_t b) { return lines_[a].y < lines_[b].y; });
     double last_y = lines_[header].y;
-    std::size_t rows = 0, without_cells = 0;
+    std::size_t rows = 0, without_cells = 0, whole_rows = 0;
     std::vector<bool> done(lines_.size(), false);
     for (std::size_t r : header_row) done[r] = true;
     for (std::size_t line : below) {
@@ -255,21 +269,61 @@ class PersonColumns {
       std::erase_if(row, [&](std::size_t r) { return done[r]; });
       for (std::size_t r : row) done[r] = true;
       const std::vector<RowToken> tokens = row_tokens(row);
-      std::vector<std::pair<Cell, ColumnKind>> cells;
+      RowCells cells;
       for (const Column& column : columns) {
-        const std::optional<Cell> cell = cell_in(tokens, column, h);
-        if (!cell) continue;
-        if (!holds_datum(*cell, column.kind)) return;
-        cells.emplace_back(*cell, column.kind);
+        if (const std::optional<Cell> cell = cell_in(tokens, column, h)) {
+          (holds_datum(*cell, column.kind) ? cells.holding : cells.failing).emplace_back(*cell, column.kind);
+        }
       }
-      // A row with none of the columns' cells is a wrapped cell of another column.
-      if (cells.empty()) {
-        if (++without_cells > MAX_ROWS_WITHOUT_CELL) return;
-        continue;
+      switch (judge(cells, whole_rows)) {
+        case RowVerdict::EndsTable: return;
+        case RowVerdict::Wrapped:
+          if (++without_cells > MAX_ROWS_WITHOUT_CELL) return;
+          continue;
+        case RowVerdict::OfTheTable: break;
       }
       without_cells = 0;
-      for (const auto& [cell, kind] : cells) report_cell(cell, kind);
+      if (cells.failing.empty()) ++whole_rows;
+      for (const auto& [cell, kind] : cells.holding) report_cell(cell, kind);
     }
+  }
+
+  // What a row below the header is: a row of the table, a wrapped line of a cell, or the table's end
+  // (a total, a note, the text after the table). On a scanned page one cell of a row of people may be
+  // misread ("04.71.1957" for 04.11.1957, a canton's "SO" as "so"): that does not end the table when
+  // the other cells of the row hold their data and a row above held all of its; a misread birth date
+  // still covers its cell.
+  RowVerdict judge(RowCells& cells, std::size_t whole_rows) const {
+    if (cells.failing.empty()) return cells.holding.empty() ? RowVerdict::Wrapped : RowVerdict::OfTheTable;
+    const auto of_place = [](const auto& c) { return c.second == ColumnKind::Locality; };
+    // A line below a place with nothing in the people's columns: the place's cell wrapped.
+    if (cells.holding.empty() && std::ranges::all_of(cells.failing, of_place)) return RowVerdict::Wrapped;
+    if (whole_rows == 0 || cells.holding.size() < MIN_HOLDING_CELLS || cells.failing.size() >= cells.holding.size())
+      return RowVerdict::EndsTable;
+    for (const auto& [cell, kind] : cells.failing) {
+      if (kind == ColumnKind::Birth && is_date_shaped(cell)) cells.holding.emplace_back(cell, kind);
+    }
+    return RowVerdict::OfTheTable;
+  }
+
+  // One token of digits in three groups split by full stops, hyphens or slashes, as a date is written
+  // in figures, whatever the digits say.
+  bool is_date_shaped(const Cell& cell) const {
+    if (cell.first != cell.last) return false;
+    const std::string word = trim_date_word(tokens_[cell.line][cell.first].text);
+    std::size_t groups = 1, digits = 0;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      const char c = word[k];
+      if (is_ascii_digit(static_cast<unsigned char>(c))) {
+        ++digits;
+      } else if ((c == '.' || c == '-' || c == '/') && k > 0 && k + 1 < word.size() &&
+                 is_ascii_digit(static_cast<unsigned char>(word[k - 1]))) {
+        ++groups;
+      } else {
+        return false;
+      }
+    }
+    return groups == DATE_GROUPS && digits >= MIN_DATE_DIGITS && digits <= MAX_DATE_DIGITS;
   }
 
   // Reports the cell as a datum of the column's kind unless a finding of that kind covers it.

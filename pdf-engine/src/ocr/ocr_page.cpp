@@ -1,3 +1,4 @@
+#include "ocr/specks.hpp"
 #include "ocr/tsv_parser.hpp"
 #include "ocr_inchiostro/ink.hpp"
 #include "quarvelo/pdf-engine/ocr.hpp"
@@ -6,14 +7,19 @@ namespace quarvelo {
 
 EngineResult<OcrPage> ocr_page(const OcrImage& image) {
   if (image.empty) return OcrPage{};
-  auto tsv = run_tesseract(image.pgm, image.dpi, PSM_PAGE);
+  std::uint64_t pixels = 0;
+  const bool sized = !__builtin_mul_overflow(image.width, image.height, &pixels);
+  const bool whole = sized && pixels >= 1 && pixels <= image.pgm.size();
+  // Tesseract and both re-reads see the page without its dust.
+  std::vector<std::uint8_t> pgm = image.pgm;
+  if (whole) remove_specks(std::span(pgm).last(pixels), image.width, image.height, image.dpi);
+
+  auto tsv = run_tesseract(pgm, image.dpi, PSM_PAGE);
   if (!tsv) return std::unexpected(tsv.error());
 
   OcrPage page;
-  std::uint64_t pixels = 0;
-  const bool sized = !__builtin_mul_overflow(image.width, image.height, &pixels);
-  if (sized && pixels >= 1 && pixels <= image.pgm.size()) {
-    const GreyView grey{std::span(image.pgm).last(pixels), image.width, image.height};
+  if (whole) {
+    const GreyView grey{std::span(pgm).last(pixels), image.width, image.height};
     auto first = reread_ink(*tsv, grey, image.dpi);
     tsv->clear();
     page.incomplete = first.incomplete;
