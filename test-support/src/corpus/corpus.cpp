@@ -21,6 +21,9 @@ void write_into(CorpusWriter& writer, DocumentType type, Language language, std:
     case DocumentType::Insurance: return write_insurance(templates);
     case DocumentType::Registration: return write_registration(templates);
     case DocumentType::LandRegister: return write_land_register(templates);
+    case DocumentType::Claim: return write_claim(templates);
+    case DocumentType::Objection: return write_objection(templates);
+    case DocumentType::Easements: return write_easements(templates);
   }
 }
 
@@ -59,6 +62,9 @@ std::string_view type_code(DocumentType type) {
     case DocumentType::Insurance: return "assicurazione";
     case DocumentType::Registration: return "modulo";
     case DocumentType::LandRegister: return "registro-fondiario";
+    case DocumentType::Claim: return "sinistro";
+    case DocumentType::Objection: return "opposizione";
+    case DocumentType::Easements: return "servitu";
   }
   return "";
 }

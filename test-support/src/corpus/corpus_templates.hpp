@@ -95,5 +95,8 @@ void write_salary(Templates& t);
 void write_insurance(Templates& t);
 void write_registration(Templates& t);
 void write_land_register(Templates& t);
+void write_claim(Templates& t);
+void write_objection(Templates& t);
+void write_easements(Templates& t);
 
 }  // namespace quarvelo::testing::corpus

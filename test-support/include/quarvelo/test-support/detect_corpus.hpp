@@ -21,12 +21,35 @@
 namespace quarvelo::testing::corpus {
 
 enum class Language : std::uint8_t { De, Fr, It };
-enum class DocumentType : std::uint8_t { Letter, Ruling, Invoice, Salary, Insurance, Registration, LandRegister };
+enum class DocumentType : std::uint8_t {
+  Letter,
+  Ruling,
+  Invoice,
+  Salary,
+  Insurance,
+  Registration,
+  LandRegister,
+  Claim,
+  Objection,
+  Easements,
+};
 
 inline constexpr Language LANGUAGES[] = {Language::De, Language::Fr, Language::It};
+// One type a line, so that types added side by side merge without conflict.
+// clang-format off
 inline constexpr DocumentType DOCUMENT_TYPES[] = {
-    DocumentType::Letter,    DocumentType::Ruling,       DocumentType::Invoice,     DocumentType::Salary,
-    DocumentType::Insurance, DocumentType::Registration, DocumentType::LandRegister};
+    DocumentType::Letter,
+    DocumentType::Ruling,
+    DocumentType::Invoice,
+    DocumentType::Salary,
+    DocumentType::Insurance,
+    DocumentType::Registration,
+    DocumentType::LandRegister,
+    DocumentType::Claim,
+    DocumentType::Objection,
+    DocumentType::Easements,
+};
+// clang-format on
 
 std::string_view language_code(Language language);  // de, fr, it
 std::string_view type_code(DocumentType type);      // lettera, sentenza, fattura, ...
