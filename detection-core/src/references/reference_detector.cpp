@@ -9,6 +9,7 @@
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
+#include "quarvelo/detection-core/validators.hpp"
 #include "references/reference_rules.hpp"
 
 namespace quarvelo {
@@ -61,12 +62,18 @@ void join(RefToken& into, const RefToken& next) {
   into.key = reference_label_key(into.text);
 }
 
+// The token as the rules read it: a hyphen typed as a non-breaking hyphen or an en dash
+// (C‑12345/2019) is the hyphen of the number's form.
+std::string rule_text(std::string_view text) {
+  return holds_hyphen_like(text) ? with_plain_hyphens(text) : std::string(text);
+}
+
 // Words that the text layer cut in the middle are put together again.
 std::vector<RefToken> glued_tokens(const LineView& view, std::size_t line) {
   std::vector<RefToken> out;
   for (std::size_t k = 0; k < view.tokens.size(); ++k) {
-    const std::string_view text = view.tokens[k].text;
-    RefToken t{std::string(text), reference_label_key(text), line, k, k};
+    const std::string text = rule_text(view.tokens[k].text);
+    RefToken t{text, reference_label_key(text), line, k, k};
     if (k > 0 && !out.empty() && view.touch(k - 1, k, 0.15)) {
       join(out.back(), t);
     } else {
@@ -97,8 +104,16 @@ std::optional<std::string> letter_dot_lookahead(const std::vector<RefToken>& in,
   return std::nullopt;
 }
 
+// Nr., N°, no.: the word that announces a number is never part of it.
+bool is_number_word(std::string_view key) {
+  static constexpr std::array<std::string_view, 9> WORDS{"nr",  "no",     "n",      "n°",    "nº",
+                                                         "num", "nummer", "numero", "numéro"};
+  return in_list(WORDS, key);
+}
+
 bool joins_number(const std::vector<RefToken>& in, std::size_t c_index, const RefToken& p) {
   const RefToken& c = in[c_index];
+  if (is_number_word(p.key)) return false;
   const bool both_numeric =
       is_numeric_piece(p.text) && is_numeric_piece(c.text) && (holds_separator(p.text) || holds_separator(c.text));
   if (is_code_word(p.text) && is_code_word(c.text)) {
@@ -177,10 +192,14 @@ std::vector<RefToken> extended_tokens(std::span<const PageLine> lines, std::span
   std::vector<RefToken> e = ref_lines[l];
   std::optional<std::size_t> next = cell_to_the_right(lines, l);
   if (!next) next = continuation_below(lines, l);
-  if (next) {
+  // A paragraph may wrap a label over two lines and put its value on a third (a favore / del n. /
+  // 3308): the continuation goes on below a continuation line until it has taken its tokens.
+  for (std::size_t taken = 0; next && taken < CONTINUATION_TOKENS; next = continuation_below(lines, *next)) {
     const std::vector<RefToken>& more = ref_lines[*next];
-    e.insert(e.end(), more.begin(),
-             more.begin() + static_cast<std::ptrdiff_t>(std::min(more.size(), CONTINUATION_TOKENS)));
+    const std::size_t count = std::min(more.size(), CONTINUATION_TOKENS - taken);
+    e.insert(e.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(count));
+    taken += count;
+    if (count == 0) break;
   }
   return e;
 }
