@@ -165,8 +165,7 @@ class DuplicateResolution {
         std::vector<PageRect> pieces{o};
         const std::vector<PageRect> so_far = acc;
         for (const PageRect& a : so_far) pieces = subtract_all(pieces, a);
-        pieces = coalesce_rects(std::move(pieces));
-        acc.insert(acc.end(), pieces.begin(), pieces.end());
+        add_parts(acc, coalesce_rects(std::move(pieces)), o.y1 - o.y0);
       }
       acc = without_repeats(acc);
       if (!same_rects(acc, target.rects)) target = with_rects(target, std::move(acc));

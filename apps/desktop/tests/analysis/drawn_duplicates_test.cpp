@@ -59,7 +59,8 @@ TEST(ResolveDrawnDuplicates, AbsorptionFollowsChainsToTheRoot) {
   const auto a = name("Anna Rossi", {{0, 5, 10, 12}});
   const auto out = resolve_drawn_duplicates({a, b, c}, ZONES_ON_PAGE_0);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].rects, std::vector<PageRect>({{0, 0, 100, 10}, {0, 10, 10, 12}, {10, 10, 50, 12}}));
+  // The two-point strips below c are one strip: the second widens the first instead of standing apart.
+  EXPECT_EQ(out[0].rects, std::vector<PageRect>({{0, 0, 100, 10}, {0, 10, 50, 12}}));
 }
 
 TEST(ResolveDrawnDuplicates, EqualFindingsRankByPosition) {
