@@ -288,6 +288,8 @@ TEST(IdentifierPass, GroupsDrawnAsTextObjectsOfTheirOwn) {
       {"Kontrollschild ZH 123456", 1, {"ch_targa", "ZH 123456", 2}},
       {"Kontrollschild ZH 518 204", 1, {"ch_targa", "ZH 518 204", 3}},
       {"UID CHE-116. 281. 710", 1, {"ch_uid", "CHE-116281710", 3}},
+      // The VAT word belongs to the number: the finding over both replaces the one inside the first.
+      {"UID CHE-116.281.710 MWST", 1, {"ch_uid", "CHE-116281710", 2}},
   };
   // Groups drawn close together are read as one piece: the AVS value then has no blanks.
   const auto without_blanks = [](std::vector<Found> found) {

@@ -84,6 +84,11 @@ bool intersects_any(const PageRect& box, std::span<const PageRect> boxes) {
   return std::ranges::any_of(boxes, [&](const PageRect& b) { return intersect(box, b); });
 }
 
+// Every box of `a` meets a box of `b`: `a` lies where `b` is.
+bool boxes_meet_all(const Detection& a, const Detection& b) {
+  return std::ranges::all_of(a.rects, [&](const PageRect& r) { return intersects_any(r, b.rects); });
+}
+
 // One of the boxes of `a` meets one of the boxes of `b`.
 bool meets_boxes(const Detection& a, const Detection& b) {
   return std::ranges::any_of(a.rects, [&](const PageRect& r) { return intersects_any(r, b.rects); });
@@ -440,10 +445,15 @@ class IdentifierPass {
   void add_line_text_finding(Detection d, bool equal_boxes_only) {
     const bool duplicate = d.rects.empty() || std::ranges::any_of(result_, [&](const Detection& e) {
                              if (!same_kind_page_value(e, d)) return false;
-                             return all_boxes_in(d.rects, e.rects) || (!equal_boxes_only && meets_boxes(e, d));
+                             return all_boxes_in(d.rects, e.rects) || (!equal_boxes_only && boxes_meet_all(d, e));
                            });
     if (duplicate) return;
-    std::erase_if(result_, [&](const Detection& e) { return !keep_existing_detection(e, d); });
+    std::erase_if(result_, [&](const Detection& e) {
+      // The same value found in fewer of the words (a company number without its VAT word, found
+      // inside its word) gives way to the finding over all of them.
+      if (!equal_boxes_only && same_kind_page_value(e, d) && boxes_meet_all(e, d)) return true;
+      return !keep_existing_detection(e, d);
+    });
     result_.push_back(std::move(d));
   }
 
