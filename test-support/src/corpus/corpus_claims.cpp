@@ -12,6 +12,8 @@ namespace quarvelo::testing::corpus {
 namespace {
 
 const std::vector<std::string> NOT_A_POSTCODE{"npa_ch"};
+// The small print of a sender's block.
+constexpr double BOX_LINE_LEADING = 11;
 
 std::string grouped_by(std::string_view compact, std::size_t size) {
   std::string out;
@@ -84,13 +86,7 @@ void letterhead_with_box(Templates& t, const Company& c) {
   CorpusWriter& w = t.w;
   w.set_cursor(TOP);
   w.line(LEFT, {t.company(c.name)}, 14, 18);
-  const int address = w.datum(kind::ADDRESS);
-  const int box = w.look_alike("casella_postale", NOT_A_POSTCODE);
-  w.line(LEFT,
-         {{t.t("Postfach ", "Case postale ", "Casella postale "), address, -1},
-          {std::to_string(t.rng.between(1000, 9999)), address, box}},
-         8.5, 11);
-  w.line(LEFT, {{c.address.postcode_line(), address, -1}}, 8.5, 11);
+  post_office_box_lines(t, t.rng.between(1000, 9999), c.address.postcode_line(), 8.5, 11);
   w.line(LEFT, {txt(t.t("Tel. ", "Tél. ", "Tel. ")), w.d(kind::PHONE, c.phone), txt(" \u00B7 " + c.web)}, 8.5, 11);
 }
 
@@ -224,6 +220,26 @@ void broken_datum(CorpusWriter& w, const Pieces& before, int datum, const Broken
   w.keep(4 * leading);
   w.paragraph(LEFT, RIGHT - LEFT, before + Piece{value.first, datum, -1}, size, leading);
   w.paragraph(LEFT, RIGHT - LEFT, Pieces{{value.rest, datum, -1}} + after, size, leading);
+}
+
+void post_office_box_lines(Templates& t, int box_number, const std::string& postcode_line, double size,
+                           double leading_after) {
+  CorpusWriter& w = t.w;
+  const int address = w.datum(kind::ADDRESS);
+  const int box = w.look_alike("casella_postale", NOT_A_POSTCODE);
+  w.line(LEFT,
+         {{t.t("Postfach ", "Case postale ", "Casella postale "), address, -1},
+          {std::to_string(box_number), address, box}},
+         size, BOX_LINE_LEADING);
+  w.line(LEFT, {{postcode_line, address, -1}}, size, leading_after);
+}
+
+void land_register_disclaimer(Templates& t) {
+  t.w.line(LEFT,
+           {txt(t.t("Dieser Auszug hat keinen öffentlichen Glauben für Angaben ausserhalb des Hauptbuchs.",
+                    "Cet extrait ne jouit pas de la foi publique pour les indications hors du grand livre.",
+                    "Il presente estratto non gode di fede pubblica per le indicazioni fuori dal libro mastro."))},
+           8, 10);
 }
 
 Piece published_decision(Templates& t) {

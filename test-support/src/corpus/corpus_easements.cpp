@@ -20,13 +20,7 @@ void office_heading(Templates& t, const Locality& office) {
          {t.authority_like(
              fmt::format("{} {}", t.t("Grundbuchamt", "Registre foncier de", "Ufficio dei registri di"), office.name))},
          12, 15);
-  const int address = w.datum(kind::ADDRESS);
-  const int box = w.look_alike("casella_postale", NOT_A_POSTCODE);
-  w.line(LEFT,
-         {{t.t("Postfach ", "Case postale ", "Casella postale "), address, -1},
-          {std::to_string(t.rng.between(1, 9999)), address, box}},
-         9, 11);
-  w.line(LEFT, {{fmt::format("{} {}", office.postcode, office.name), address, -1}}, 9, 20);
+  post_office_box_lines(t, t.rng.between(1, 9999), fmt::format("{} {}", office.postcode, office.name), 9, 20);
 }
 
 // The words that name the other parcel of an easement, before and after the line break.
@@ -140,11 +134,7 @@ void write_easements(Templates& t) {
        w.d(kind::ADDRESS, fmt::format("{} {}", other.postcode, other.name))});
   w.space(16);
   w.line(LEFT, {txt(fmt::format("{}, ", office.name)), t.date_like(random_date(rng, 2023, 2025), false)});
-  w.line(LEFT,
-         {txt(t.t("Dieser Auszug hat keinen öffentlichen Glauben für Angaben ausserhalb des Hauptbuchs.",
-                  "Cet extrait ne jouit pas de la foi publique pour les indications hors du grand livre.",
-                  "Il presente estratto non gode di fede pubblica per le indicazioni fuori dal libro mastro."))},
-         8, 10);
+  land_register_disclaimer(t);
 }
 
 }  // namespace quarvelo::testing::corpus

@@ -36,6 +36,13 @@ std::size_t group_count(std::string_view value);
 void broken_datum(CorpusWriter& w, const Pieces& before, int datum, const BrokenValue& value, const Pieces& after,
                   double size = BODY_SIZE, double leading = 13);
 
+// An address with a post-office box: "Postfach 1523" and the postcode line, one datum, the box's
+// number also a look-alike of a postcode.
+void post_office_box_lines(Templates& t, int box_number, const std::string& postcode_line, double size,
+                           double leading_after);
+// The closing remark of a land-register extract.
+void land_register_disclaimer(Templates& t);
+
 // A citation of a published decision (BGE 137 III 185 E. 4.2, ATF ..., DTF ...): no datum.
 Piece published_decision(Templates& t);
 
