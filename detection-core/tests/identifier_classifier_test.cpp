@@ -215,6 +215,11 @@ TEST(IdentifierClassifier, OcrLookalikesOnlyWhereTheCheckDigitsHold) {
       {"123.45.678.9Ol", ""},
       // Letters that are letters of the number stay letters.
       {"CHE-116.281.71O", "ch_uid", "CHE-116281710", 1.0f},
+      // A colon or comma read for a full stop, a full stop read after a group.
+      {"CHE-116:281.710", "ch_uid", "CHE-116281710", 1.0f},
+      {"756,1234.5678.97", "ch_avs", "7561234567897", 1.0f},
+      {"CH. " + grouped(egrid.substr(2)), "ch_egrid", "CH " + grouped(egrid.substr(2)), 1.0f},
+      {"CHE-116:281.711", ""},
   };
   for (const Expected& e : cases) expect_classified(e);
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -27,6 +28,7 @@ const std::string IT_IBAN = testing::iban_of("IT", "X0542811101000000123456");
 const std::string MC_IBAN = testing::iban_of("MC", "11222000010123456789030");
 const std::string LC_IBAN = testing::iban_of("LC", "HEMM000100010012001200023015");
 const std::string RU_IBAN = testing::iban_of("RU", "04452560040702810412345678901");
+const std::string AT_IBAN = testing::iban_of("AT", "1904300234573201");
 
 struct Found {
   std::string code;
@@ -106,6 +108,8 @@ TEST(IdentifierPass, InsideOneWord) {
       {"IBAN:" + grouped(MC_IBAN), {{"iban_internazionale", MC_IBAN, 1}}},
       {grouped(LC_IBAN), {{"iban_internazionale", LC_IBAN, 1}}},
       {grouped(RU_IBAN), {{"iban_internazionale", RU_IBAN, 1}}},
+      // A dash OCR put before the number is no part of it.
+      {"-" + grouped(AT_IBAN) + " bei Ihrer Bank", {{"iban_internazionale", AT_IBAN, 1}}},
       // A company number with the non-breaking hyphen of a word processor.
       {"UID CHE\u2011116.281.710 MWST", {{"ch_uid", "CHE-116281710", 1}}},
       // A plate typed in groups of three; a canton code before a phone number is no plate.
@@ -340,6 +344,12 @@ TEST(IdentifierPass, NumbersWrappedOverALineEnd) {
        "5678 97, gemäss Ausweis.",
        {{"ch_avs", "756 1234 5678 97", 2}},
        "756 1234"},
+      // Specks OCR read at the seam are no part of the number.
+      {"AVS with specks at the seam",
+       "(AHV-Nr. 756.1234. .",
+       ". 5678.97) eingestellt.",
+       {{"ch_avs", "7561234567897", 2}},
+       "756.1234."},
       // Only together: a number whole on its line stays as it is, numbers that form nothing together
       // stay apart.
       {"whole number", "Tel. 044 123 45 67", "12 Personen haben teilgenommen.", {{"ch_telefono", "+41441234567", 1}}},
@@ -356,12 +366,18 @@ TEST(IdentifierPass, NumbersWrappedOverALineEnd) {
     const std::vector<Detection> found = detect_identifiers(runs);
     EXPECT_EQ(summary(found), c.expected);
     if (!c.first_datum.empty() && found.size() == 1) {
-      // Each line's box starts where the number starts on it, and the second ends where it ends.
+      // On the first line the box covers the number's part exactly; on the second it starts at the
+      // number's first group.
       const std::size_t at = c.first.rfind(c.first_datum);
-      const auto [x0, _] = parts_extent(c.first, count_parts(c.first.substr(0, at)), count_parts(c.first) - 1);
+      const std::size_t first = count_parts(c.first.substr(0, at));
+      const auto [x0, x1] = parts_extent(c.first, first, first + count_parts(c.first_datum) - 1);
       EXPECT_DOUBLE_EQ(found[0].rects.front().x0, x0);
-      EXPECT_DOUBLE_EQ(found[0].rects.front().x1, runs[0].token_rects.back().x1);
-      EXPECT_DOUBLE_EQ(found[0].rects.back().x0, runs[1].token_rects.front().x0);
+      EXPECT_DOUBLE_EQ(found[0].rects.front().x1, x1);
+      const std::vector<std::string_view> second = whitespace_spans(c.second);
+      const auto digit_part =
+          std::ranges::find_if(second, [](std::string_view p) { return p.find_first_of("0123456789") != p.npos; });
+      const std::size_t index = static_cast<std::size_t>(digit_part - second.begin());
+      EXPECT_DOUBLE_EQ(found[0].rects.back().x0, runs[1].token_rects[index].x0);
     }
     // Word by word: the same numbers, one box per word.
     std::vector<Found> by_words = summary(detect_identifiers(separate));
@@ -370,13 +386,10 @@ TEST(IdentifierPass, NumbersWrappedOverALineEnd) {
     for (Found& f : expected) f.boxes = 0;
     EXPECT_EQ(by_words, expected) << "word by word";
   }
-}
-
-TEST(IdentifierPass, WrappedNumberNeedsTheNextLineOfItsParagraph) {
   // The same two pieces, but the second in another column, or far below: no number.
-  for (const auto& [x, y] : {std::pair{300.0, 113.0}, std::pair{50.0, 160.0}}) {
+  for (const auto& [x, y] : {std::pair{50.0, 113.0}, std::pair{300.0, 113.0}, std::pair{50.0, 160.0}}) {
     std::vector<PageWord> words{word_of("Bei Fragen Tel. 091 821", 50, 100, true), word_of("93 11 oder", x, y, true)};
-    EXPECT_EQ(summary(detect_identifiers(words)), std::vector<Found>{}) << x << " " << y;
+    EXPECT_EQ(detect_identifiers(words).size(), x == 50.0 && y == 113.0 ? 1u : 0u) << x << " " << y;
   }
 }
 
@@ -437,6 +450,7 @@ TEST(IdentifierPass, PartsAndEdges) {
   EXPECT_EQ(part_ranges(""), std::vector<PartRange>{});
   EXPECT_EQ(trim_identifier_edges("(\u201Canna@example.ch\u201D)."), "anna@example.ch");
   EXPECT_EQ(trim_identifier_edges("{[;:]}"), "");
+  EXPECT_EQ(trim_identifier_edges("-\u2013CHE-116.281.710\u2011"), "CHE-116.281.710");
   EXPECT_EQ(trim_identifier_edges("\u00ABx\u00BB"), "\u00ABx\u00BB");
 }
 

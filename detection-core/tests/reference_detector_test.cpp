@@ -137,6 +137,18 @@ TEST(ReferenceDetector, LabelValueInTheNextCellOrLine) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], (Found{PRATICA, "2C_123/2021", 0.85f, false}));
 
+  // OCR specks between the label's cell and the value's (a letter read out of a table rule, a rule
+  // read as |) are passed over.
+  for (const std::string_view speck : {"i", "o", "|"}) {
+    std::vector<PageWord> specked = row_words("Schadennummer", 50, 100);
+    append_words(specked, {word_of(speck, 160, 100)});
+    append_words(specked, row_words("12.369669.5", 300, 100));
+    EXPECT_EQ(summary(references_in(specked)), (std::vector<Found>{{PRATICA, "12.369669.5", 0.85f, false}})) << speck;
+  }
+  std::vector<PageWord> ruled = row_words("Fondo n.: |", 50, 100);
+  append_words(ruled, row_words("467", 300, 100));
+  EXPECT_EQ(summary(references_in(ruled)), (std::vector<Found>{{FONDO, "467", 0.85f, false}}));
+
   // The value on the line below the label.
   std::vector<PageWord> below = row_words("Vertragsnummer", 50, 100);
   append_words(below, row_words("AB-2021-4711", 50, 114));
@@ -158,8 +170,9 @@ TEST(ReferenceDetector, ParcelOfAnEasementAfterALineWrap) {
       {{"Onere: diritto di passo a favore del n.", "3308 secondo il piano"}, "3308"},
       {{"Diritto: diritto di costruire a carico", "del n.", "3309, secondo l'atto del 21.06.1992"}, "3309"},
       {{"Last: Fahrwegrecht zugunsten Grundstück", "Nr. 2090, gemäss Plan"}, "2090"},
-      // On one line, as a table row gives it.
+      // On one line, as a table row gives it; the number word glued to the number.
       {{"Liegenschaft Nr. 2087"}, "2087"},
+      {{"Bien-fonds n\u00B0.3653"}, "n\u00B0.3653"},
   };
   for (const Case& c : cases) {
     for (bool one_run : {true, false}) {

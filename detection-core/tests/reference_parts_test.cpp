@@ -51,6 +51,14 @@ TEST(ReferenceTokens, CoreAndKey) {
       {"Zürich", std::nullopt},
       {"-", "-"},
       {"", std::nullopt},
+      // The number word glued to its number, and what OCR reads out of a table rule before a value.
+      {"Nr.2087", "2087"},
+      {"n\u00B0.3653", "3653"},
+      {"N\u00B03653,", "3653"},
+      {"n.3308", "3308"},
+      {"Nr.", "Nr"},
+      {"Nr.A12", "Nr.A12"},
+      {"_\u2014GE/2024/246", "GE/2024/246"},
   };
   for (const auto& c : cores) EXPECT_EQ(reference_core(c.text), c.core) << c.text;
 
@@ -188,6 +196,9 @@ TEST(CaseNumbers, Shapes) {
       {"VD21.336365", CaseForm::None},
       {"PT2021.336365", CaseForm::None},
       {"PT21.336", CaseForm::None},
+      // The O of the court's letters read as a zero by OCR.
+      {"LA239175-0/U", CaseForm::Doubtful},
+      {"LA239175-1/U", CaseForm::None},
       {"", CaseForm::None},
   };
   for (const Case& c : cases) EXPECT_EQ(case_number_form(c.text), c.form) << c.text;
@@ -235,6 +246,10 @@ TEST(ReferenceLabels, TableAndLookup) {
   EXPECT_FALSE(is_label_filler(ReferenceKind::NumeroPratica, "rf"));
   EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroFondo, "rf"));
   EXPECT_TRUE(is_label_filler(ReferenceKind::ContoBancario, "compte"));
+  // Punctuation alone (a table rule read as |, a stray full stop) stands like a colon.
+  EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroFondo, "|"));
+  EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroPratica, "\u2026"));
+  EXPECT_FALSE(is_label_filler(ReferenceKind::NumeroPratica, "u"));
   EXPECT_FALSE(is_label_filler(ReferenceKind::NumeroFondo, "konto"));
 }
 

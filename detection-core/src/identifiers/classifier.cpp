@@ -195,11 +195,28 @@ std::optional<IdentifierMatch> hyphen_grouped(std::string_view text) {
 }
 
 bool is_digit_lookalike(char ch) { return ch == 'O' || ch == 'o' || ch == 'I' || ch == 'l'; }
-bool is_group_separator(char ch) { return ch == ' ' || ch == '\t' || ch == '.' || ch == '-' || ch == '/'; }
 
-// The text with O read as 0 and I or l read as 1 inside the runs of a number, its groups and their
-// separators included (CHO9 OOOO 3000 ..., 756.l234 ...), as OCR confuses them; none when it holds
-// no such letter in a run that holds a digit.
+// What OCR meant by a character inside the groups of a number: O for 0, I and l for 1, and the
+// colon or comma it reads for a full stop.
+char read_as_digit_group(char ch) {
+  switch (ch) {
+    case 'O':
+    case 'o': return '0';
+    case 'I':
+    case 'l': return '1';
+    case ':':
+    case ',': return '.';
+    default: return ch;
+  }
+}
+bool is_group_separator(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '.' || ch == '-' || ch == '/' || ch == ',' || ch == ':';
+}
+
+// The text with O read as 0, I or l read as 1 and a colon or comma read as a full stop inside the
+// runs of a number, its groups and their separators included (CHO9 OOOO 3000 ..., 756.l234 ...,
+// CHE-323:325.526), as OCR confuses them; none when it holds no such character in a run that holds
+// a digit.
 std::optional<std::string> digits_read_for_lookalikes(std::string_view text) {
   std::string out(text);
   bool changed = false;
@@ -217,14 +234,24 @@ std::optional<std::string> digits_read_for_lookalikes(std::string_view text) {
       if (is_ascii_digit_byte(out[end])) digit = true;
     }
     for (std::size_t k = start; digit && k < end; ++k) {
-      if (!is_digit_lookalike(out[k])) continue;
-      out[k] = (out[k] == 'O' || out[k] == 'o') ? '0' : '1';
+      const char read = read_as_digit_group(out[k]);
+      if (read == out[k]) continue;
+      out[k] = read;
       changed = true;
     }
     start = end;
   }
+  // A full stop or comma that OCR put at the end of a group (CH. 9390 ...) separates nothing.
+  std::string cleaned;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    if ((out[k] == '.' || out[k] == ',') && k + 1 < out.size() && out[k + 1] == ' ') {
+      changed = true;
+      continue;
+    }
+    cleaned += out[k];
+  }
   if (!changed) return std::nullopt;
-  return out;
+  return cleaned;
 }
 
 // An identifier that OCR read with letters for digits: taken only when the digits read for them pass

@@ -9,6 +9,7 @@
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 
 namespace quarvelo {
@@ -25,8 +26,10 @@ constexpr std::array<double, 2> GAP_TOLERANCES{0.15, 0.45};
 // Pieces farther apart than this many word heights never stand in one window.
 constexpr double PIECE_SEAM_HEIGHTS = 1.5;
 
-// The edge characters that never belong to an identifier.
-constexpr std::u32string_view IDENTIFIER_EDGES = U",;:!?()[]{}\"'.\u2018\u2019\u201C\u201D";
+// The edge characters that never belong to an identifier (no identifier begins or ends with a hyphen
+// or dash either: OCR puts them there from a rule or a speck).
+constexpr std::u32string_view IDENTIFIER_EDGES =
+    U",;:!?()[]{}\"'.\u2018\u2019\u201C\u201D-\u2010\u2011\u2012\u2013\u2014\u2212";
 
 double height(const PageWord& w) { return w.rect.y1 - w.rect.y0; }
 double width(const PageWord& w) { return w.rect.x1 - w.rect.x0; }
@@ -538,11 +541,17 @@ class IdentifierPass {
   // together, and only together, they pass the identifier's own check: check digits, or the whole
   // form of a phone number.
   void scan_line_wrap(std::size_t l) {
-    const std::vector<LineToken> ends = line_tokens(lines_[l].words);
+    std::vector<LineToken> ends = line_tokens(lines_[l].words);
+    // Punctuation alone at the end of a line or the start of the next (a speck, a stray full stop)
+    // stands between the pieces, not in the number.
+    while (!ends.empty() && !any_char(ends.back().text, is_alphanumeric)) ends.pop_back();
     if (ends.empty() || !holds_ascii_digit(ends.back().text)) return;
     const std::optional<std::size_t> below = next_line_below(lines_, l, true);
     if (!below) return;
-    const std::vector<LineToken> starts = line_tokens(lines_[*below].words);
+    std::vector<LineToken> starts = line_tokens(lines_[*below].words);
+    const auto speck =
+        std::ranges::find_if(starts, [](const LineToken& t) { return any_char(t.text, is_alphanumeric); });
+    starts.erase(starts.begin(), speck);
     if (starts.empty() || !holds_ascii_digit(starts.front().text)) return;
     const std::size_t a_max = std::min(ends.size(), MAX_IBAN_WINDOW - 1);
     const std::size_t b_max = std::min(starts.size(), MAX_IBAN_WINDOW - 1);

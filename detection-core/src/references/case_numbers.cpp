@@ -35,6 +35,11 @@ bool is_canton_or_country(std::string_view two) {
   return two == "CH" || std::ranges::find(CANTON_CODES, two) != CANTON_CODES.end();
 }
 
+// The letters of a court or chamber after a number (O/U), with the O that OCR reads as 0.
+bool court_letters(std::string_view text, std::size_t max) {
+  return all_are(text, 1, max, [](char ch) { return is_upper_ascii(ch) || ch == '0'; });
+}
+
 // LB190023, LB190023-O/U: the two-letter numbers of the Zurich courts.
 bool is_two_letter_number(std::string_view c) {
   if (c.size() < 3 || !upper_letters(c.substr(0, 2), 2, 2) || is_canton_or_country(c.substr(0, 2))) return false;
@@ -44,8 +49,8 @@ bool is_two_letter_number(std::string_view c) {
   if (rest.empty()) return c.size() == 8;
   if (rest[0] != '-') return false;
   const std::vector<std::string_view> parts = split_at(rest.substr(1), '/');
-  if (parts.size() > 2 || !upper_letters(parts[0], 1, 1)) return false;
-  return parts.size() == 1 || upper_letters(parts[1], 1, 2);
+  if (parts.size() > 2 || !court_letters(parts[0], 1)) return false;
+  return parts.size() == 1 || court_letters(parts[1], 2);
 }
 
 // 12.2021.123: the dotted numbers of Ticino.

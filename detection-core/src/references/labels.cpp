@@ -8,6 +8,7 @@
 #include "lexicon/built_once.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "references/reference_rules.hpp"
 
@@ -439,7 +440,9 @@ LabelMatch find_reference_label(std::span<const RefToken> tokens, std::size_t s)
 }
 
 bool is_label_filler(ReferenceKind kind, std::string_view key) {
-  if (key.empty() || in_list(COMMON_FILLERS, key)) return true;
+  // A token without a letter or digit (a table rule read as |, a stray full stop) stands between a
+  // label and its value like a colon.
+  if (key.empty() || in_list(COMMON_FILLERS, key) || !any_char(key, is_alphanumeric)) return true;
   if (kind == FONDO) return in_list(LAND_REGISTER_FILLERS, key);
   if (kind == CONTO) return in_list(ACCOUNT_FILLERS, key);
   return false;

@@ -21,6 +21,8 @@ constexpr std::size_t LABEL_LOOKBACK = 8;
 constexpr std::size_t CONTINUATION_TOKENS = 12;
 // Value positions tried after a label (fillers in between).
 constexpr std::size_t VALUE_POSITIONS = 5;
+// Specks passed over between a label's cell and its value's.
+constexpr std::size_t MAX_SPECKS = 2;
 
 constexpr std::array<std::string_view, 5> DATE_WORDS{"vom", "du", "del", "dal", "datiert"};
 constexpr std::array<std::string_view, 4> ACCOUNT_WORDS{"compte", "postfinance", "depot", "conto"};
@@ -187,10 +189,25 @@ std::optional<std::size_t> continuation_below(std::span<const PageLine> lines, s
   return below ? std::optional<std::size_t>(l + 1) : std::nullopt;
 }
 
+// A cell of one character that is no digit: a speck OCR read between a label's cell and its value's.
+bool is_speck(std::span<const RefToken> cell) {
+  return cell.size() == 1 && char_count(cell[0].text) == 1 && !has_ascii_digit(cell[0].text);
+}
+
+// The next cell of the row, past specks.
+std::optional<std::size_t> value_cell(std::span<const PageLine> lines, std::span<const std::vector<RefToken>> ref_lines,
+                                      std::size_t l) {
+  std::optional<std::size_t> next = cell_to_the_right(lines, l);
+  for (std::size_t passed = 0; next && is_speck(ref_lines[*next]) && passed < MAX_SPECKS; ++passed) {
+    next = cell_to_the_right(lines, *next);
+  }
+  return next;
+}
+
 std::vector<RefToken> extended_tokens(std::span<const PageLine> lines, std::span<const std::vector<RefToken>> ref_lines,
                                       std::size_t l) {
   std::vector<RefToken> e = ref_lines[l];
-  std::optional<std::size_t> next = cell_to_the_right(lines, l);
+  std::optional<std::size_t> next = value_cell(lines, ref_lines, l);
   if (!next) next = continuation_below(lines, l);
   // A paragraph may wrap a label over two lines and put its value on a third (a favore / del n. /
   // 3308): the continuation goes on below a continuation line until it has taken its tokens.
