@@ -350,6 +350,11 @@ TEST(IdentifierPass, NumbersWrappedOverALineEnd) {
        ". 5678.97) eingestellt.",
        {{"ch_avs", "7561234567897", 2}},
        "756.1234."},
+      {"AVS with a dash before the next line",
+       "(AHV-Nr. 756.1234.",
+       "-5678.97) eingestellt.",
+       {{"ch_avs", "7561234567897", 2}},
+       "756.1234."},
       // Only together: a number whole on its line stays as it is, numbers that form nothing together
       // stay apart.
       {"whole number", "Tel. 044 123 45 67", "12 Personen haben teilgenommen.", {{"ch_telefono", "+41441234567", 1}}},

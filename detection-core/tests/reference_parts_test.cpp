@@ -290,6 +290,11 @@ TEST(ReferenceLabels, ValueRules) {
       {"Urteil", "BGE 137 III 185", std::nullopt},
       {"arrêt", "ATF 141 Ia 12", std::nullopt},
       {"sentenza", "DTF 140 II 7", std::nullopt},
+      // The part numeral as OCR reads it.
+      {"arrêt", "ATF 137 Il 526", std::nullopt},
+      {"arrêt", "ATF 121 | 140", std::nullopt},
+      {"sentenza", "DTF 135 la 245", std::nullopt},
+      {"sentenza", "DTF 138 Ill 439", std::nullopt},
       {"Urteil", "BGE 137 185", 3},
       {"Police", "2024", std::nullopt},
       {"Police", "18.55", 1},

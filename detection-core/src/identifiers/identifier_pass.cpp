@@ -11,6 +11,7 @@
 #include "quarvelo/detection-core/page_line.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
+#include "quarvelo/detection-core/validators.hpp"
 
 namespace quarvelo {
 namespace {
@@ -132,6 +133,16 @@ bool may_open_long_iban(std::string_view part) {
   part = trim_identifier_edges(part);
   return part.size() >= 4 && is_ascii_letter_byte(part[0]) && is_ascii_letter_byte(part[1]) &&
          is_digit_or_lookalike(part[2]) && is_digit_or_lookalike(part[3]);
+}
+
+std::string_view trim_leading_dashes(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t pos = 0;
+    const char32_t c = next_char(text, pos);
+    if (c != U'-' && c != U'\u2014' && !is_hyphen_like(c)) break;
+    text.remove_prefix(pos);
+  }
+  return text;
 }
 
 // The largest window that starts with `first`.
@@ -577,8 +588,15 @@ class IdentifierPass {
     for (const LineToken& t : w.end) joined += (joined.empty() ? "" : " ") + std::string(t.text);
     // A number broken after one of its separators (756.1234. / 5678.97) goes on without a blank.
     const bool after_separator = joined.ends_with('.') || joined.ends_with('-') || joined.ends_with('/');
-    for (const LineToken& t : w.start)
-      joined += (after_separator && &t == &w.start.front() ? "" : " ") + std::string(t.text);
+    for (const LineToken& t : w.start) {
+      if (&t != &w.start.front()) {
+        joined += ' ' + std::string(t.text);
+        continue;
+      }
+      // A dash OCR put before the next line's first group belongs to no number.
+      if (!after_separator) joined += ' ';
+      joined += trim_leading_dashes(t.text);
+    }
     const std::string_view candidate = trim_identifier_edges(joined);
     std::optional<IdentifierMatch> m = classify_identifier(candidate);
     if (!m || !joins_over_line_end(*m)) return false;

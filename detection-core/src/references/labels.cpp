@@ -331,18 +331,23 @@ std::optional<std::string_view> core_at(std::span<const RefToken> tokens, std::s
   return k < tokens.size() ? reference_core(tokens[k].text) : std::nullopt;
 }
 
-// The part numeral of a volume of published decisions: BGE 137 III 185, ATF 141 Ia 12.
-bool is_part_numeral(std::string_view core) {
+// The part numeral of a volume of published decisions: BGE 137 III 185, ATF 141 Ia 12 (also as OCR
+// reads it: Il, Ill, la, or a lone | for I).
+bool is_part_numeral(std::string_view text) {
   static constexpr std::array<std::string_view, 8> PARTS{"I", "Ia", "Ib", "II", "III", "IV", "V", "VI"};
-  return in_list(PARTS, core);
+  std::string read(text);
+  for (char& ch : read) {
+    if (ch == 'l' || ch == '|' || ch == '1') ch = 'I';
+  }
+  return in_list(PARTS, read);
 }
 
 // A citation of a published decision: the collection, its volume, the part and the page (BGE 137 III
 // 185, ATF 141 V 5, DTF 140 II 7): a reference to case law, not to a person's case.
 bool is_published_citation(std::span<const RefToken> v) {
-  const std::optional<std::string_view> c0 = core_at(v, 0), c1 = core_at(v, 1), c2 = core_at(v, 2);
-  if (!c0 || !c1 || !c2 || !is_code_prefix(*c0)) return false;
-  return is_digit_run_between(*c1, 1, 3) && is_part_numeral(*c2);
+  const std::optional<std::string_view> c0 = core_at(v, 0), c1 = core_at(v, 1);
+  if (!c0 || !c1 || v.size() < 3 || !is_code_prefix(*c0)) return false;
+  return is_digit_run_between(*c1, 1, 3) && is_part_numeral(v[2].text);
 }
 
 // The number of tokens the value takes before its rules are checked; none when there is no value.
