@@ -119,6 +119,25 @@ TEST(IdentifierPass, InsideOneWord) {
   for (const Case& c : cases) EXPECT_EQ(summary(in_one_word(c.text)), c.expected) << c.text;
 }
 
+// A Swiss IBAN whose check digits begin with 0 and whose groups two to five form a valid card
+// number: read with O for that 0, its groups must not be taken for a card.
+std::string iban_hiding_a_card() {
+  for (int k = 0;; ++k) {
+    const std::string body = "40000" + std::to_string(1000000000 + k);  // IID and ten account digits
+    const std::string card = testing::with_luhn(body);                  // 16 digits: the account's 11th
+    const std::string iban = ch_iban(card.substr(0, 5), card.substr(5) + "7");
+    if (iban[2] == '0') return iban;
+  }
+}
+
+TEST(IdentifierPass, OcrLookalikeInTheCheckDigitsReadsTheIbanNotACard) {
+  const std::string iban = iban_hiding_a_card();
+  std::string read = grouped(iban);
+  read[2] = 'O';
+  const std::vector<Detection> found = in_one_word("IBAN " + read + " bei der Bank");
+  EXPECT_EQ(summary(found), (std::vector<Found>{{"ch_iban", iban, 1}})) << read;
+}
+
 TEST(IdentifierPass, PostcodeWithItsLocalityOnTheLineBelow) {
   const std::vector<PageWord> words{word_of("Hauptsitz 8001", 50, 100, true), word_of("Zürich", 50, 114, true)};
   EXPECT_EQ(summary(detect_identifiers(words)), (std::vector<Found>{{"ch_npa", "8001", 1}}));
