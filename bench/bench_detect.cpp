@@ -2,11 +2,15 @@
 // the page pass and the filled form fields, then the document pass, as the analysis runs them
 // (without OCR and without the name model). Prints pages per second beside `pdftotext -bbox` on the
 // same files; with --json writes every finding of each file; with --truth scores the findings
-// against the labelled corpus (recall per kind of datum, precision per kind of finding).
+// against the labelled corpus (recall per kind of datum, precision per kind of finding, the width of
+// the findings over each found datum), per rendering and for the text renderings together, and
+// prints the targets as met or NOT MET.
 //
 //   bench_detect [--runs N] [--json FOLDER] [--truth FOLDER] [--examples N] FILE.pdf|FOLDER ...
 //
-// The corpus comes from bench_detect_corpus; its truth folder is <folder>/verita.
+// The corpus comes from bench_detect_corpus; its truth folder is <folder>/verita. Scans (files whose
+// truth says "rendering": "scan", or named *-scan.pdf when there is no truth) are skipped: they have no
+// text layer and this program runs no OCR; bench_leak measures them through the analysis.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -26,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bench_timing.hpp"
+#include "quality_report.hpp"
 #include "quarvelo/detection-core/document_pass.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
@@ -139,85 +144,6 @@ void write_json(const fs::path& folder, const fs::path& file, std::span<const De
   std::ofstream(folder / (file.stem().string() + ".json")) << out.dump(1) << '\n';
 }
 
-std::string percent(std::size_t part, std::size_t whole) {
-  return whole == 0 ? "-" : fmt::format("{:.1f} %", 100.0 * static_cast<double>(part) / static_cast<double>(whole));
-}
-
-// Recall of a group of kinds, and the share of the target.
-void print_group(const DocumentScore& total, std::string_view label, std::initializer_list<std::string_view> kinds,
-                 double target) {
-  std::size_t data = 0, found = 0;
-  for (std::string_view kind : kinds) {
-    const auto it = total.kinds.find(std::string(kind));
-    if (it == total.kinds.end()) continue;
-    data += it->second.data;
-    found += it->second.found;
-  }
-  const double recall = data == 0 ? 1.0 : static_cast<double>(found) / static_cast<double>(data);
-  fmt::print("  {:<58} {:>5}/{:<5} {:>8}  target {:.0f} % {}\n", label, found, data, percent(found, data), target * 100,
-             recall >= target ? "met" : "NOT MET");
-}
-
-void print_quality(const DocumentScore& total, std::span<const std::pair<std::string, DocumentScore>> scores,
-                   std::size_t examples) {
-  fmt::print(
-      "\nquality per kind (a datum is found when findings of its kind cover {:.0f} % of each of its boxes,\n"
-      "for an address npa_ch findings included; a finding is right when it lies over a datum of any kind)\n",
-      FOUND_SHARE * 100);
-  fmt::print("  {:<22} {:>6} {:>6} {:>8}   {:>8} {:>6} {:>9}\n", "kind", "data", "found", "recall", "findings", "right",
-             "precision");
-  std::size_t findings = 0, right = 0;
-  for (const auto& [kind, k] : total.kinds) {
-    fmt::print("  {:<22} {:>6} {:>6} {:>8}   {:>8} {:>6} {:>9}\n", kind, k.data, k.found, percent(k.found, k.data),
-               k.detections, k.right, percent(k.right, k.detections));
-    findings += k.detections;
-    right += k.right;
-  }
-  fmt::print("  {:<22} {:>46} {:>6} {:>9}\n", "all findings", findings, right, percent(right, findings));
-  fmt::print("\ntargets\n");
-  print_group(total, "checksum identifiers (IBAN, AVS, UID, E-GRID, cards, QR/RF refs)",
-              {"iban", "iban_ch", "avs", "uid", "egrid", "carta_credito", "riferimento_pagamento"}, 0.99);
-  print_group(total, "addresses, phone numbers, e-mail addresses", {"indirizzo", "telefono", "email"}, 0.97);
-  print_group(total, "person names and birth dates", {"nome_persona", "data_nascita"}, 0.95);
-  const double precision = findings == 0 ? 1.0 : static_cast<double>(right) / static_cast<double>(findings);
-  fmt::print("  {:<58} {:>5}/{:<5} {:>8}  target 90 % {}\n", "precision, all findings", right, findings,
-             percent(right, findings), precision >= 0.9 ? "met" : "NOT MET");
-
-  fmt::print("\nlook-alikes marked with a kind they forbid\n");
-  for (const auto& [what, counts] : total.look_alikes) {
-    fmt::print("  {:<22} {:>5} of {:<5}\n", what, counts.second, counts.first);
-  }
-  if (examples == 0) return;
-  std::map<std::string, std::size_t> shown;
-  fmt::print("\nmissed data (up to {} per kind)\n", examples);
-  for (const auto& [file, score] : scores) {
-    for (const Datum* d : score.missed) {
-      if (shown[d->kind]++ < examples)
-        fmt::print("  {:<22} {:<28} p.{} \"{}\"\n", d->kind, file, d->boxes.front().page + 1, d->text);
-    }
-  }
-  shown.clear();
-  fmt::print("\nfalse findings (up to {} per kind)\n", examples);
-  for (const auto& [file, score] : scores) {
-    for (const Detection* d : score.false_findings) {
-      const std::string kind(d->kind.code());
-      if (shown[kind]++ < examples) {
-        fmt::print("  {:<22} {:<28} p.{} \"{}\" ({})\n", kind, file, d->page + 1, d->text, d->reason_code);
-      }
-    }
-  }
-  shown.clear();
-  fmt::print("\nmarked look-alikes (up to {} per kind)\n", examples);
-  for (const auto& [file, score] : scores) {
-    for (const auto& [look_alike, d] : score.marked) {
-      if (shown[look_alike->what]++ < examples) {
-        fmt::print("  {:<14} {:<28} \"{}\" as {} \"{}\" ({})\n", look_alike->what, file, look_alike->text,
-                   d->kind.code(), d->text, d->reason_code);
-      }
-    }
-  }
-}
-
 std::optional<Options> parse_options(int argc, char** argv) {
   Options o;
   for (int i = 1; i < argc; ++i) {
@@ -235,18 +161,25 @@ std::optional<Options> parse_options(int argc, char** argv) {
       if (arg == "--truth") o.truth = fs::path(*v);
     } else if (arg.starts_with("--")) {
       return std::nullopt;
-    } else if (fs::is_directory(arg)) {
-      std::set<fs::path> found;
-      for (const auto& entry : fs::directory_iterator(arg)) {
-        if (entry.is_regular_file() && entry.path().extension() == ".pdf") found.insert(entry.path());
-      }
-      o.files.insert(o.files.end(), found.begin(), found.end());
     } else {
-      o.files.emplace_back(arg);
+      bench::add_pdf_files(arg, o.files);
     }
   }
   if (o.files.empty()) return std::nullopt;
   return o;
+}
+
+// The truth of the file from the truth folder; none (with a message) when it cannot be read.
+std::optional<CorpusDocument> truth_of(const fs::path& folder, const fs::path& file) {
+  const fs::path truth_file = folder / (file.stem().string() + ".json");
+  std::optional<CorpusDocument> truth;
+  if (fs::exists(truth_file)) truth = truth_from_json(testing::read_file(truth_file));
+  if (!truth) fmt::print(stderr, "no truth for {} in {}\n", file.filename().string(), truth_file.string());
+  return truth;
+}
+
+bool is_scan(const std::optional<CorpusDocument>& truth, const fs::path& file) {
+  return truth ? truth->rendering == Rendering::Scan : file.stem().string().ends_with("-scan");
 }
 
 }  // namespace
@@ -255,7 +188,8 @@ int main(int argc, char** argv) {
   const std::optional<Options> options = parse_options(argc, argv);
   if (!options) {
     fmt::print(stderr,
-               "usage: bench_detect [--runs N] [--json FOLDER] [--truth FOLDER] [--examples N] FILE.pdf|FOLDER ...\n");
+               "usage: bench_detect [--runs N] [--json FOLDER] [--truth FOLDER] [--examples N] FILE.pdf|FOLDER ...\n"
+               "  scans (-scan) are skipped: no OCR here; bench_leak measures them\n");
     return 2;
   }
   if (auto ready = pdfium_ready(); !ready) {
@@ -266,18 +200,24 @@ int main(int argc, char** argv) {
 
   fmt::print("{:<34} {:>5} {:>8} | {:>11} {:>11} {:>11} | {:>15}\n", "file", "pages", "findings", "extract p/s",
              "detect p/s", "doc pass ms", "pdftotext -bbox");
-  std::size_t total_pages = 0;
+  std::size_t total_pages = 0, files = 0, scans = 0;
   double total_extract = 0, total_detect = 0, total_reference = 0;
   bool reference_ok = true;
-  DocumentScore total;
-  std::vector<std::pair<std::string, DocumentScore>> scores;
+  bench::RenderingScores totals;
+  std::vector<bench::ScoredDocument> scores;
   std::vector<CorpusDocument> truths;  // the scores point into them
   truths.reserve(options->files.size());
   std::vector<Run> kept;
   kept.reserve(options->files.size());
   for (const fs::path& file : options->files) {
+    std::optional<CorpusDocument> truth = options->truth ? truth_of(*options->truth, file) : std::nullopt;
+    if (is_scan(truth, file)) {
+      ++scans;
+      continue;
+    }
     std::optional<Run> run = detect_document(file, options->runs);
     if (!run) return 1;
+    ++files;
     const std::size_t pages = run->pages.size();
     const double detect = run->page_passes + run->document;
     const std::optional<double> reference = pdftotext_bbox(file, options->runs);
@@ -290,25 +230,20 @@ int main(int argc, char** argv) {
     total_detect += detect;
     total_reference += reference.value_or(0);
     if (options->json) write_json(*options->json, file, run->detections);
-    if (options->truth) {
-      const fs::path truth_file = *options->truth / (file.stem().string() + ".json");
-      std::optional<CorpusDocument> truth = truth_from_json(testing::read_file(truth_file));
-      if (!truth) {
-        fmt::print(stderr, "no truth for {} in {}\n", file.filename().string(), truth_file.string());
-        continue;
-      }
+    if (truth) {
       truths.push_back(std::move(*truth));
       kept.push_back(std::move(*run));
       DocumentScore score = score_document(truths.back(), kept.back().detections);
-      add_counts(total, score);
-      scores.emplace_back(file.stem().string(), std::move(score));
+      totals.add(truths.back().rendering, score);
+      scores.push_back({file.stem().string(), truths.back().rendering, std::move(score)});
     }
   }
   fmt::print(
       "\n{} files, {} pages: extraction {:.1f} p/s, rule-based detection {:.1f} p/s (one thread), "
       "pdftotext -bbox {}\n",
-      options->files.size(), total_pages, total_pages / total_extract, total_pages / total_detect,
+      files, total_pages, total_pages / total_extract, total_pages / total_detect,
       reference_ok ? fmt::format("{:.1f} p/s", total_pages / total_reference) : std::string("not available"));
-  if (options->truth) print_quality(total, scores, options->examples);
+  if (scans > 0) fmt::print("{} scans skipped: no OCR here, bench_leak measures them\n", scans);
+  if (options->truth) bench::print_quality(totals, scores, options->examples);
   return 0;
 }

@@ -1,9 +1,9 @@
 // Builds the page into a folder: one module script and one stylesheet under assets/, named with a
 // content hash, and an index.html that loads them. Writes manifest.json listing the built files.
 //
-//   node build.mjs --out DIR            the application's page
-//   node build.mjs --prova --out DIR    the page the window tests drive (the real client, exposed)
-//   node build.mjs --tests --out DIR    the unit tests, for node --test
+//   node build.mjs [--out DIR]            the application's page (default dist/)
+//   node build.mjs --prova [--out DIR]    the page the window tests drive (the real client, exposed)
+//   node build.mjs --tests [--out DIR]    the unit tests, for node --test (default dist-tests/)
 import { build } from "esbuild";
 import { mkdirSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { dirname, join, relative, resolve } from "node:path";
@@ -11,8 +11,15 @@ import { fileURLToPath } from "node:url";
 
 const qui = dirname(fileURLToPath(import.meta.url));
 const argomenti = process.argv.slice(2);
-const out = resolve(argomenti[argomenti.indexOf("--out") + 1] ?? join(qui, "dist"));
 const modo = argomenti.includes("--tests") ? "tests" : argomenti.includes("--prova") ? "prova" : "pagina";
+// Without --out: dist/ for a page, dist-tests/ for the unit tests (where `npm test` runs them).
+const posizioneOut = argomenti.indexOf("--out");
+const cartellaOut = posizioneOut >= 0 ? argomenti[posizioneOut + 1] : undefined;
+if (posizioneOut >= 0 && (cartellaOut === undefined || cartellaOut.startsWith("--"))) {
+  console.error("build.mjs: --out needs a folder");
+  process.exit(2);
+}
+const out = resolve(cartellaOut ?? join(qui, modo === "tests" ? "dist-tests" : "dist"));
 
 rmSync(out, { recursive: true, force: true });
 mkdirSync(out, { recursive: true });

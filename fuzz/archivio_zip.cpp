@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 #include "fixture_ingresso.hpp"
 
 // Archives as the input tests write them: PDFs and photos, stored and deflated, in folders, nested,
-// with names that climb out, a link, a duplicate and litter.
+// with names that climb out, a link, a duplicate and litter; and archives written byte by byte.
 std::vector<std::string> quarvelo::fuzz::seeds() {
   using namespace ingresso::prova;
   const std::string photo = jpeg_di(immagine_asimmetrica(16, 12));
@@ -47,6 +47,10 @@ std::vector<std::string> quarvelo::fuzz::seeds() {
               {"link.pdf", "ziel.pdf", true, std::pair<std::uint8_t, std::uint32_t>{ZIP_OPSYS_UNIX, 0120777u << 16}},
               {"C:evil.pdf", pdf_di_prova("c")}}),
       zip_di({}),
+      // Written byte by byte: a local header without its signature, a NUL in a name, ZIP64 records.
+      zip_grezzo({{"a.pdf", pdf_di_prova("a")}, {"b.pdf", pdf_di_prova("b"), false}}),
+      zip_grezzo({{std::string("nul\0name.pdf", 12), pdf_di_prova("n")}, {"c.pdf", pdf_di_prova("c")}}),
+      zip_grezzo({{"d.pdf", pdf_di_prova("d")}, {"e.jpg", photo}}, {.zip64 = true, .commento = "PK"}),
   };
 }
 #endif

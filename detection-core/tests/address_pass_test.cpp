@@ -63,7 +63,7 @@ TEST(AddressPass, AddressLines) {
       {"Rue du Lac 5bis, 1000 Lausanne", {"ch_localita_dopo_npa+: Lausanne", "ch_via_riga_npa+: Rue du Lac 5bis,"}},
       {"12 rue du Lac 1000 Lausanne", {"ch_localita_dopo_npa+: Lausanne", "ch_via_riga_npa+: 12 rue du Lac"}},
       {"Case postale 123, 1211 Genève 3",
-       {"ch_localita_dopo_npa+: Genève 3", "ch_via_riga_npa+: Case postale 123,"}},  // the box before it
+       {"ch_localita_dopo_npa+: Genève 3", "ch_casella_postale: Case postale 123,"}},  // the box before it
       {"Postfach, 3001 Bern", {"ch_localita_dopo_npa+: Bern"}},     // no number: the box word alone is no box
       {"Postfach 8001 Zürich", {"ch_localita_dopo_npa+: Zürich"}},  // the number is the postcode
       {"8910 Affoltern am Albis ZH", {"ch_localita_dopo_npa+: Affoltern am Albis ZH"}},
@@ -102,6 +102,9 @@ TEST(AddressPass, AddressLines) {
       {"nato il 3.4.1970 a Bellinzona", {"ch_localita_dopo_domicilio: Bellinzona"}},
       {"nato il 3 aprile del 1970 a Bellinzona", {}},  // five fillers
       {"Bürger von Zürich", {"ch_localita_dopo_domicilio: Zürich"}},
+      // The register's name whole, with its lower-case word, and a parenthesis after it.
+      {"attinente di Brè sopra Lugano", {"ch_localita_dopo_domicilio: Brè sopra Lugano"}},
+      {"attinente di Niva (Vallemaggia)", {"ch_localita_dopo_domicilio: Niva (Vallemaggia)"}},
   };
   for (const auto& c : cases) EXPECT_EQ(findings_of_line(c.text), c.expected) << c.text;
 }
@@ -150,6 +153,62 @@ TEST(AddressPass, SalutationPartBeforeTheStreetAbove) {
   }
 }
 
+// A narrow column wraps a locality of several words: its end on the line below is found too.
+TEST(AddressPass, LocalityWrappedToTheNextLine) {
+  {
+    AddressPage page;
+    page.block({"Chemin du Lac 5, 1865 Les", "Diablerets"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_localita_dopo_npa+: Diablerets"), f.end());
+  }
+  {
+    // Only what completes the register's name, and only on a line of the same column.
+    AddressPage page;
+    page.block({"Chemin du Lac 5, 1865 Les", "Diablerets sont hauts"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_localita_dopo_npa+: Diablerets"), f.end());
+    AddressPage other;
+    other.row("Chemin du Lac 5, 1865 Les", 50, 100).row("Diablerets", 200, 112);
+    for (const std::string& x : findings(other)) EXPECT_EQ(x.find("Diablerets"), std::string::npos) << x;
+  }
+}
+
+// A sentence that ends right above a line opening with a postcode is no street line.
+TEST(AddressPass, SentenceAboveAPostcodeLine) {
+  AddressPage page;
+  page.block({"Bitte senden Sie die Vollmacht bis Ende Monat an unsere Filiale am Seeweg 12 in",
+              "8001 Zürich oder geben Sie sie am Schalter ab."},
+             50, 100);
+  for (const std::string& f : findings(page)) EXPECT_EQ(f.find("ch_via_sopra_npa"), std::string::npos) << f;
+  // A short line stays the street of the address.
+  AddressPage short_line;
+  short_line.block({"Seeblick 12", "8001 Zürich"}, 50, 100);
+  const Findings f = findings(short_line);
+  EXPECT_NE(std::ranges::find(f, "ch_via_sopra_npa+: Seeblick 12"), f.end());
+}
+
+// A care-of line above the street (or the hamlet) belongs to the address.
+TEST(AddressPass, CareOfLineAboveTheStreet) {
+  {
+    AddressPage page;
+    page.block({"Anna Muster", "c/o Familie Meier", "Rosenberg 12", "8001 Zürich"}, 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa+: Rosenberg 12",
+                                        "ch_complemento_indirizzo: c/o Familie Meier"}));
+  }
+  {
+    AddressPage page;
+    page.block({"Anna Muster", "c/o famiglia Lepori", "Cà di Sopra", "6760 Faido"}, 50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_complemento_indirizzo: c/o famiglia Lepori"), f.end());
+  }
+  {
+    // A line that only mentions c/o in the middle is no care-of line.
+    AddressPage page;
+    page.block({"Anna Muster", "Kopie c/o Meier", "Rosenberg 12", "8001 Zürich"}, 50, 100);
+    for (const std::string& f : findings(page)) EXPECT_EQ(f.find("complemento"), std::string::npos) << f;
+  }
+}
+
 TEST(AddressPass, HamletAboveThePostcodeLine) {
   {
     // Below a line that names a person: not in doubt.
@@ -167,6 +226,25 @@ TEST(AddressPass, HamletAboveThePostcodeLine) {
   detect_addresses(page.lines(), line_pitch(page.lines()), detections);
   ASSERT_EQ(detections.size(), 3u);
   EXPECT_EQ(summary(detections[2]), "ch_via_sopra_npa_senza_civico: Im Grund");
+  // Under a name, a place line without a street word is a hamlet; without a name above it, or when
+  // it names a person itself, it is none.
+  const struct {
+    std::initializer_list<std::string_view> rows;
+    bool hamlet;
+  } hamlets[] = {
+      {{"Anna Muster", "Hinterdorf", "8523 Hagenbuch"}, true},
+      {{"Tiziana Vanoni", "Cà di Sopra", "6760 Faido"}, true},
+      {{"Anna Muster", "Rüti bei Buch", "8207 Schaffhausen"}, true},
+      {{"Muster AG", "Hinterdorf", "8523 Hagenbuch"}, false},
+      {{"Signora", "Tiziana Vanoni", "6760 Faido"}, false},
+  };
+  for (const auto& h : hamlets) {
+    AddressPage other;
+    other.block(h.rows, 50, 100);
+    const Findings f = findings(other);
+    const bool found = std::ranges::any_of(f, [](const std::string& x) { return x.find("senza_civico") != x.npos; });
+    EXPECT_EQ(found, h.hamlet) << *(h.rows.begin() + 1);
+  }
   // Five words, a digit or a colon: never a street without number.
   for (std::string_view above : {"Im Grund am See bei", "Im Grund 2b", "Im: Grund"}) {
     AddressPage other;
@@ -232,9 +310,50 @@ TEST(AddressPass, RepeatedLocalities) {
   page.block({"Rosenberg 12", "8001 Zürich"}, 50, 100);
   page.row("Zürich, 3. März 2024", 300, 200);
   page.row("Die Stadt zürich und ZÜRICH und Zurich und Zürich-Oerlikon", 50, 260);
+  // The place of writing before the date names no one's address: only the mentions in the text.
   EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_npa+: Zürich", "ch_via_sopra_npa+: Rosenberg 12",
-                                      "ch_localita_ripetuta: Zürich,", "ch_localita_ripetuta: ZÜRICH",
-                                      "ch_localita_ripetuta: Zurich", "ch_localita_ripetuta: Zürich-Oerlikon"}));
+                                      "ch_localita_ripetuta: ZÜRICH", "ch_localita_ripetuta: Zurich",
+                                      "ch_localita_ripetuta: Zürich-Oerlikon"}));
+}
+
+// A locality in an authority's name or as the place of writing is no mention of the address.
+TEST(AddressPass, RepeatedLocalitiesThatNameNoAddress) {
+  const struct {
+    const char* line;
+    bool taken;
+  } cases[] = {
+      {"Zürich, 3. März 2024", false},
+      {"Zürich, 03.03.2024", false},
+      {"Zürich ZH, 3. März 2024", false},
+      {"in Zürich, wo er wohnt", true},
+      {"Zürich, Bahnhofplatz", true},
+      {"an das Bezirksgericht Zürich gelangt", false},
+      {"le Tribunal d'arrondissement de Zürich a jugé", false},
+      {"la Pretura di Zürich ha deciso", false},
+      {"Ufficio dei registri di Zürich", false},
+      {"nach Zürich gezogen", true},
+  };
+  for (const auto& c : cases) {
+    AddressPage page;
+    page.block({"Rosenberg 12", "8001 Zürich"}, 50, 100);
+    page.row(c.line, 50, 200);
+    const Findings f = findings(page);
+    const bool taken =
+        std::ranges::any_of(f, [](const std::string& s) { return s.starts_with("ch_localita_ripetuta"); });
+    EXPECT_EQ(taken, c.taken) << c.line;
+  }
+  // The municipality a form is about, in the cell right of its label.
+  for (const auto& [label, taken] : {std::pair{"Gemeinde: || Zürich", false}, std::pair{"Commune : || Zürich", false},
+                                     std::pair{"Wohnort: || Zürich", true}}) {
+    AddressPage page;
+    page.block({"Rosenberg 12", "8001 Zürich"}, 50, 100);
+    page.row(label, 50, 200);
+    const Findings f = findings(page);
+    const bool found = std::ranges::any_of(f, [](const std::string& x) {
+      return x.find(": Zürich") != std::string::npos && x.find("npa") == std::string::npos;
+    });
+    EXPECT_EQ(found, taken) << label;
+  }
 }
 
 TEST(AddressPass, RepeatedLocalityTooFrequentIsAnOrdinaryWord) {
@@ -261,8 +380,32 @@ TEST(AddressPass, PersonCommaInLocality) {
   {
     AddressPage page;
     page.block({"Anna Muster, von Bern, in", "Zürich, geboren 1970"}, 50, 100);
-    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Zürich,"}));
+    // The place of origin too: it is as personal as the place of residence.
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Bern,", "ch_localita_dopo_domicilio: Zürich,"}));
   }
+  // Land registers put the birth date between the name and the origin.
+  EXPECT_EQ(findings_of_line("Verena Suter, geboren 22.07.1998, von Rickenbach BL, in Zug"),
+            (Findings{"ch_localita_dopo_domicilio: Rickenbach BL,", "ch_localita_dopo_domicilio: Zug"}));
+  EXPECT_EQ(findings_of_line("Marie Dupont, née le 3 mai 1970, de Nyon, à Morges"),
+            (Findings{"ch_localita_dopo_domicilio: Nyon,", "ch_localita_dopo_domicilio: Morges"}));
+  EXPECT_EQ(findings_of_line("Camille Rossier, née le 24.03.1984, originaire de Nyon, à Morges"),
+            (Findings{"ch_localita_dopo_domicilio: Nyon,", "ch_localita_dopo_domicilio: Morges"}));
+  // The origin before any other clause (wohnhaft on the next line).
+  EXPECT_EQ(findings_of_line("Thomas Rüegg, geboren am 16. Februar 1978, von Aarau, wohnhaft"),
+            (Findings{"ch_localita_dopo_domicilio: Aarau,"}));
+  EXPECT_EQ(findings_of_line("Renato Guidotti, attinente di Biasca, a Faido"),
+            (Findings{"ch_localita_dopo_domicilio: Biasca,", "ch_localita_dopo_domicilio: Faido"}));
+  {
+    // A list of owners: each line names its own person.
+    AddressPage page;
+    page.block({"Camille Rossier, née le 24.03.1984, originaire de Nyon, à Vevey",
+                "Gilles Gaillard, né le 27.03.1970, originaire de Sion, à Morges"},
+               50, 100);
+    const Findings f = findings(page);
+    EXPECT_NE(std::ranges::find(f, "ch_localita_dopo_domicilio: Morges"), f.end());
+  }
+  // An origin clause needs a person before it.
+  EXPECT_EQ(findings_of_line("die Sitzung, von Bern, in Zug"), Findings{});
   {
     AddressPage page;
     page.block({"Anna Muster, in", "Zürich"}, 50, 100);  // a bare name
@@ -285,6 +428,12 @@ TEST(AddressPass, LabelCellAndLocalityCell) {
     AddressPage page;
     page.row("Wohnort: || Verwaltung", 50, 100);  // not a known locality: in doubt
     EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio?: Verwaltung"}));
+  }
+  {
+    // The header row of a table: the word beside the header is the next header, not a place.
+    AddressPage page;
+    page.row("Wohnort", 50, 100).row("Bemerkung", 150, 100).row("Thun", 50, 114).row("ausgetreten", 150, 114);
+    for (const std::string& f : findings(page)) EXPECT_EQ(f.find("Bemerkung"), std::string::npos) << f;
   }
 }
 

@@ -25,7 +25,11 @@ TEST(StreetBeforeNpa, StreetsOfAddressLines) {
       {"Büro, Lagerstrasse 5 8000 Zürich", 3, 1},
       {"Am Bach 3 8000 Zürich", 3, 0},
       {"Hans Muster Bahnhofstrasse 12 8001 Zürich", 4, 2},  // from the street word on
-      {"Firma am Bahnhofplatz 3 8000 Zürich", 4, 1},        // with the preposition before it
+      {"Firma Am Bahnhofplatz 3 8000 Zürich", 4, 1},        // with the preposition that opens its name
+      {"Firma am Bahnhofplatz 3 8000 Zürich", 4, 2},        // a lower-case one belongs to the sentence
+      {"wohnhaft in Via Borgo 74 6900 Lugano", 5, 2},
+      {"Wohnung an der Am Bach 39 8000 Zürich", 6, 3},  // no street word: after the sentence's words
+      {"Wohnung an der 39 8000 Zürich", 4, std::nullopt},
       {"Rue du Lac 5bis 1000 Lausanne", 4, 0},
       {"rue du Lac 1000 Lausanne", 3, std::nullopt},  // no house number
       {"Muster AG, Postfach 8001 Zürich", 3, std::nullopt},

@@ -29,6 +29,7 @@ TEST(DateForms, ListSizes) {
   EXPECT_EQ(lists::date_fillers.size(), 6u);
   EXPECT_EQ(lists::date_connectors.size(), 34u);
   EXPECT_EQ(lists::month_names.size(), 79u);
+  EXPECT_EQ(lists::birth_trailing_triggers.size(), 6u);
 }
 
 TEST(DateForms, CleaningAndTriggers) {
@@ -214,6 +215,19 @@ TEST(BirthDates, DatesAfterTriggersOnTheSameLine) {
       {"née before a maiden name", {"Anna Tervalm née Kolmer"}, {}},
       {"né(e)", {"né(e) le 3 mai 1970"}, {"3 mai 1970"}},
       {"place and connector", {"geboren in Bern am 12.03.1975"}, {"12.03.1975"}},
+  });
+}
+
+// German word order puts the date before the participle.
+TEST(BirthDates, DatesBeforeATrailingTrigger) {
+  expect_pages({
+      {"numeric", {"Sie sind am 12.04.1959 geboren"}, {"12.04.1959"}},
+      {"month name", {"die am 3. Mai 1961 geborene Klägerin"}, {"3. Mai 1961"}},
+      {"inflected", {"des am 28.02.1970 geborenen Beklagten"}, {"28.02.1970"}},
+      {"three numeric words", {"der am 12. 03. 1970 geborene Zeuge"}, {"12. 03. 1970"}},
+      {"a word between", {"am 12.04.1959 in Bern geboren"}, {}},
+      {"no date before", {"Sie ist in Bern geboren"}, {}},
+      {"not a trigger", {"die am 3. Mai 1961 gegründete Firma"}, {}},
   });
 }
 

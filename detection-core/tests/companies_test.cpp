@@ -18,7 +18,8 @@ using testing::page_words;
 using testing::tokens_of;
 
 TEST(CompanyWords, ListSizes) {
-  EXPECT_EQ(LEGAL_FORMS().size(), 29u);
+  EXPECT_EQ(LEGAL_FORMS().size(), 35u);
+  EXPECT_EQ(lists::company_lowercase_words.size(), 48u);
   EXPECT_EQ(lists::leading_legal_forms.size(), 5u);
   EXPECT_EQ(lists::company_name_connectors.size(), 23u);
   EXPECT_EQ(lists::company_contraction_prepositions.size(), 12u);
@@ -62,15 +63,27 @@ TEST(CompanyWords, ClassifyNameWords) {
     const char* word;
     NameWordClass cls;
   } cases[] = {
-      {"&", NameWordClass::Connector},     {"et", NameWordClass::Connector},
-      {"von", NameWordClass::Connector},   {"für", NameWordClass::Connector},
-      {"della", NameWordClass::Connector}, {"Der", NameWordClass::Stop},
-      {"la", NameWordClass::Stop},         {"chez", NameWordClass::Stop},
-      {"Firma", NameWordClass::Stop},      {"muster", NameWordClass::Stop},
-      {"12345", NameWordClass::Stop},      {"3M", NameWordClass::NameWord},
-      {"12", NameWordClass::NameWord},     {"Müller-Lüthi", NameWordClass::NameWord},
-      {"1'000", NameWordClass::Stop},      {"1.5", NameWordClass::Stop},
-      {"Bau/Holz", NameWordClass::Stop},   {"«Muster»", NameWordClass::NameWord},
+      {"&", NameWordClass::Connector},
+      {"et", NameWordClass::Connector},
+      {"von", NameWordClass::Connector},
+      {"für", NameWordClass::Connector},
+      {"della", NameWordClass::Connector},
+      {"Der", NameWordClass::Stop},
+      {"la", NameWordClass::Stop},
+      {"chez", NameWordClass::Stop},
+      {"Firma", NameWordClass::Stop},
+      {"muster", NameWordClass::Stop},
+      {"12345", NameWordClass::Stop},
+      {"3M", NameWordClass::NameWord},
+      {"12", NameWordClass::NameWord},
+      {"Müller-Lüthi", NameWordClass::NameWord},
+      {"1'000", NameWordClass::Stop},
+      {"1.5", NameWordClass::Stop},
+      {"Bau/Holz", NameWordClass::Stop},
+      {"«Muster»", NameWordClass::NameWord},
+      {"d'Épargne", NameWordClass::NameWord},
+      {"dell'Arte", NameWordClass::NameWord},
+      {"d'accord", NameWordClass::Stop},
   };
   for (const auto& c : cases) EXPECT_EQ(classify_name_word(c.word), c.cls) << c.word;
 }
@@ -176,6 +189,21 @@ TEST(Companies, NamesBeforeAndAfterTheirForms) {
       {"abbreviated form keeps its full stop", {"Muster S.A."}, {"Muster S.A. [doubt]"}},
       // A leading and a trailing form around one name: one finding, the name words of both.
       {"overlapping candidates merge", {"Stiftung Muster AG"}, {"Stiftung Muster AG"}},
+      // Long legal names: an elided article and the lower-case words companies carry stay inside.
+      {"elided article", {"Caisse d'Épargne de Riddes SA"}, {"Caisse d'Épargne de Riddes SA"}},
+      {"lower-case word", {"Studio legale Ferrandi SAGL"}, {"Studio legale Ferrandi SAGL [doubt]"}},
+      {"connector and lower-case word",
+       {"Impresa di costruzioni Pedroni SA"},
+       {"Impresa di costruzioni Pedroni SA [doubt]"}},
+      {"lower-case register form",
+       {"Banca Raiffeisen Golino società cooperativa"},
+       {"Banca Raiffeisen Golino società cooperativa"}},
+      {"Sàrl as a scan reads it", {"Garage Pidoux Särl"}, {"Garage Pidoux Särl"}},
+      {"such a word capitalised is a name word",
+       {"Fiduciaire du Léman Pidoux Sàrl"},
+       {"Fiduciaire du Léman Pidoux Sàrl"}},
+      {"no capitalised word before", {"die legale Ferrandi SAGL"}, {"Ferrandi SAGL [doubt]"}},
+      {"a verb is no such word", {"Firma beauftragte Ferrandi SAGL"}, {"Ferrandi SAGL [doubt]"}},
   });
 }
 

@@ -92,6 +92,12 @@ TEST(NamePatterns, FullNamesReversalsAndSurnames) {
   // A doubtful name gives its full forms, doubtful, and no surname.
   EXPECT_EQ(patterns_of({name_text("Anna Muster", true)}),
             (std::vector<PatternView>{{{"anna", "muster"}, true, false}, {{"muster", "anna"}, true, false}}));
+  // A doubtful run of a listed first name and a capitalised word still gives its surname: the
+  // parties of a ruling are named so once and then by surname alone.
+  EXPECT_EQ(patterns_of({name_text("Karl-Heinz Brunnacher", true, "ch_nome_di_battesimo")}),
+            (std::vector<PatternView>{{{"karl-heinz", "brunnacher"}, true, false},
+                                      {{"brunnacher", "karl-heinz"}, true, false},
+                                      {{"brunnacher"}, true, true}}));
 }
 
 TEST(NamePatterns, WhatGivesNoPattern) {
@@ -134,6 +140,8 @@ TEST(NamePatterns, SurnameTests) {
       {"Hans Muster", {"muster"}},
       {"Bruno Muster", {"muster"}},
       {"Quaxo Yzzwort", {}},  // neither word is a known first name
+      {"Zeuge Ernst", {}},    // a role is no surname
+      {"Jean-Luc Cretegny", {"cretegny"}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> surnames;
@@ -239,6 +247,7 @@ TEST(RepeatedNames, WideGapBreaksAFullName) {
 TEST(RepeatedNames, PositionTests) {
   const NamePattern surname{{"muster"}, 0, true, true};
   const NamePattern full{{"anna", "muster"}, 0, false, false};
+  const NamePattern initial{{"muster", "a"}, 0, false, false};
   struct Case {
     const char* line;
     std::size_t position;
@@ -246,10 +255,20 @@ TEST(RepeatedNames, PositionTests) {
     bool matches;
   };
   const std::vector<Case> cases{
-      {"Frau Muster", 1, &surname, true}, {"der Muster", 1, &surname, false}, {"il Muster", 1, &surname, false},
-      {"l' Muster", 1, &surname, false},  {"A. Muster", 1, &surname, false},  {"muster", 0, &surname, false},
-      {"Muster", 0, &surname, true},      {"Anna Muster", 0, &full, true},    {"anna muster", 0, &full, true},
-      {"Anna Muster-", 0, &full, false},  {"Anna", 0, &full, false},
+      {"Frau Muster", 1, &surname, true},
+      {"der Muster", 1, &surname, false},
+      {"il Muster", 1, &surname, false},
+      {"l' Muster", 1, &surname, false},
+      {"A. Muster", 1, &surname, false},
+      {"muster", 0, &surname, false},
+      {"Muster", 0, &surname, true},
+      {"Anna Muster", 0, &full, true},
+      {"anna muster", 0, &full, true},
+      {"Anna Muster-", 0, &full, false},
+      {"Anna", 0, &full, false},
+      // A word of one letter stands for an initial.
+      {"Muster A.", 0, &initial, true},
+      {"Muster a saisi", 0, &initial, false},
   };
   for (const Case& c : cases) {
     TestPage page;

@@ -27,7 +27,14 @@ TEST(LabelTests, NameLabels) {
       {{"Firma", "name:"}, false},
       {{"Nome", "e", "cognome:"}, true},
       {{"Prénom:"}, true},
-      {{"Cognome"}, false},  // no colon
+      // The plural mark after the word, in brackets or after a slash, leaves the label a name label.
+      {{"Vorname(n):"}, true},
+      {{"Prénom(s)", ":"}, true},
+      {{"Nome/i:"}, true},
+      {{"Cognome/i:"}, true},
+      {{"Firma(s):"}, false},
+      {{"Vorname-n:"}, false},  // a mark needs its bracket or slash
+      {{"Cognome"}, false},     // no colon
       {{":"}, false},
       {{"12:"}, false},
       {{}, false},

@@ -23,7 +23,7 @@ TEST(NameWordLists, SizesOfTheSetsAndLists) {
   EXPECT_EQ(INSTITUTION_WORDS().size(), 156u);  // cassa and assicurazioni stand twice
   EXPECT_EQ(lists::PARTY_ROLE_WORDS_SOURCE.size(), 123u);
   EXPECT_EQ(PARTY_ROLE_WORDS().size(), 121u);  // debitrice and gesuchsteller stand twice
-  EXPECT_EQ(ROLE_NOUNS().size(), 208u);
+  EXPECT_EQ(ROLE_NOUNS().size(), 236u);
   EXPECT_EQ(COMPANY_FORM_WORDS().size(), 55u);
   EXPECT_EQ(COMMON_NOUN_SUFFIXES().size(), 16u);
 }

@@ -54,6 +54,17 @@ TEST(NamesInText, SurnameCommaFirstNameAndRuns) {
       {"first name in a run of three", {"Hans Peter Tervalm"}, {"Hans Peter Tervalm [ch_nome_di_battesimo]"}},
       {"upper-case surname", {"WEBER Thomas"}, {"WEBER Thomas [ch_nome_di_battesimo]"}},
       {"no first name, no initial", {"Tervalm Olvisse"}, {}},
+      // The words at the edges of a run that name no one stay out of it.
+      {"sentence opener", {"Auch Annemarie Tervalm wurde befragt"}, {"Annemarie Tervalm [ch_nome_di_battesimo]"}},
+      {"common noun after", {"Anna Tervalm Verwaltung"}, {"Anna Tervalm [ch_nome_di_battesimo]"}},
+      {"court role before", {"Die Zeugin Ida Tervalm sagte aus"}, {"Ida Tervalm [ch_nome_di_battesimo]"}},
+      {"office before", {"Bezirksrichterin Rosmarie Kradolfer;"}, {"Rosmarie Kradolfer; [ch_nome_di_battesimo]"}},
+      {"heading", {"Lohnabrechnung August"}, {}},
+      {"paragraph letter", {"B. Mit Eingabe vom 3. März"}, {}},
+      {"French paragraph letter", {"C. Le témoin a déclaré"}, {}},
+      {"initial and surname", {"B. Tervalm hat geklagt"}, {"B. Tervalm [ch_nome_con_iniziale]"}},
+      {"chamber numbering", {"I. Zivilkammer"}, {}},
+      {"academic title", {"Gerichtsschreiber MLaw Walter Tervalm"}, {"Walter Tervalm [ch_nome_dopo_titolo]"}},
   });
 }
 

@@ -96,6 +96,16 @@ TEST(AddressBlocks, WhichBlocksAreTaken) {
        {"ch_nome_blocco_indirizzo: Hans Muster", "ch_blocco_indirizzo: Hans Muster Bahnhofstrasse 5 ch-8001 Zürich"}},
       {"number above the postcode range", {"Hans Muster", "Bahnhofstrasse 5", "9700 Zürich"}, {}},
       {"postcode without a locality", {"Hans Muster", "Bahnhofstrasse 5", "8001 42"}, {}},
+      // The letter's salutation and its body below the window are no block: a date reads as a street
+      // and its number, a year as a postcode.
+      {"salutation and body",
+       {"Sehr geehrter Herr Meierhans,", "Wir bestätigen den Eingang Ihres Schreibens vom 27. März",
+        "2024 Die Vorinstanz hat den Sachverhalt festgestellt"},
+       {}},
+      {"salutation line ending with a comma", {"Sehr geehrter Herr Meierhans,", "Bahnhofstrasse 5", "8001 Zürich"}, {}},
+      {"a line of running text as the street line",
+       {"Hans Muster", "Die Unterlagen senden wir wie besprochen an die Bahnhofstrasse 5 in", "8001 Zürich"},
+       {}},
   };
   for (const Case& c : cases) {
     AddressPage page;

@@ -35,7 +35,17 @@ TEST(WordTests, FirstNames) {
   expect_cases(is_first_name, cases, "is_first_name");
 
   // Names the list is known by.
-  const WordCase examples[] = {{"Achille", true}, {"Adèle", true}, {"Abbas", true}, {"Özlem", true}};
+  const WordCase examples[] = {{"Achille", true},
+                               {"Adèle", true},
+                               {"Abbas", true},
+                               {"Özlem", true},
+                               // Swiss first names and short forms added to the list
+                               {"Vreni", true},
+                               {"Fernand", true},
+                               {"Fiorenza", true},
+                               {"Gérald", true},
+                               {"Ezio", true},
+                               {"Köbi", true}};
   expect_cases(is_first_name, examples, "is_first_name");
 }
 

@@ -26,8 +26,10 @@ struct Message {
   std::string operator()(const ErroreExport::SenzaCartella& e) const {
     return fmt::format("il percorso di destinazione non ha una directory padre: {}", e.percorso.string());
   }
+  // The system's reason follows the file: it is what tells the user what to do (free some space,
+  // choose another folder). The system writes it in the language of the program's locale.
   std::string operator()(const ErroreExport::Io& e) const {
-    return fmt::format("errore di I/O su {}", e.percorso.string());
+    return fmt::format("errore di I/O su {}: {}", e.percorso.string(), e.errore.message());
   }
   std::string operator()(const ErroreExport::NonVerificabile&) const {
     return "l'artefatto prodotto non e' verificabile";
@@ -35,12 +37,15 @@ struct Message {
   std::string operator()(const ErroreExport::VerificaFallita&) const {
     return "l'artefatto prodotto non ha superato la verifica strutturale";
   }
+  std::string operator()(const ErroreExport::DestinazioneAperta&) const {
+    return "la destinazione e' un documento aperto in Quarvelo o nel blocco: scegli un altro file";
+  }
 };
 
 constexpr std::string_view CODES[] = {
     "destinazione_uguale_originale", "originale_cambiato",      "export_motore_pagina",  "pdf_vuoto",
     "export_raster_incoerente",      "pagina_troppo_grande",    "export_senza_cartella", "export_io",
-    "export_non_verificabile",       "export_verifica_fallita",
+    "export_non_verificabile",       "export_verifica_fallita", "destinazione_aperta",
 };
 static_assert(std::size(CODES) == std::variant_size_v<decltype(ErroreExport::variante)>);
 

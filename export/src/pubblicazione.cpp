@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <fstream>
+#include <string>
 #include <utility>
 
 #include "quarvelo/detection-core/uuid.hpp"
@@ -18,6 +20,8 @@ namespace {
 constexpr std::size_t COPY_CHUNK = 8192;
 // Files are created for the user's own use: the usual mode, narrowed by the umask.
 constexpr mode_t NEW_FILE_MODE = 0666;
+// What an export holds before it is verified is for the user alone.
+constexpr mode_t PRIVATE_MODE = 0600;
 
 std::error_code last_error() { return {errno, std::generic_category()}; }
 
@@ -93,10 +97,8 @@ std::expected<void, std::error_code> copy_new(const std::filesystem::path& sourc
   return {};
 }
 
-}  // namespace
-
-std::expected<void, std::error_code> scrivi_file_nuovo(const std::filesystem::path& path, std::string_view data) {
-  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, NEW_FILE_MODE));
+std::expected<void, std::error_code> write_new(const std::filesystem::path& path, std::string_view data, mode_t mode) {
+  UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
   if (!fd) return std::unexpected(last_error());
   OwnedFile owned(path);
   if (auto error = write_all(fd.get(), data)) return std::unexpected(error);
@@ -104,6 +106,117 @@ std::expected<void, std::error_code> scrivi_file_nuovo(const std::filesystem::pa
   if (auto error = close_written(fd)) return std::unexpected(error);
   owned.release();
   return {};
+}
+
+// The mode a new file of the user gets: the usual one narrowed by the umask, which is read rather than
+// set (setting it, even back, would change it for every thread). Private when it cannot be read.
+mode_t usual_mode() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (!line.starts_with("Umask:")) continue;
+    try {
+      return NEW_FILE_MODE & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    } catch (const std::exception&) {
+      break;
+    }
+  }
+  return PRIVATE_MODE;
+}
+
+// The file a publication writes and inspects before anything has the destination's name. Unnamed
+// where the file system allows it and the process's own /proc links reach it: a process that dies
+// before publishing then leaves nothing of it. Otherwise it is the named ".part" file, removed on every
+// failure. Private to the user until it is published.
+class Temporaneo {
+ public:
+  explicit Temporaneo(std::filesystem::path name) : name_(std::move(name)) {}
+  Temporaneo(const Temporaneo&) = delete;
+  Temporaneo& operator=(const Temporaneo&) = delete;
+  ~Temporaneo() {
+    if (named_) ::unlink(name_.c_str());
+  }
+
+  // Writes all of `data` and flushes it to the device.
+  std::expected<void, std::error_code> write(const std::filesystem::path& folder, std::string_view data,
+                                             FileTemporaneo kind) {
+    if (kind == FileTemporaneo::SenzaNomeDovePossibile) {
+      UniqueFd fd(::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, PRIVATE_MODE));
+      if (fd && reachable(fd.get())) {
+        unnamed_ = std::move(fd);
+        if (auto error = write_all(unnamed_.get(), data)) return std::unexpected(error);
+        if (::fsync(unnamed_.get()) != 0) return std::unexpected(last_error());
+        return {};
+      }
+    }
+    if (auto written = write_new(name_, data, PRIVATE_MODE); !written) return written;
+    named_ = true;
+    return {};
+  }
+
+  // The ".part" name: the file's while it is named, and the one failures report.
+  const std::filesystem::path& name() const { return name_; }
+
+  // Where the file is read from: its name, or the process's own link to the unnamed file.
+  std::filesystem::path reading_path() const { return unnamed_ ? link_of(unnamed_.get()) : name_; }
+
+  // Gives the file the destination's name with the mode a new file of the user has: by rename over a
+  // regular file, or, `senza_sovrascrivere`, never over anything.
+  std::expected<void, std::error_code> publish(const std::filesystem::path& destination, bool senza_sovrascrivere) {
+    const mode_t mode = usual_mode();
+    if (!unnamed_) {
+      if (::chmod(name_.c_str(), mode) != 0) return std::unexpected(last_error());
+      if (senza_sovrascrivere) {
+        if (auto published = collega_o_copia(name_, destination); !published) return published;
+      } else if (::rename(name_.c_str(), destination.c_str()) != 0) {
+        return std::unexpected(last_error());
+      }
+      named_ = false;
+      return {};
+    }
+    if (::fchmod(unnamed_.get(), mode) != 0) return std::unexpected(last_error());
+    if (senza_sovrascrivere) return link_unnamed(destination);
+    // Only a rename replaces a file: the verified file takes the temporary name for that instant.
+    if (auto linked = link_to(name_); !linked) return linked;
+    named_ = true;
+    if (::rename(name_.c_str(), destination.c_str()) != 0) return std::unexpected(last_error());
+    named_ = false;
+    return {};
+  }
+
+ private:
+  static std::filesystem::path link_of(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+  // The file can be inspected and linked through its /proc link only when that link leads to it.
+  static bool reachable(int fd) {
+    struct stat own {
+    }, linked{};
+    return ::fstat(fd, &own) == 0 && ::stat(link_of(fd).c_str(), &linked) == 0 && own.st_dev == linked.st_dev &&
+           own.st_ino == linked.st_ino;
+  }
+
+  std::expected<void, std::error_code> link_to(const std::filesystem::path& target) const {
+    if (::linkat(AT_FDCWD, link_of(unnamed_.get()).c_str(), AT_FDCWD, target.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return std::unexpected(last_error());
+    }
+    return {};
+  }
+
+  // As collega_o_copia: a link that never replaces, a flushed copy where no link can be made.
+  std::expected<void, std::error_code> link_unnamed(const std::filesystem::path& destination) const {
+    auto linked = link_to(destination);
+    if (linked || linked.error() == std::errc::file_exists) return linked;
+    return copy_new(reading_path(), destination);
+  }
+
+  std::filesystem::path name_;
+  UniqueFd unnamed_;
+  bool named_ = false;  // the named file exists and is still this call's to remove
+};
+
+}  // namespace
+
+std::expected<void, std::error_code> scrivi_file_nuovo(const std::filesystem::path& path, std::string_view data) {
+  return write_new(path, data, NEW_FILE_MODE);
 }
 
 void sincronizza_cartella(const std::filesystem::path& folder) {
@@ -141,7 +254,7 @@ ExportResult<void> verifica_destinazione(const IdentitaOriginale& identita, cons
   const IdentitaFile existing{static_cast<std::uint64_t>(target.st_dev), static_cast<std::uint64_t>(target.st_ino)};
   if (existing == *current) return fail(ErroreExport::DestinazioneUgualeOriginale{});
   for (const IdentitaFile& protetto : identita.protetti)
-    if (existing == protetto) return fail(ErroreExport::DestinazioneUgualeOriginale{});
+    if (existing == protetto) return fail(ErroreExport::DestinazioneAperta{});
   if (!S_ISREG(entry.st_mode) || !S_ISREG(target.st_mode)) {
     return io(destination, make_error_code(ErroreFileExport::DestinazioneNonRegolare));
   }
@@ -189,30 +302,28 @@ std::vector<std::string> rilievi_ispezione(const RapportoIspezione& r) {
 }
 
 ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std::filesystem::path& destination,
-                                                const IdentitaOriginale& identita, bool senza_sovrascrivere) {
+                                                const IdentitaOriginale& identita, bool senza_sovrascrivere,
+                                                FileTemporaneo temporaneo) {
   const std::filesystem::path folder = destination.parent_path();
   if (folder.empty()) return fail(ErroreExport::SenzaCartella{destination});
 
-  // Created beside the destination, so that publishing never crosses a volume, and never over an
-  // existing file.
-  const std::filesystem::path temporary = folder / (".quarvelo-" + random_uuid_v4().to_string() + ".part");
-  if (auto written = scrivi_file_nuovo(temporary, data); !written) return io(temporary, written.error());
-  OwnedFile owned(temporary);
+  // Beside the destination, so that publishing never crosses a volume, and never over an existing file.
+  // Its failures name the destination: the user chose that name, not this one.
+  Temporaneo temporary(folder / (".quarvelo-" + random_uuid_v4().to_string() + ".part"));
+  if (auto written = temporary.write(folder, data, temporaneo); !written) return io(destination, written.error());
 
-  auto report = ispeziona(temporary);
+  // What is inspected is the written file itself, read back from the device's copy.
+  auto report = ispeziona(temporary.reading_path());
   if (!report) return fail(ErroreExport::NonVerificabile{std::move(report.error())});
   if (!report->pulito()) return fail(ErroreExport::VerificaFallita{rilievi_ispezione(*report), *report});
 
   struct stat st {};
-  if (::stat(temporary.c_str(), &st) != 0) return io(temporary, last_error());
+  if (::stat(temporary.reading_path().c_str(), &st) != 0) return io(destination, last_error());
   if (auto checked = verifica_destinazione(identita, destination); !checked) return std::unexpected(checked.error());
 
-  if (senza_sovrascrivere) {
-    if (auto published = collega_o_copia(temporary, destination); !published) return io(destination, published.error());
-  } else if (::rename(temporary.c_str(), destination.c_str()) != 0) {
-    return io(destination, last_error());
+  if (auto published = temporary.publish(destination, senza_sovrascrivere); !published) {
+    return io(destination, published.error());
   }
-  owned.release();
   sincronizza_cartella(folder);
   return static_cast<std::uint64_t>(st.st_size);
 }

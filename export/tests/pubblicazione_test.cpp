@@ -1,8 +1,18 @@
 #include "quarvelo/export/pubblicazione.hpp"
 
 #include <fcntl.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <clocale>
+#include <csignal>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -43,7 +53,9 @@ const Variant* error_as(const ExportResult<std::uint64_t>& result) {
   return result ? nullptr : std::get_if<Variant>(&result.error().variante);
 }
 
-class PubblicazioneTest : public ::testing::Test {
+// Every case runs with the unnamed temporary file this file system allows, and with the named one that
+// file systems without unnamed files get.
+class PubblicazioneTest : public ::testing::TestWithParam<FileTemporaneo> {
  protected:
   PubblicazioneTest() : source_(dir_.write("originale.pdf", testing::make_simple_pdf(1))) {
     original_bytes_ = testing::read_file(source_);
@@ -57,20 +69,134 @@ class PubblicazioneTest : public ::testing::Test {
   ExportResult<std::uint64_t> publish(const fs::path& destination, bool no_replace = false,
                                       std::string_view bytes = {}) {
     const std::string data = bytes.empty() ? exported_bytes() : std::string(bytes);
-    return pubblica_verificato(data, destination, identity_of(source_), no_replace);
+    return pubblica_verificato(data, destination, identity_of(source_), no_replace, GetParam());
   }
   testing::TempDir dir_;
   fs::path source_;
   std::string original_bytes_;
 };
 
-TEST_F(PubblicazioneTest, PublishesTheVerifiedBytesAndGivesTheirSize) {
+// A mount namespace of the process's own, whose mounts go with it: as root a plain one, else inside a
+// user namespace where the process is root.
+bool spazio_di_mount_privato() {
+  const uid_t uid = ::getuid();
+  const gid_t gid = ::getgid();
+  if (::unshare(CLONE_NEWNS) != 0) {
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    const auto scrivi = [](const char* file, const std::string& testo) {
+      std::ofstream out(file);
+      return static_cast<bool>(out << testo << std::flush);
+    };
+    if (!scrivi("/proc/self/setgroups", "deny") || !scrivi("/proc/self/uid_map", fmt::format("0 {} 1", uid)) ||
+        !scrivi("/proc/self/gid_map", fmt::format("0 {} 1", gid))) {
+      return false;
+    }
+  }
+  return ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
+struct FallimentoFiglio {
+  // The failure could not be set up where the test runs.
+  bool non_preparato = false;
+  std::string percorso;
+  std::string messaggio;
+};
+
+// Sets the failure up with `prepara` and publishes with `pubblica` in a child process, whose limits,
+// language and mounts go with it; gives the path and the message of the error it met.
+FallimentoFiglio nel_figlio(const std::function<bool()>& prepara,
+                            const std::function<ExportResult<std::uint64_t>()>& pubblica) {
+  int tubo[2];
+  EXPECT_EQ(::pipe(tubo), 0);
+  const pid_t figlio = ::fork();
+  if (figlio == 0) {
+    ::close(tubo[0]);
+    std::string esito = "-";
+    if (prepara()) {
+      auto pubblicato = pubblica();
+      esito = pubblicato ? std::string("published") : "";
+      if (const auto* io = error_as<ErroreExport::Io>(pubblicato)) esito = io->percorso.string();
+      if (!pubblicato) esito += '\n' + pubblicato.error().message();
+    }
+    const ssize_t scritti = ::write(tubo[1], esito.data(), esito.size());
+    ::_exit(scritti == static_cast<ssize_t>(esito.size()) ? 0 : 1);
+  }
+  ::close(tubo[1]);
+  std::string letto;
+  char blocco[4096];
+  for (ssize_t n; (n = ::read(tubo[0], blocco, sizeof blocco)) > 0;) letto.append(blocco, static_cast<std::size_t>(n));
+  ::close(tubo[0]);
+  int stato = 0;
+  EXPECT_EQ(::waitpid(figlio, &stato, 0), figlio);
+  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+  if (letto == "-") return {.non_preparato = true};
+  const std::size_t a_capo = letto.find('\n');
+  if (a_capo == std::string::npos) return {.percorso = letto};
+  return {.percorso = letto.substr(0, a_capo), .messaggio = letto.substr(a_capo + 1)};
+}
+
+// A write that fails names the file the user chose and the system's reason, in the language of the
+// program's locale where the system has it; the temporary name is never shown, and the temporary file
+// is gone. A full disk is a small file system mounted for the child alone; a file too large for the
+// process, its limit on file sizes.
+TEST_P(PubblicazioneTest, AFailedWriteNamesTheChosenFileAndTheSystemsReason) {
+  const fs::path pieno = dir_.path() / "pieno";
+  fs::create_directory(pieno);
+  const auto limite_file = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limite{1024, 1024};
+    return ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+  };
+  const auto disco_pieno = [&] {
+    return spazio_di_mount_privato() && ::mount("tmpfs", pieno.c_str(), "tmpfs", 0, "size=16k") == 0;
+  };
+  const auto in_tedesco = [](const std::function<bool()>& prepara) {
+    return [prepara] {
+      ::setenv("LANGUAGE", "de", 1);
+      return std::setlocale(LC_ALL, "C.UTF-8") != nullptr && prepara();
+    };
+  };
+  const struct {
+    const char* caso;
+    std::function<bool()> prepara;
+    fs::path destinazione;
+    const char* ragione;
+  } casi[] = {
+      {"a full disk", disco_pieno, pieno / "redatto.pdf", "No space left on device"},
+      {"a full disk, system messages in German", in_tedesco(disco_pieno), pieno / "redatto.pdf",
+       "Auf dem Gerät ist kein Speicherplatz mehr verfügbar"},
+      {"a file too large for the process", limite_file, dir_.path() / "redatto.pdf", "File too large"},
+      {"a file too large for the process, system messages in German", in_tedesco(limite_file),
+       dir_.path() / "redatto.pdf", "Die Datei ist zu groß"},
+  };
+  // Larger than both the small disk and the file size limit.
+  const std::string dati = exported_bytes() + std::string(64 * 1024, ' ');
+  for (const auto& c : casi) {
+    const FallimentoFiglio f = nel_figlio(c.prepara, [&] { return publish(c.destinazione, false, dati); });
+    if (f.non_preparato) {
+      ADD_FAILURE() << c.caso << ": the failure could not be set up here (no mount namespace or no limit)";
+      continue;
+    }
+    EXPECT_EQ(f.percorso, c.destinazione.string()) << c.caso;
+    EXPECT_EQ(f.messaggio, fmt::format("errore di I/O su {}: {}", c.destinazione.string(), c.ragione)) << c.caso;
+    EXPECT_EQ(f.messaggio.find(".quarvelo-"), std::string::npos) << c.caso;
+    EXPECT_FALSE(fs::exists(c.destinazione)) << c.caso;
+  }
+}
+
+TEST_P(PubblicazioneTest, PublishesTheVerifiedBytesAndGivesTheirSize) {
   const std::string bytes = exported_bytes();
   const fs::path destination = dir_.path() / "redatto.pdf";
+  const mode_t before = ::umask(022);
   auto size = publish(destination);
+  ::umask(before);
   ASSERT_TRUE(size) << size.error().message();
   EXPECT_EQ(*size, bytes.size());
   EXPECT_EQ(testing::read_file(destination), bytes);
+  // Published, the file is the user's like any new one: private only while it was unverified.
+  struct stat published {};
+  ASSERT_EQ(::stat(destination.c_str(), &published), 0);
+  EXPECT_EQ(published.st_mode & 07777, 0644u);
 
   // The same destination again: a regular file is replaced.
   dir_.write("redatto.pdf", "vecchio");
@@ -78,14 +204,14 @@ TEST_F(PubblicazioneTest, PublishesTheVerifiedBytesAndGivesTheirSize) {
   EXPECT_EQ(testing::read_file(destination), bytes);
 }
 
-TEST_F(PubblicazioneTest, WithoutReplacingAnExistingFileIsLeftAloneAndANewOneIsLinked) {
+TEST_P(PubblicazioneTest, WithoutReplacingAnExistingFileIsLeftAloneAndANewOneIsLinked) {
   const fs::path existing = dir_.write("esistente.pdf", "di qualcun altro");
   auto refused = publish(existing, true);
   const auto* io = error_as<ErroreExport::Io>(refused);
   ASSERT_NE(io, nullptr);
   EXPECT_EQ(io->percorso, existing);
   EXPECT_EQ(io->errore, std::errc::file_exists);
-  EXPECT_EQ(refused.error().message(), "errore di I/O su " + existing.string());
+  EXPECT_EQ(refused.error().message(), "errore di I/O su " + existing.string() + ": File exists");
   EXPECT_EQ(testing::read_file(existing), "di qualcun altro");
 
   const fs::path fresh = dir_.path() / "nuovo.pdf";
@@ -95,7 +221,7 @@ TEST_F(PubblicazioneTest, WithoutReplacingAnExistingFileIsLeftAloneAndANewOneIsL
   EXPECT_EQ(fs::hard_link_count(fresh), 1u) << "the temporary name is gone";
 }
 
-TEST_F(PubblicazioneTest, TheSourceUnderAnyNameIsNeverADestination) {
+TEST_P(PubblicazioneTest, TheSourceUnderAnyNameIsNeverADestination) {
   fs::create_directory(dir_.path() / "sotto");
   fs::create_hard_link(source_, dir_.path() / "collegamento.pdf");
   fs::create_directory_symlink(dir_.path(), dir_.path() / "sotto" / "su");
@@ -118,7 +244,7 @@ TEST_F(PubblicazioneTest, TheSourceUnderAnyNameIsNeverADestination) {
   }
 }
 
-TEST_F(PubblicazioneTest, DestinationThatIsNotARegularFileIsRefused) {
+TEST_P(PubblicazioneTest, DestinationThatIsNotARegularFileIsRefused) {
   fs::create_directory(dir_.path() / "cartella");
   fs::create_symlink(dir_.path() / "altro.pdf", dir_.path() / "link.pdf");
   dir_.write("altro.pdf", "x");
@@ -134,7 +260,7 @@ TEST_F(PubblicazioneTest, DestinationThatIsNotARegularFileIsRefused) {
   EXPECT_TRUE(fs::is_symlink(dir_.path() / "link.pdf"));
 }
 
-TEST_F(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
+TEST_P(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
   const IdentitaOriginale recorded = identity_of(source_);
   const std::string data = exported_bytes();
   const fs::path destination = dir_.path() / "redatto.pdf";
@@ -144,13 +270,13 @@ TEST_F(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
   fs::rename(source_, moved_away);
   dir_.write("altro.pdf", original_bytes_);
   fs::rename(dir_.path() / "altro.pdf", source_);
-  auto changed = pubblica_verificato(data, destination, recorded, false);
+  auto changed = pubblica_verificato(data, destination, recorded, false, GetParam());
   ASSERT_FALSE(changed);
   EXPECT_EQ(changed.error().code(), "originale_cambiato");
 
   // Nothing at the source's name any more.
   fs::remove(source_);
-  auto missing = pubblica_verificato(data, destination, recorded, false);
+  auto missing = pubblica_verificato(data, destination, recorded, false, GetParam());
   const auto* io = error_as<ErroreExport::Io>(missing);
   ASSERT_NE(io, nullptr);
   EXPECT_EQ(io->percorso, recorded.percorso);
@@ -159,11 +285,11 @@ TEST_F(PubblicazioneTest, ReplacedOrMissingSourceStopsThePublication) {
   IdentitaOriginale unknown = recorded;
   unknown.presente = false;
   fs::rename(moved_away, source_);
-  EXPECT_EQ(pubblica_verificato(data, destination, unknown, false).error().code(), "originale_cambiato");
+  EXPECT_EQ(pubblica_verificato(data, destination, unknown, false, GetParam()).error().code(), "originale_cambiato");
   EXPECT_FALSE(fs::exists(destination));
 }
 
-TEST_F(PubblicazioneTest, FileWithForbiddenStructuresIsNotPublished) {
+TEST_P(PubblicazioneTest, FileWithForbiddenStructuresIsNotPublished) {
   const std::string bytes = testing::one_page_pdf([](testing::PdfBuilder& pdf) {
     const int outlines = pdf.add("<< /Type /Outlines /Count 0 >>");
     return testing::PageExtras{.catalog = fmt::format("/Outlines {} 0 R", outlines),
@@ -185,7 +311,7 @@ TEST_F(PubblicazioneTest, FileWithForbiddenStructuresIsNotPublished) {
   EXPECT_FALSE(fs::exists(destination));
 }
 
-TEST_F(PubblicazioneTest, DestinationWithoutFolderOrWithAnOverlongName) {
+TEST_P(PubblicazioneTest, DestinationWithoutFolderOrWithAnOverlongName) {
   auto bare = publish("redatto.pdf");
   const auto* no_folder = error_as<ErroreExport::SenzaCartella>(bare);
   ASSERT_NE(no_folder, nullptr);
@@ -203,17 +329,87 @@ TEST_F(PubblicazioneTest, DestinationWithoutFolderOrWithAnOverlongName) {
   EXPECT_EQ(io->errore, std::errc::filename_too_long);
 }
 
-TEST_F(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
-  const fs::path destination = dir_.path() / "manca" / "redatto.pdf";
-  auto result = publish(destination);
+// The names created in the destination's folder are watched while two exports publish there.
+TEST_P(PubblicazioneTest, TemporaryFileIsANewUuidNameBesideTheDestination) {
+  const fs::path destination = dir_.path() / "redatto.pdf";
+  UniqueFd osservatore(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC));
+  ASSERT_TRUE(osservatore);
+  ASSERT_GE(::inotify_add_watch(osservatore.get(), dir_.path().c_str(), IN_CREATE), 0);
+  ASSERT_TRUE(publish(destination));
+  ASSERT_TRUE(publish(destination));
+  std::vector<std::string> creati;
+  alignas(inotify_event) char eventi[8192];
+  const ssize_t letti = ::read(osservatore.get(), eventi, sizeof eventi);
+  for (ssize_t at = 0; at < letti;) {
+    const auto* evento = reinterpret_cast<const inotify_event*>(eventi + at);
+    if (evento->len > 0) creati.emplace_back(evento->name);
+    at += static_cast<ssize_t>(sizeof(inotify_event) + evento->len);
+  }
+  ASSERT_EQ(creati.size(), 2u);
+  EXPECT_NE(creati[0], creati[1]);
+  for (const std::string& nome : creati) {
+    EXPECT_TRUE(std::regex_match(
+        nome, std::regex(R"(\.quarvelo-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.part)")))
+        << nome;
+  }
+
+  // A folder that is not there: the failure names the destination, not the temporary file.
+  const fs::path in_manca = dir_.path() / "manca" / "redatto.pdf";
+  auto result = publish(in_manca);
   const auto* io = error_as<ErroreExport::Io>(result);
   ASSERT_NE(io, nullptr);
-  EXPECT_EQ(io->percorso.parent_path(), destination.parent_path());
-  EXPECT_TRUE(std::regex_match(
-      io->percorso.filename().string(),
-      std::regex(R"(\.quarvelo-[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\.part)")))
-      << io->percorso;
+  EXPECT_EQ(io->percorso, in_manca);
   EXPECT_EQ(io->errore, std::errc::no_such_file_or_directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(Temporaneo, PubblicazioneTest,
+                         ::testing::Values(FileTemporaneo::SenzaNomeDovePossibile, FileTemporaneo::ConNome),
+                         [](const auto& info) {
+                           return info.param == FileTemporaneo::ConNome ? std::string("ConNome")
+                                                                        : std::string("SenzaNome");
+                         });
+
+// The export killed while it writes its file, as a crash or the user's kill would stop it: the file
+// size limit ends the process with SIGXFSZ in the middle of the write. The unnamed file leaves nothing
+// in the destination's folder; a named one, where the file system needs it, stays readable by the user
+// alone.
+TEST(PubblicazioneInterrotta, AnExportKilledWhileWritingLeavesNoReadableCopy) {
+  constexpr rlim_t WRITTEN = 64 * 1024;
+  const std::string data(4 * 1024 * 1024, 'x');
+  for (const FileTemporaneo kind : {FileTemporaneo::SenzaNomeDovePossibile, FileTemporaneo::ConNome}) {
+    SCOPED_TRACE(kind == FileTemporaneo::ConNome ? "named" : "unnamed");
+    testing::TempDir dir;
+    const fs::path source = dir.write("originale.pdf", testing::make_simple_pdf(1));
+    const IdentitaOriginale identity = identity_of(source);
+    const fs::path destination = dir.path() / "redatto.pdf";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const rlimit no_core{0, 0}, size_limit{WRITTEN, WRITTEN};
+      ::setrlimit(RLIMIT_CORE, &no_core);
+      ::signal(SIGXFSZ, SIG_DFL);
+      ::setrlimit(RLIMIT_FSIZE, &size_limit);
+      (void)pubblica_verificato(data, destination, identity, false, kind);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the export was not stopped while writing";
+
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+      if (entry.path() != source) left.push_back(entry.path());
+    if (kind == FileTemporaneo::SenzaNomeDovePossibile) {
+      EXPECT_EQ(left, std::vector<fs::path>{});
+      continue;
+    }
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(left.front().filename().string().starts_with(".quarvelo-")) << left.front();
+    struct stat part {};
+    ASSERT_EQ(::stat(left.front().c_str(), &part), 0);
+    EXPECT_EQ(part.st_size, static_cast<off_t>(WRITTEN));
+    EXPECT_EQ(part.st_mode & 07777, 0600u);
+  }
 }
 
 // Across two file systems a hard link is impossible: the file is copied, flushed, and the source
@@ -270,7 +466,7 @@ TEST(ErroreExport, MessagesCodesAndPages) {
        7},
       {{ErroreExport::Io{"/tmp/x.pdf", std::make_error_code(std::errc::io_error)}},
        "export_io",
-       "errore di I/O su /tmp/x.pdf",
+       "errore di I/O su /tmp/x.pdf: Input/output error",
        std::nullopt},
       {{ErroreExport::OriginaleCambiato{}},
        "originale_cambiato",

@@ -391,7 +391,8 @@ TEST_F(RasterExportTest, FolderThatCannotTakeTheFileFailsBeforeAnyPageIsRendered
   }
 }
 
-TEST_F(RasterExportTest, ProtectedFilesAreRefusedAsTheSourceIs) {
+// Another open document is refused like the source, and the refusal says that it is open.
+TEST_F(RasterExportTest, ProtectedFilesAreRefusedAsOpenDocuments) {
   open_source(testing::make_simple_pdf(1));
   const fs::path other = dir_.write("altro-aperto.pdf", "aperto altrove");
   struct stat st {};
@@ -401,7 +402,9 @@ TEST_F(RasterExportTest, ProtectedFilesAreRefusedAsTheSourceIs) {
   for (const fs::path& destination : {other, dir_.path() / "." / "altro-aperto.pdf"}) {
     auto result = export_to(destination, {}, 72, options);
     ASSERT_FALSE(result) << destination;
-    EXPECT_EQ(result.error().code(), "destinazione_uguale_originale");
+    EXPECT_EQ(result.error().code(), "destinazione_aperta");
+    EXPECT_EQ(result.error().message(),
+              "la destinazione e' un documento aperto in Quarvelo o nel blocco: scegli un altro file");
   }
   EXPECT_EQ(testing::read_file(other), "aperto altrove");
   ASSERT_TRUE(export_to(output(), {}, 72, options));

@@ -1,36 +1,53 @@
-// Writes the licence notices of every outside component the program ships or uses: the back end's
-// libraries, the front end's production packages, PDFium, the fonts and the external OCR program, each
-// group from the files that really come with the build (Debian's copyright files, the packages'
-// licence files, the texts kept beside this script), followed by the common licence texts they refer to.
+// Writes the licence notices of every outside component the program links, ships or runs, from what
+// the build really holds: the Debian packages of every library that the program, the web view's own
+// processes, the libraries shipped beside the program and the OCR program link (read from the built
+// files by the dynamic loader); the front end's production packages; PDFium and ONNX Runtime as
+// scripts/setup pins them; the OCR program's language data. Each notice is its component's own text
+// (Debian's copyright file, the package's licence file, the texts kept beside this script), followed by
+// the common licence texts they refer to.
 //
-//   node genera.mjs --out FILE --frontend DIR
+// The text names no language of its own: each group opens with its code in brackets between lines of
+// "=", which the information dialog shows with a title in the user's language; each notice opens with
+// one line naming the component, its version and where it comes from.
+//
+//   node genera.mjs --out FILE --frontend DIR --setup FILE --programma FILE --web DIR
+//                   --pdfium FILE --onnxruntime FILE --tesseract FILE
 import { existsSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { execFileSync } from "node:child_process";
+import { intestazioneDebian, pacchettiCollegati, pacchettiDi, versioniDebian } from "./dipendenze.mjs";
 
 const qui = dirname(fileURLToPath(import.meta.url));
-const arg = (n) => process.argv[process.argv.indexOf(n) + 1];
-const uscita = arg("--out");
-const frontend = arg("--frontend");
+
+function argomento(nome) {
+  const i = process.argv.indexOf(nome);
+  const valore = i >= 0 ? process.argv[i + 1] : undefined;
+  if (valore === undefined || valore.startsWith("--")) throw new Error(`genera.mjs: ${nome} is missing`);
+  return valore;
+}
+
 const componenti = JSON.parse(readFileSync(join(qui, "componenti.json"), "utf8"));
+const frontend = argomento("--frontend");
 
-function versioneDebian(pacchetto) {
-  try {
-    return execFileSync("dpkg-query", ["-W", "-f=${Version}", pacchetto], { encoding: "utf8" }).trim();
-  } catch {
-    return "";
-  }
+// The web view's own processes and the bundle they load: the window runs them.
+function processiWeb(cartella) {
+  const processi = readdirSync(cartella)
+    .filter((f) => /^WebKit\w*Process$/.test(f))
+    .map((f) => join(cartella, f));
+  const bundle = join(cartella, "injected-bundle");
+  const caricati = existsSync(bundle) ? readdirSync(bundle).filter((f) => f.endsWith(".so")).map((f) => join(bundle, f)) : [];
+  if (processi.length === 0) throw new Error(`no web view process in ${cartella}`);
+  return [...processi, ...caricati];
 }
 
-function daDebian(c) {
-  const file = `/usr/share/doc/${c.debian}/copyright`;
-  if (!existsSync(file)) throw new Error(`${file} is missing: run scripts/setup`);
-  return { nome: c.nome, origine: `Debian ${c.debian} ${versioneDebian(c.debian)}`, testo: readFileSync(file, "utf8"), fonte: file };
-}
-
-function daAlbero(c) {
-  return { nome: c.nome, origine: `${c.origine}, ${c.licenza}`, testo: readFileSync(join(qui, c.testo), "utf8"), fonte: c.testo };
+function avvisiDebian(pacchetti) {
+  const versioni = versioniDebian(pacchetti);
+  return pacchetti.map((pacchetto) => {
+    const file = `/usr/share/doc/${pacchetto}/copyright`;
+    if (!existsSync(file)) throw new Error(`${file} is missing: the package ${pacchetto} has no notice`);
+    const versione = versioni.get(pacchetto) ?? "";
+    return { intestazione: intestazioneDebian(pacchetto, versione), testo: readFileSync(file, "utf8") };
+  });
 }
 
 // The front end's production packages: the lock file's entries that are not for development.
@@ -43,49 +60,56 @@ function pacchettiFrontend() {
     const licenza = readdirSync(cartella).find((f) => /^(licen[cs]e|copying)/i.test(f));
     if (!licenza) throw new Error(`${percorso} has no licence file`);
     out.push({
-      nome: percorso.replace(/^node_modules\//, ""),
-      origine: `${voce.version} (npm), ${voce.license}`,
+      intestazione: `${percorso.replace(/^node_modules\//, "")} ${voce.version} (npm, ${voce.license})`,
       testo: readFileSync(join(cartella, licenza), "utf8"),
-      fonte: `${percorso}/${licenza}`,
     });
   }
   return out;
 }
 
+// A library shipped beside the program, as scripts/setup pins the npm package it is taken from.
+function avvisoSpedito(c, setup) {
+  const pin = setup.match(new RegExp(`^${c.pin}=(.+)@([^@\\s]+)$`, "m"));
+  if (!pin) throw new Error(`${c.pin} is not pinned in scripts/setup`);
+  return { intestazione: `${c.nome} ${pin[2]} (npm ${pin[1]}, ${c.licenza})`, testo: readFileSync(join(qui, c.testo), "utf8") };
+}
+
+const setup = readFileSync(argomento("--setup"), "utf8");
+const spedite = [argomento("--pdfium"), argomento("--onnxruntime")];
+const programma = pacchettiCollegati([argomento("--programma"), ...processiWeb(argomento("--web")), ...spedite]);
+const tesseract = argomento("--tesseract");
+const pacchettoOcr = pacchettiDi([tesseract]).get(tesseract);
+if (pacchettoOcr === undefined) throw new Error(`${tesseract} belongs to no Debian package`);
+const ocr = [...new Set([pacchettoOcr, ...pacchettiCollegati([tesseract]), ...componenti.dati_ocr])]
+  .filter((p) => !programma.includes(p))
+  .sort();
+
 const gruppi = [
-  ["Pacchetti del back end", componenti.backend.map(daDebian)],
-  ["Pacchetti di produzione del front end", pacchettiFrontend()],
-  ["Componenti di PDFium", componenti.pdfium.map(daAlbero)],
-  ["Caratteri", componenti.caratteri.map((c) => (c.debian ? daDebian(c) : daAlbero(c)))],
-  ["Programma OCR esterno", componenti.ocr.map(daDebian)],
+  ["programma", avvisiDebian(programma)],
+  ["frontend", pacchettiFrontend()],
+  ...componenti.spedite.map((c) => [c.codice, [avvisoSpedito(c, setup)]]),
+  ["ocr", avvisiDebian(ocr)],
 ];
 
-// The common licences the copyright files point at, each written once at the end.
-const comuni = new Set();
+// The common licences the notices point at, each written once at the end.
+const comuni = new Set(componenti.licenze_comuni);
 for (const [, voci] of gruppi) {
   for (const v of voci) {
     for (const m of v.testo.matchAll(/\/usr\/share\/common-licenses\/([A-Za-z0-9.+-]+[A-Za-z0-9+])/g)) comuni.add(m[1]);
   }
 }
-comuni.add("Apache-2.0");
-const testiComuni = [...comuni].sort().filter((n) => existsSync(`/usr/share/common-licenses/${n}`));
+gruppi.push([
+  "licenze_comuni",
+  [...comuni]
+    .sort()
+    .filter((n) => existsSync(`/usr/share/common-licenses/${n}`))
+    .map((n) => ({ intestazione: n, testo: readFileSync(`/usr/share/common-licenses/${n}`, "utf8") })),
+]);
 
-const riga = "=".repeat(78);
-const parti = [
-  "Quarvelo: avvisi di licenza dei componenti esterni",
-  "",
-  "File generato da apps/desktop/licenze/genera.mjs durante la compilazione: non modificarlo a mano.",
-  "",
-  ...gruppi.map(([titolo, voci]) => `${titolo}: ${voci.length}`),
-  `Testi di licenza comuni: ${testiComuni.length}`,
-  "Fonti dei testi: i file copyright dei pacchetti Debian (/usr/share/doc), i file di licenza dei pacchetti npm,",
-  "i testi in apps/desktop/licenze/testi e /usr/share/common-licenses.",
-  "",
-];
-for (const [titolo, voci] of gruppi) {
-  parti.push(riga, titolo, riga, "");
-  for (const v of voci) parti.push(`${v.nome}: ${v.origine}`, `(${v.fonte})`, "", v.testo.trimEnd(), "", "-".repeat(78), "");
+const doppia = "=".repeat(78);
+const parti = [];
+for (const [codice, voci] of gruppi) {
+  parti.push(doppia, `[${codice}]`, doppia, "");
+  for (const v of voci) parti.push(v.intestazione, "", v.testo.trimEnd(), "", "-".repeat(78), "");
 }
-parti.push(riga, "Testi di licenza comuni", riga, "");
-for (const n of testiComuni) parti.push(n, "", readFileSync(`/usr/share/common-licenses/${n}`, "utf8").trimEnd(), "", "-".repeat(78), "");
-writeFileSync(uscita, parti.join("\n"));
+writeFileSync(argomento("--out"), parti.join("\n"));

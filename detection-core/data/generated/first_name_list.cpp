@@ -5,7 +5,7 @@
 namespace quarvelo {
 
 constinit const std::string_view FIRST_NAME_LIST =
-    R"QV(# Nomi di battesimo (de/fr/it), minuscoli, uno per riga. 3251 voci.
+    R"QV(# Nomi di battesimo (de/fr/it), minuscoli, uno per riga. 3270 voci.
 # Fonte: elenchi di nomi di battesimo dei fornitori de_CH, fr_CH, de_DE, de_AT, fr_FR e it_IT
 # dei dati Faker (licenza MIT), come nel pacchetto Debian python3-fake-factory 0.9.3:
 # unione (piu' achille), spazi tolti, minuscole Unicode, doppioni tolti, ordinati per byte UTF-8.
@@ -796,6 +796,7 @@ eduardo
 edvige
 edward
 edwin
+edy
 egbert
 eggert
 egidio
@@ -848,9 +849,9 @@ ella
 ellen
 elli
 ellinor
-elly
 )QV"
-    R"QV(elma
+    R"QV(elly
+elma
 elmar
 elodie
 eloïse
@@ -913,9 +914,9 @@ erich
 erik
 erika
 erina
-erion
 )QV"
-    R"QV(erkan
+    R"QV(erion
+erkan
 ermes
 erminia
 erminio
@@ -963,6 +964,7 @@ evi
 evita
 ewa
 ewald
+ezio
 fabia
 fabian
 fabiana
@@ -977,10 +979,10 @@ fadime
 falk
 falko
 fanny
-faruk
-fatih
 )QV"
-    R"QV(fatima
+    R"QV(faruk
+fatih
+fatima
 fatime
 fatma
 fatmir
@@ -999,6 +1001,7 @@ ferdi
 ferdinand
 ferdinando
 ferenc
+fernand
 fernanda
 fernande
 fernando
@@ -1011,6 +1014,7 @@ filomena
 finn
 fiona
 fiorentino
+fiorenza
 fiorenzo
 fisnik
 fitim
@@ -1040,12 +1044,12 @@ francesco
 francine
 francis
 francisca
-francisco
+)QV"
+    R"QV(francisco
 franck
 franco
 francoise
-)QV"
-    R"QV(franjo
+franjo
 frank
 frank-michael
 frank-peter
@@ -1089,6 +1093,7 @@ friedrich-karl
 friedrich-wilhelm
 frithjof
 fritz
+fränzi
 frédéric
 frédérique
 fulvio
@@ -1104,13 +1109,13 @@ gabriella
 gabrielle
 gaby
 gaetano
-gaia
+)QV"
+    R"QV(gaia
 galina
 gani
 ganimete
 gastone
-)QV"
-    R"QV(gavino
+gavino
 gazmend
 gaëlle
 gebhard
@@ -1169,13 +1174,13 @@ giacinta
 giacinto
 giacobbe
 giacomo
-giada
+)QV"
+    R"QV(giada
 gian
 gian-luca
 gianantonio
 giancarlo
-)QV"
-    R"QV(gianfranco
+gianfranco
 gianleonardo
 gianluca
 gianmarco
@@ -1234,13 +1239,13 @@ graziano
 graziella
 grazyna
 gregor
-gregorio
+)QV"
+    R"QV(gregorio
 gregory
 greta
 gretchen
 grete
-)QV"
-    R"QV(gretel
+gretel
 gretl
 grit
 grzegorz
@@ -1268,6 +1273,7 @@ gustav
 gusti
 guy
 gzim
+gérald
 géraldine
 gérard
 gökhan
@@ -1298,14 +1304,14 @@ hanni
 hanno
 hanns
 hanny
-hans
+)QV"
+    R"QV(hans
 hans d.
 hans dieter
 hans georg
 hans josef
 hans jörg
-)QV"
-    R"QV(hans jürgen
+hans jürgen
 hans peter
 hans-adolf
 hans-albert
@@ -1363,14 +1369,14 @@ harald
 hardy
 haris
 harm
-harold
+)QV"
+    R"QV(harold
 harri
 harriet
 harro
 harry
 hartmut
-)QV"
-    R"QV(hartmuth
+hartmuth
 hartwig
 harun
 hasan
@@ -1428,14 +1434,14 @@ hellmuth
 helma
 helmar
 helmtrud
-helmut
+)QV"
+    R"QV(helmut
 helmuth
 hendrik
 henner
 henni
 henning
-)QV"
-    R"QV(henny
+henny
 henri
 henriette
 henrik
@@ -1453,6 +1459,7 @@ hermine
 herrmann
 herta
 hertha
+hervé
 herwig
 hilda
 hildburg
@@ -1492,15 +1499,15 @@ ida
 idriz
 ignatz
 ignaz
-igor
+)QV"
+    R"QV(igor
 ilaria
 ilario
 ildiko
 ileana
 ilenia
 ilhan
-)QV"
-    R"QV(ilias
+ilias
 ilija
 ilir
 ilja
@@ -1557,15 +1564,15 @@ iryna
 irène
 isa
 isaac
-isabel
+)QV"
+    R"QV(isabel
 isabeljakob
 isabell
 isabella
 isabelle
 isidor
 isira
-)QV"
-    R"QV(ismael
+ismael
 ismail
 ismet
 isolde
@@ -1584,6 +1591,7 @@ iwan
 iwona
 jacek
 jack
+jacky
 jacob
 jacopo
 jacqueline
@@ -1621,7 +1629,8 @@ janus
 janusz
 jaqueline
 jara
-jari
+)QV"
+    R"QV(jari
 jarno
 jaron
 jaroslav
@@ -1629,8 +1638,7 @@ jaroslaw
 jasin
 jasmin
 jasmina
-)QV"
-    R"QV(jasmine
+jasmine
 jason
 javier
 jayden
@@ -1686,7 +1694,8 @@ johanna
 johanne
 johannes
 john
-jolanda
+)QV"
+    R"QV(jolanda
 jolanta
 jolanthe
 jole
@@ -1694,8 +1703,7 @@ jon
 jona
 jonah
 jonas
-)QV"
-    R"QV(jonathan
+jonathan
 jordan
 jorge
 joris
@@ -1751,7 +1759,8 @@ jörgen
 jörn
 jürg
 jürgen
-kaan
+)QV"
+    R"QV(kaan
 kai
 kai-uwe
 kaltrina
@@ -1759,8 +1768,7 @@ kamil
 karen
 karim
 karin
-)QV"
-    R"QV(karina
+karina
 karine
 karl
 karl heinz
@@ -1816,7 +1824,8 @@ kayla
 kazim
 kelly
 kemal
-ken
+)QV"
+    R"QV(ken
 kenan
 kenneth
 kerim
@@ -1824,8 +1833,7 @@ kerstin
 kevin
 khadija
 khaled
-)QV"
-    R"QV(kian
+kian
 kiara
 kilian
 kim
@@ -1881,16 +1889,17 @@ kunibert
 kunigunda
 kunigunde
 kuno
-kurt
+)QV"
+    R"QV(kurt
 kushtrim
 käte
 käthe
 käthi
+köbi
 labinot
 ladina
 ladislaus
-)QV"
-    R"QV(laerte
+laerte
 laetitia
 laila
 lambert
@@ -1945,7 +1954,8 @@ leopold
 leopoldine
 leslie
 leszek
-leticia
+)QV"
+    R"QV(leticia
 letizia
 levi
 levin
@@ -1954,8 +1964,7 @@ lia
 liam
 lian
 liana
-)QV"
-    R"QV(liane
+liane
 lias
 liborio
 lidia
@@ -2010,7 +2019,8 @@ lorena
 lorenz
 lorenza
 lorenzo
-loretta
+)QV"
+    R"QV(loretta
 lorik
 lorin
 loris
@@ -2019,8 +2029,7 @@ lothar
 lotte
 lotti
 lou
-)QV"
-    R"QV(louis
+louis
 louisa
 louise
 loïc
@@ -2075,7 +2084,8 @@ léa
 léane
 léna
 léo
-léon
+)QV"
+    R"QV(léon
 léonie
 maddalena
 madeleine
@@ -2084,8 +2094,7 @@ mael
 maeva
 magali
 magarete
-)QV"
-    R"QV(magda
+magda
 magdalena
 magdalene
 maggie
@@ -2140,7 +2149,8 @@ margarethe
 margarida
 margarita
 margaritha
-margaud
+)QV"
+    R"QV(margaud
 margaux
 margherita
 margit
@@ -2149,8 +2159,7 @@ margitta
 margot
 margret
 margreth
-)QV"
-    R"QV(margrit
+margrit
 margrith
 marguerite
 maria
@@ -2205,7 +2214,8 @@ marisa
 maristella
 marit
 marita
-maritta
+)QV"
+    R"QV(maritta
 marius
 mariusz
 marjan
@@ -2214,8 +2224,7 @@ mark
 marko
 markus
 marleen
-)QV"
-    R"QV(marlen
+marlen
 marlene
 marlies
 marliese
@@ -2270,7 +2279,8 @@ mauro
 maurus
 max
 maxim
-maxime
+)QV"
+    R"QV(maxime
 maximilian
 maya
 maël
@@ -2279,8 +2289,7 @@ mechthild
 mechthilde
 mechtild
 mecren
-)QV"
-    R"QV(medina
+medina
 mehdi
 mehmet
 meik
@@ -2335,7 +2344,8 @@ mile
 milena
 milica
 milka
-milo
+)QV"
+    R"QV(milo
 milorad
 milos
 mimoza
@@ -2344,8 +2354,7 @@ minna
 miodrag
 mira
 miran
-)QV"
-    R"QV(miranda
+miranda
 mirco
 mireille
 mirela
@@ -2400,7 +2409,8 @@ myrtha
 mégane
 mélanie
 mélissa
-nabil
+)QV"
+    R"QV(nabil
 nada
 nadeschda
 nadeshda
@@ -2409,8 +2419,7 @@ nadin
 nadine
 nadir
 nadja
-)QV"
-    R"QV(nadège
+nadège
 nael
 naim
 nancy
@@ -2438,6 +2447,7 @@ necati
 neil
 nelio
 nelli
+nello
 nelly
 nelson
 nemanja
@@ -2464,7 +2474,8 @@ nik
 niklas
 niklaus
 niko
-nikola
+)QV"
+    R"QV(nikola
 nikolai
 nikolaj
 nikolaos
@@ -2474,8 +2485,7 @@ nikolina
 nils
 nina
 ninfa
-)QV"
-    R"QV(nino
+nino
 nives
 noa
 noah
@@ -2529,7 +2539,8 @@ ophélie
 oreste
 oretta
 orfeo
-orhan
+)QV"
+    R"QV(orhan
 orlando
 ornella
 ortensia
@@ -2539,8 +2550,7 @@ ortwin
 oscar
 osea
 oskar
-)QV"
-    R"QV(osman
+osman
 osvaldo
 oswald
 oswin
@@ -2594,18 +2604,19 @@ petr
 petra
 petros
 philip
-philipp
+)QV"
+    R"QV(philipp
 philippe
 philippine
 phillip
 philomena
 pia
 piccarda
+pier
 piererminio
 pierfrancesco
 pierina
-)QV"
-    R"QV(piero
+piero
 pierre
 pierrette
 piersilvio
@@ -2658,7 +2669,8 @@ raoul
 raphael
 raphaela
 raphaël
-raquel
+)QV"
+    R"QV(raquel
 raul
 rayan
 raymond
@@ -2669,8 +2681,7 @@ rebekka
 recep
 regina
 reginald
-)QV"
-    R"QV(regine
+regine
 regula
 reimar
 reimer
@@ -2723,7 +2734,9 @@ roderich
 rodolfo
 rodrigo
 roger
-roland
+)QV"
+    R"QV(roland
+rolando
 rolf
 rolf-dieter
 rolf-peter
@@ -2734,8 +2747,7 @@ romana
 romane
 romano
 romeo
-)QV"
-    R"QV(romina
+romina
 romolo
 romuald
 romy
@@ -2786,7 +2798,10 @@ ruthild
 ruzica
 ryan
 ryszard
-rémy
+régis
+)QV"
+    R"QV(rémy
+röbi
 rüdiger
 saban
 sabatino
@@ -2799,8 +2814,7 @@ sacha
 sadik
 safet
 sahin
-)QV"
-    R"QV(said
+said
 salih
 salome
 salomé
@@ -2850,7 +2864,8 @@ senol
 senta
 sepp
 seraina
-sereina
+)QV"
+    R"QV(sereina
 serena
 serge
 sergei
@@ -2864,8 +2879,7 @@ severin
 sevim
 shaban
 shaira
-)QV"
-    R"QV(shania
+shania
 sharon
 sheila
 shpresa
@@ -2915,7 +2929,8 @@ sinisa
 sirio
 siro
 skender
-sladjana
+)QV"
+    R"QV(sladjana
 slavica
 slavisa
 slavko
@@ -2929,8 +2944,7 @@ solveig
 solène
 songül
 sonia
-)QV"
-    R"QV(sonja
+sonja
 sophia
 sophie
 soraya
@@ -2976,10 +2990,12 @@ swetlana
 sybilla
 sybille
 sylke
+sylvain
 sylvana
 sylvester
 sylvia
-sylviane
+)QV"
+    R"QV(sylviane
 sylvie
 sylvio
 sylwia
@@ -2994,8 +3010,7 @@ süleyman
 tabea
 tadeusz
 tahir
-)QV"
-    R"QV(tamara
+tamara
 tamás
 tancredi
 tania
@@ -3044,7 +3059,8 @@ théo
 théodore
 théophile
 thérèse
-tiago
+)QV"
+    R"QV(tiago
 tibor
 tiffany
 til
@@ -3059,8 +3075,7 @@ timea
 timm
 timo
 timon
-)QV"
-    R"QV(timoteo
+timoteo
 timothy
 timothée
 tina
@@ -3093,12 +3108,14 @@ trude
 trudel
 trudi
 tuana
+tullio
 tânia
 tülay
 türkan
 ubaldo
 udo
 ueli
+ugo
 ulf
 uli
 ulla
@@ -3107,7 +3124,8 @@ ulrich
 ulrico
 ulrike
 umberto
-umut
+)QV"
+    R"QV(umut
 undine
 urban
 urs
@@ -3124,8 +3142,7 @@ uwe
 vadim
 valdo
 valentin
-)QV"
-    R"QV(valentina
+valentina
 valentine
 valentino
 valeri
@@ -3172,7 +3189,8 @@ virginie
 visar
 vitalba
 vitali
-vito
+)QV"
+    R"QV(vito
 vitor
 vittoria
 vittorio
@@ -3189,9 +3207,10 @@ vlora
 volkan
 volker
 volkhard
-)QV"
-    R"QV(volkmar
+volkmar
 vreneli
+vreni
+vroni
 véronique
 walburga
 waldemar
@@ -3235,7 +3254,8 @@ witold
 wladimir
 wojciech
 woldemar
-wolf
+)QV"
+    R"QV(wolf
 wolf-dieter
 wolf-dietrich
 wolf-rüdiger
@@ -3254,8 +3274,7 @@ yanis
 yann
 yannic
 yannick
-)QV"
-    R"QV(yannik
+yannik
 yannis
 yara
 yasemin
@@ -3300,7 +3319,8 @@ zsolt
 zuzana
 änne
 édith
-édouard
+)QV"
+    R"QV(édouard
 élisabeth
 élise
 élodie

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "birth_dates/date_forms.hpp"
+#include "generated/word_lists.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/token_spans.hpp"
@@ -24,6 +25,8 @@ constexpr std::size_t START_ATTEMPTS = 5;
 constexpr std::size_t NUMERIC_RUN_WORDS = 6;
 constexpr std::size_t FILLER_SEARCH_WORDS = 8;
 constexpr std::size_t FURTHER_DATES = 3;
+// The longest date before a trailing trigger: 3. Mai 1961, or 12. 04. 1959 in three words.
+constexpr std::size_t DATE_WORDS_BEFORE = 4;
 
 // One cleaned word of a line: a token, or two tokens printed as one (12.03. and 1970 with no gap).
 struct DateWord {
@@ -91,6 +94,7 @@ class BirthDatesOnPage {
  private:
   void build_window(std::size_t i);
   void search_dates(std::size_t start, bool jahrgang);
+  void search_date_before(std::size_t trigger);
   std::optional<Range> date_at(std::size_t s, std::size_t& attempts_left) const;
   void emit_birth_date(Range range, bool jahrgang);
 
@@ -130,6 +134,7 @@ void BirthDatesOnPage::scan_line(std::size_t i) {
   const std::size_t own = words_[i].size();
   for (std::size_t j = 0; j < own; ++j) {
     TriggerMatch trigger = match_birth_trigger(std::span<const std::string>(texts_).subspan(j));
+    if (in_list(lists::birth_trailing_triggers, texts_[j])) search_date_before(j);
     const bool ne = is_birth_ne_word(texts_[j]);
     if (!trigger.matched && !ne) continue;
     const std::size_t k = trigger.matched ? trigger.words : 1;
@@ -227,6 +232,19 @@ void BirthDatesOnPage::search_dates(std::size_t start, bool jahrgang) {
       emit_birth_date({e, e + 1}, jahrgang);
     }
     return;
+  }
+}
+
+// A date that ends right before the trigger (am 12.04.1959 geboren).
+void BirthDatesOnPage::search_date_before(std::size_t trigger) {
+  // The longest date first: 3. Mai 1961 rather than its year alone.
+  for (std::size_t back = std::min(DATE_WORDS_BEFORE, trigger); back >= 1; --back) {
+    std::size_t attempts = 1;
+    const std::optional<Range> date = date_at(trigger - back, attempts);
+    if (date && date->start == trigger - back && date->end == trigger) {
+      emit_birth_date(*date, false);
+      return;
+    }
   }
 }
 

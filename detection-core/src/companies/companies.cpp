@@ -98,11 +98,19 @@ std::optional<CompanyCandidate> CompaniesOnPage::name_before_form(std::size_t l,
   std::size_t c = 0;
   std::size_t j = i - 1;
   std::size_t start = 0;
+  bool lower_case_inside = false;
   while (true) {
     const std::string_view tok = t[j].text;
     bool boundary =
         ends_with_separator(tok) || column_gap(l, j, j + 1) || ends_sentence(tok) || is_single_word_legal_form(tok);
     const NameWordClass cls = classify_name_word(tok);
+    // Studio legale Ferrandi: a lower-case word of company names goes on to the capitalised words
+    // before it; it counts as no name word.
+    if (!boundary && cls == NameWordClass::Stop && j > 0 && is_company_lowercase_word(tok)) {
+      lower_case_inside = true;
+      --j;
+      continue;
+    }
     if (!boundary && cls == NameWordClass::Stop) {
       // Banque de la Muster: a determiner after a preposition stays inside the name.
       const bool contracted = in_company_determiners(lower_quote_trimmed(tok)) && j >= 1 &&
@@ -131,7 +139,7 @@ std::optional<CompanyCandidate> CompaniesOnPage::name_before_form(std::size_t l,
     const NameWordClass cls = classify_name_word(t[start].text);
     std::string_view bare = trim_quotes(t[start].text);
     while (!bare.empty() && (bare.back() == '"' || bare.back() == '\'' || bare.back() == ')')) bare.remove_suffix(1);
-    if (cls == NameWordClass::Connector) {
+    if (cls == NameWordClass::Connector || is_company_lowercase_word(t[start].text)) {
       ++start;
     } else if (cls == NameWordClass::NameWord && is_ascii_digit(first_char(bare))) {
       ++start;
@@ -147,7 +155,7 @@ std::optional<CompanyCandidate> CompaniesOnPage::name_before_form(std::size_t l,
     lettered = lettered || (classify_name_word(t[k].text) == NameWordClass::NameWord && begins_with_letter(t[k].text));
   }
   if (start >= i || !lettered || c == 0) return std::nullopt;
-  return CompanyCandidate{start, end, c, c < 2};
+  return CompanyCandidate{start, end, c, c < 2 || lower_case_inside};
 }
 
 // MusterAG written as tokens of one word: the tokens before the form, judged on their own.

@@ -128,10 +128,16 @@ NameWordClass classify_name_word(std::string_view word) {
   const std::string l = to_lower_full(t);
   if (in_name_connectors(l)) return NameWordClass::Connector;
   if (in_company_stop_words(l) || in_company_determiners(l)) return NameWordClass::Stop;
-  if (t.empty() || !begins_with_capital_or_digit(t)) return NameWordClass::Stop;
+  if (t.empty()) return NameWordClass::Stop;
+  // d'Épargne, dell'Arte: the capital after an elided article begins the word.
+  if (!begins_with_capital_or_digit(t) && !begins_with_capital_or_digit(strip_elision(t))) return NameWordClass::Stop;
   if (ascii_digits(t) > 4) return NameWordClass::Stop;
   if (is_number_like(t) && (t.size() > 2 || has_number_separator(t))) return NameWordClass::Stop;
   return has_only_name_characters(t) ? NameWordClass::NameWord : NameWordClass::Stop;
+}
+
+bool is_company_lowercase_word(std::string_view word) {
+  return starts_without_capital(word) && in_list(lists::company_lowercase_words, lower_fold_accents(trim_quotes(word)));
 }
 
 bool is_number_like(std::string_view word) {

@@ -37,6 +37,8 @@ bool is_single_word_legal_form(std::string_view token);
 enum class NameWordClass { NameWord, Connector, Stop };
 NameWordClass classify_name_word(std::string_view word);
 
+// A lower-case word that company names carry inside (Studio legale Ferrandi SAGL).
+bool is_company_lowercase_word(std::string_view word);
 bool is_number_like(std::string_view word);
 bool starts_without_capital(std::string_view word);
 bool has_only_name_characters(std::string_view word);

@@ -76,6 +76,8 @@ struct NameLine {
   bool authority = false;
 };
 
+std::size_t token_count(const PageLine& line) { return whitespace_spans(line.text).size(); }
+
 std::optional<NameLine> read_name_line(const PageLine& top) {
   std::vector<std::string_view> tokens = whitespace_spans(top.text);
   if (std::any_of(tokens.begin(), tokens.end(),
@@ -97,6 +99,8 @@ std::optional<NameLine> read_name_line(const PageLine& top) {
     saluted = true;
   }
   const std::span<const std::string_view> rest = std::span<const std::string_view>(tokens).subspan(removed);
+  // Sehr geehrter Herr Muster, : the salutation of the letter, which the body follows, not an addressee.
+  if (saluted && !rest.empty() && rest.back().ends_with(',')) return std::nullopt;
   const std::size_t min = saluted || (label && !rest.empty() && can_start_name(rest.front())) ? 1 : 2;
   if (rest.size() < min || rest.size() > MAX_NAME_TOKENS) return std::nullopt;
 
@@ -269,6 +273,11 @@ void find_address_blocks(std::span<const PageLine> lines, double line_pitch, std
       if (found) climbed.push_back(*above);
     }
     if (!found) continue;
+    // The lines of a postal address are short; a line of running text (a date read as a street and
+    // its number, a year as a postcode) is no part of one.
+    const auto below_top = std::span<const std::size_t>(climbed).first(climbed.size() - 1);
+    if (std::ranges::any_of(below_top, [&](std::size_t l) { return token_count(lines[l]) > MAX_ADDRESS_LINE_TOKENS; }))
+      continue;
     if (index_set_insert(used_tops, climbed.back())) continue;
 
     const std::optional<NameLine> name = read_name_line(lines[climbed.back()]);

@@ -5,6 +5,7 @@
 #include "quarvelo/detection-core/companies.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/names_in_text.hpp"
+#include "quarvelo/detection-core/person_columns.hpp"
 #include "quarvelo/detection-core/references.hpp"
 
 namespace quarvelo {
@@ -22,6 +23,9 @@ std::vector<Detection> detect_page_text(const std::vector<PageWord>& words) {
   detect_addresses(lines, pitch, detections);
   detect_names_in_text(lines, detections);
   detect_birth_dates(lines, detections);
+  // A table of people declares its cells in its header: what the word rules missed in it is added.
+  detect_person_columns(lines, detections);
+  detect_localities_after_names(lines, detections);
   detect_references(lines, detections);
   detect_companies(lines, detections);
   extend_to_adjacent_fragments(repaired, detections);

@@ -19,6 +19,9 @@ namespace quarvelo {
 namespace {
 
 constexpr std::string_view CITED_AUTHOR_CODE = "ch_nome_autore_citato";
+// A listed first name beside a capitalised word: doubtful as a whole, yet the first name vouches for
+// the word beside it as the surname that later sentences use alone.
+constexpr std::string_view FIRST_NAME_RUN_CODE = "ch_nome_di_battesimo";
 constexpr std::size_t MIN_CITED_AUTHOR_CHARS = 5;
 constexpr std::size_t MIN_SURNAME_LETTERS = 5;
 
@@ -72,6 +75,8 @@ bool is_surname_candidate(std::string_view word, const std::string& key, bool af
     start = dash + 1;
   }
   if (is_first_name(key)) return false;
+  // A role, a title or a company form (Zeuge, Präsident, Treuhand) is no surname.
+  if (!is_capitalized_name_word(core)) return false;
   if (is_name_particle(word) || is_name_initial(word) || looks_like_common_noun(word)) return false;
   if (word.find_first_of("()") != std::string_view::npos || after_separator) return false;
   const std::string_view run[] = {core};
@@ -172,7 +177,7 @@ std::vector<NamePattern> collect_name_patterns(std::span<const Detection> detect
     } else {
       add(keys, i, d.needs_confirmation, false);
     }
-    if (n < 2 || d.needs_confirmation) continue;
+    if (n < 2 || (d.needs_confirmation && d.reason_code != FIRST_NAME_RUN_CODE)) continue;
     const auto parts = name_words_with_keys(name);
     if (std::none_of(parts.begin(), parts.end(), [](const auto& p) { return is_first_name(p.second); })) continue;
     for (std::size_t k = 0; k < parts.size(); ++k) {
@@ -196,6 +201,9 @@ bool pattern_matches_at(const NamePattern& pattern, std::size_t p, std::span<con
   if (p + n > tokens.size() || p + n > keys.size()) return false;
   for (std::size_t j = 0; j < n; ++j) {
     if (keys[p + j] != pattern.words[j]) return false;
+    // A word of one letter came from an initial (A. Pidoux): it matches an initial, never the word a
+    // (Pidoux a saisi le tribunal).
+    if (char_count(pattern.words[j]) == 1 && !is_name_initial(tokens[p + j].text)) return false;
   }
   if (n == 1) {
     const std::string_view t = trim_edge_punctuation(tokens[p].text);

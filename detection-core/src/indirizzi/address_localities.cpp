@@ -205,6 +205,13 @@ LocalityExtent locality_extent(std::span<const PageWord* const> words, std::span
     }
     break;
   }
+  // The register knows names with lower-case words inside (Brè sopra Lugano, Riva San Vitale).
+  if (end > start) {
+    const std::size_t reach = std::min(tokens.size() - start, MAX_LOCALITY_WORDS);
+    const std::size_t known = lookup_locality(tokens.subspan(start, reach));
+    if (start + known > end && !ends_with_separator(tokens[end - 1].text))
+      return {start, start + known, LocalityVerdict::Accepted};
+  }
   if (end == start) return {start, end, LocalityVerdict::None};
   if (capitalised == 1 && end == start + 1) {
     const std::string_view t = tokens[start].text;

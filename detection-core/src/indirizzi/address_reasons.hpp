@@ -18,6 +18,7 @@ struct AddressReason {
 namespace address_reasons {
 
 inline constexpr AddressReason LOCALITA_DOPO_NPA{"ch_localita_dopo_npa", motivi::LOC_DOPO_NPA};
+inline constexpr AddressReason LOCALITA_DOPO_NOME{"ch_localita_dopo_domicilio", motivi::LOC_DOPO_NOME};
 inline constexpr AddressReason LOCALITA_VARIANTE_NPA{"ch_localita_variante_npa", motivi::LOC_VARIANTE};
 inline constexpr AddressReason VIA_RIGA_NPA{"ch_via_riga_npa", motivi::VIA_RIGA_NPA};
 inline constexpr AddressReason COMPLEMENTO_INDIRIZZO{"ch_complemento_indirizzo", motivi::COMPLEMENTO_INDIRIZZO};

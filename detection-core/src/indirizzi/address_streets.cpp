@@ -75,9 +75,21 @@ std::optional<std::size_t> street_before_npa(std::span<const PageWord* const> wo
     std::size_t first = npa - 1;
     while (first > start && first - 1 >= reach && is_name_word(tokens[first - 1].text)) --first;
     if (first == npa - 1) return std::nullopt;
+    // A preposition opens the street's name only when written with its capital (Am Bahnhofplatz 3);
+    // in lower case it belongs to the sentence (wohnhaft in Via Borgo 74).
     for (std::size_t i = first; i + 1 < npa; ++i) {
       if (!is_street_token(tokens[i].text)) continue;
-      return i > 0 && is_street_preposition(tokens[i - 1].text) ? i - 1 : i;
+      const bool opens = i > 0 && is_street_preposition(tokens[i - 1].text) &&
+                         starts_with_upper(trim_edge_punctuation(tokens[i - 1].text));
+      return opens ? i - 1 : i;
+    }
+    // Without a street word, a capitalised word of the sentence and its lower-case words before the
+    // name stay out of it (die Wohnung an der Am Bach 39).
+    if (starts_with_upper(trim_edge_punctuation(tokens[first].text))) {
+      for (std::size_t i = npa - 1; i-- > first + 1;) {
+        if (starts_with_upper(trim_edge_punctuation(tokens[i].text))) continue;
+        return i + 1 < npa - 1 ? std::optional<std::size_t>(i + 1) : std::nullopt;
+      }
     }
     return first;
   }

@@ -52,20 +52,39 @@ bool names_addressee(const AddressPass& pass, const PageLine& line) {
   return false;
 }
 
-// A street or hamlet line without a house number: 1 to 4 capitalised or particle words, no digit,
-// opened by a street particle or holding a street word.
-bool looks_like_street_without_number(std::span<const LineToken> tokens) {
+// A line that may name a place: 1 to 4 capitalised or particle words, no digit.
+bool looks_like_place(std::span<const LineToken> tokens) {
   if (tokens.empty() || tokens.size() > 4) return false;
   const std::string_view first = trim_edge_punctuation(tokens[0].text);
   if (first.empty() || !is_upper(first_char(first))) return false;
-  bool street_word = false;
-  for (const LineToken& t : tokens) {
-    if (t.text.find_first_of("@:") != std::string_view::npos) return false;
-    if (any_char(t.text, [](char32_t c) { return is_ascii_digit(c) || is_numeric(c); })) return false;
-    if (!can_begin_street_name(t.text)) return false;
-    street_word = street_word || is_street_word(t.text) || has_street_suffix(t.text);
-  }
+  return std::ranges::all_of(tokens, [](const LineToken& t) {
+    return t.text.find_first_of("@:") == std::string_view::npos &&
+           !any_char(t.text, [](char32_t c) { return is_ascii_digit(c) || is_numeric(c); }) &&
+           (can_begin_street_name(t.text) || is_locality_particle(t.text));
+  });
+}
+
+// A street or hamlet line without a house number: a place line opened by a street particle or
+// holding a street word.
+bool looks_like_street_without_number(std::span<const LineToken> tokens) {
+  if (!looks_like_place(tokens)) return false;
+  const bool street_word = std::ranges::any_of(
+      tokens, [](const LineToken& t) { return is_street_word(t.text) || has_street_suffix(t.text); });
   return street_word || in_list(lists::street_above_openers, trim_brackets(tokens[0].text));
+}
+
+// c/o Familie Meier, z.Hd. Anna Muster: a line that names who receives the mail for the addressee.
+bool is_care_of_line(std::span<const LineToken> tokens) {
+  return tokens.size() >= 2 && in_list(lists::addressee_markers, to_lower_full(tokens[0].text));
+}
+
+// The care-of line above a street line (c/o Familie Meier) is part of the same address.
+void emit_care_of_above(AddressPass& pass, std::size_t street_line) {
+  const std::optional<std::size_t> up = aligned_line_above(pass.lines, street_line, *pass.line_pitch);
+  if (!up) return;
+  const PageLine& line = pass.lines[*up];
+  const std::vector<LineToken> tokens = line_tokens(line.words);
+  if (is_care_of_line(tokens)) pass.emit(line, tokens, COMPLEMENTO_INDIRIZZO, 0, tokens.size(), false, false);
 }
 
 std::string joined_first_tokens(std::span<const LineToken> tokens, std::size_t n) {
@@ -118,13 +137,20 @@ void apply_line_above_postcode(AddressPass& pass, AddressLine& line) {
   const PageLine& a = pass.lines[*above];
   const std::vector<LineToken> tokens = line_tokens(a.words);
   if (!npa_locality_at(a, tokens).empty()) return;
+  // A sentence that ends above a line opening with a postcode is no street line.
+  if (tokens.size() > MAX_ADDRESS_LINE_TOKENS) return;
 
   if (!has_name_then_house_number(tokens)) {
     const std::optional<std::size_t> above_above = next_line_below(pass.lines, *above, false);
-    if (above_above && looks_like_street_without_number(tokens)) {
-      // In doubt unless a name (or an address already found) stands above it.
-      const bool doubt = !names_addressee(pass, pass.lines[*above_above]);
-      pass.emit(a, tokens, VIA_SOPRA_NPA_SENZA_CIVICO, 0, tokens.size(), false, doubt);
+    if (!above_above) return;
+    // In doubt unless a name (or an address already found) stands above it; under a name, a place
+    // line without a street word is a hamlet (Hinterdorf above 8523 Hagenbuch).
+    const PageLine& top = pass.lines[*above_above];
+    const bool addressee = names_addressee(pass, top) || is_care_of_line(line_tokens(top.words));
+    const bool hamlet = addressee && looks_like_place(tokens) && !line_names_person(a.words);
+    if (looks_like_street_without_number(tokens) || hamlet) {
+      pass.emit(a, tokens, VIA_SOPRA_NPA_SENZA_CIVICO, 0, tokens.size(), false, !addressee);
+      emit_care_of_above(pass, *above);
     }
     return;
   }
@@ -135,6 +161,7 @@ void apply_line_above_postcode(AddressPass& pass, AddressLine& line) {
     start = *h;
   }
   pass.emit(a, tokens, VIA_SOPRA_NPA, start, tokens.size(), true, false);
+  emit_care_of_above(pass, *above);
   if (start == 0) return;
   const std::vector<std::string> localities = locality_words_after_postcode(line.line.text);
   const std::vector<std::string_view> keys(localities.begin(), localities.end());

@@ -4,6 +4,7 @@
 // in Zürich).
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "generated/word_lists.hpp"
@@ -29,6 +30,8 @@ constexpr std::size_t MIN_CLAUSE = 1;
 constexpr std::size_t MAX_CLAUSE = 4;
 // A locality followed by a parenthesis takes it along, up to this many tokens (Bern (BE)).
 constexpr std::size_t MAX_PARENTHESIS_TOKENS = 3;
+// Cells of one column start this close to each other.
+constexpr double COLUMN_EDGE_TOLERANCE = 3.0;
 
 struct PhraseMatch {
   bool matched = false;
@@ -78,7 +81,8 @@ void append_window(std::vector<DomicileWindowEntry>& window, std::span<const Lin
   for (std::size_t i = from; i < tokens.size(); ++i) window.push_back(window_entry(tokens[i].text));
 }
 
-bool is_link(const DomicileWindowEntry& e) { return e.text == "in" || e.text == "\u00e0"; }
+// in (German), à (French), a (Italian: Mario Rossi, attinente di Biasca, a Faido).
+bool is_link(const DomicileWindowEntry& e) { return e.text == "in" || e.text == "\u00e0" || e.text == "a"; }
 
 bool is_designation(std::span<const DomicileWindowEntry> entries) {
   if (entries.empty()) return false;
@@ -95,25 +99,63 @@ bool is_designation(std::span<const DomicileWindowEntry> entries) {
 
 // The clause before "in" names a person: a citizenship (cittadino italiano, schweizerische
 // Staatsbürgerin) or an origin after a name (Muster, von Bern).
+// The first entry of the clause that ends before `end`: after the clause end before it.
+std::size_t clause_start(std::span<const DomicileWindowEntry> window, std::size_t end) {
+  std::size_t start = end - 1;
+  while (start > 0 && !window[start - 1].clause_end) --start;
+  return start;
+}
+
+// geboren 12.03.1970, née le 3 mai 1970, nato il ...
+bool is_birth_clause(std::string_view first) {
+  return in_list(lists::birth_trailing_triggers, first) || in_list(lists::birth_ne_words, first);
+}
+
+// von Bern, de Nyon; with its head word before the particle: originaire de Nyon, attinente di Biasca.
+bool is_origin_clause(std::span<const DomicileWindowEntry> clause) {
+  const bool head = clause.size() >= 3 && in_list(lists::origin_clause_heads, to_lower_full(clause.front().text));
+  if (head) clause = clause.subspan(1);
+  const bool particle = !clause.empty() && (in_list(lists::origin_particles, clause.front().text) ||
+                                            (head && in_list(lists::label_connectors, clause.front().text)));
+  return particle && clause.size() >= 2 && clause.size() <= 4 &&
+         std::ranges::all_of(clause.subspan(1), [](const DomicileWindowEntry& e) { return e.capitalised; });
+}
+
 bool clause_names_person(std::span<const DomicileWindowEntry> window, std::size_t start, std::size_t end) {
   const std::span<const DomicileWindowEntry> clause = window.subspan(start, end - start);
   if (in_list(lists::citizenship_nouns_after, clause.back().text) && is_designation(clause.first(clause.size() - 1))) {
     return true;
   }
   if (in_list(lists::citizenship_nouns_before, clause.front().text) && is_designation(clause.subspan(1))) return true;
-  if (start == 0 || !in_list(lists::origin_particles, clause.front().text)) return false;
-  if (clause.size() < 2 || clause.size() > 4) return false;
-  if (!std::ranges::all_of(clause.subspan(1), [](const DomicileWindowEntry& e) { return e.capitalised; })) {
-    return false;
+  if (start == 0 || clause.size() > MAX_CLAUSE || !is_origin_clause(clause)) return false;
+  // The name clause before it: 1 to 3 capitalised entries after the clause end before that. A clause
+  // of the birth date may stand between them, as land registers write it (Anna Muster, geboren
+  // 12.03.1970, von Bern, in Zürich).
+  std::size_t name_end = start;
+  std::size_t name_start = clause_start(window, name_end);
+  if (name_start > 0 && is_birth_clause(window[name_start].text)) {
+    name_end = name_start;
+    name_start = clause_start(window, name_end);
   }
-  // The name clause before it: 1 to 3 capitalised entries after the clause end before that.
-  std::size_t name_start = start - 1;
-  while (name_start > 0 && !window[name_start - 1].clause_end) --name_start;
-  const std::size_t names = start - name_start;
+  const std::size_t names = name_end - name_start;
   return names >= 1 && names <= 3 &&
          std::all_of(window.begin() + static_cast<std::ptrdiff_t>(name_start),
-                     window.begin() + static_cast<std::ptrdiff_t>(start),
+                     window.begin() + static_cast<std::ptrdiff_t>(name_end),
                      [](const DomicileWindowEntry& e) { return e.capitalised; });
+}
+
+// A locality followed by a parenthesis takes it along (Niva (Vallemaggia), Bern (BE)): the end after
+// the token that closes it, after the third token at the latest.
+std::size_t with_parenthesis(std::span<const LineToken> tokens, std::size_t end) {
+  if (end >= tokens.size() || !tokens[end].text.starts_with('(')) return end;
+  long open = 0;
+  for (std::size_t taken = 0; end < tokens.size() && taken < MAX_PARENTHESIS_TOKENS; ++taken) {
+    const std::string_view t = tokens[end].text;
+    open += std::ranges::count(t, '(') - std::ranges::count(t, ')');
+    ++end;
+    if (open <= 0) break;
+  }
+  return end;
 }
 
 class DomicileRule {
@@ -124,6 +166,7 @@ class DomicileRule {
     phrases_inside_line();
     locality_in_cell_to_the_right();
     person_comma_in_locality();
+    origin_after_name();
     emit_spans();
   }
 
@@ -161,7 +204,8 @@ class DomicileRule {
       std::size_t resume = z;
       const LocalityExtent extent = locality_extent(words(), tokens, z);
       if (extent.verdict != LocalityVerdict::None) {
-        collect(extent.start, extent.end, fillers > 0, extent.verdict == LocalityVerdict::Refused);
+        collect(extent.start, with_parenthesis(tokens, extent.end), fillers > 0,
+                extent.verdict == LocalityVerdict::Refused);
         resume = extent.end;
         if (phrase.origin) {
           for (const LocalityExtent& more : locality_list_at(words(), tokens, extent.end)) {
@@ -183,6 +227,8 @@ class DomicileRule {
     const std::vector<LineToken> tokens = line_tokens(c.words);
     const LocalityExtent first = locality_extent(c.words, tokens, 0);
     if (first.verdict == LocalityVerdict::None) return;
+    // Wohnort | Bemerkung over a table: an unknown word beside a header is the next header.
+    if (first.verdict == LocalityVerdict::Refused && heads_a_column(line_.index) && heads_a_column(*cell)) return;
     const auto emit = [&](const LocalityExtent& e) {
       pass_.emit(c, tokens, LOCALITA_CELLA_DOMICILIO, e.start, e.end, false, e.verdict == LocalityVerdict::Refused);
     };
@@ -190,6 +236,14 @@ class DomicileRule {
       for (const LocalityExtent& more : locality_list_at(c.words, tokens, first.end)) emit(more);
     }
     emit(first);
+  }
+
+  // A cell without a colon with a cell of the same left edge right below it: the head of a column.
+  bool heads_a_column(std::size_t l) const {
+    const PageLine& line = pass_.lines[l];
+    if (line.words.empty() || line.words.back()->text.ends_with(':')) return false;
+    const std::optional<std::size_t> below = next_line_below(pass_.lines, l, true);
+    return below && std::abs(line_left(pass_.lines[*below], 0.0) - line_left(line, 0.0)) <= COLUMN_EDGE_TOLERANCE;
   }
 
   bool form_may_stand_here() const {
@@ -220,6 +274,9 @@ class DomicileRule {
       append_window(window, line_tokens(pass_.lines[*other].words), WINDOW_TOKENS_PER_LINE);
     }
     const std::size_t b = window.size();
+    // Unless the form runs on from the line above, the line above ends a clause: in a list of owners
+    // each line names its own person.
+    if (!mark.set && b > 0) window[b - 1].clause_end = true;
     append_window(window, line_.tokens, line_.tokens.size());
 
     for (std::size_t m = std::max<std::size_t>(b > 0 ? b - 1 : 0, 1); m < window.size(); ++m) {
@@ -229,7 +286,24 @@ class DomicileRule {
       while (start > 0 && !window[start - 1].clause_end) --start;
       const std::size_t length = m - start;
       if (length < MIN_CLAUSE || length > MAX_CLAUSE || !clause_names_person(window, start, m)) continue;
+      // The place of origin of the person (von Bern) is as personal as the place of residence.
+      const auto clause = std::span<const DomicileWindowEntry>(window).subspan(start, m - start);
+      if (start >= b && is_origin_clause(clause)) locality_after_link(start + 1 - b);
       locality_after_link(m + 1 - b);
+    }
+  }
+
+  // E. The place of origin after a person's name (and birth date) and a comma, whatever follows it:
+  // Thomas Muster, geboren am 16. Februar 1978, von Aarau, wohnhaft ...
+  void origin_after_name() {
+    std::vector<DomicileWindowEntry> window;
+    append_window(window, line_.tokens, line_.tokens.size());
+    for (std::size_t m = 1; m < window.size(); ++m) {
+      if (!window[m - 1].comma || !in_list(lists::origin_particles, window[m].text)) continue;
+      std::size_t end = m;
+      while (end < window.size() && end - m < MAX_CLAUSE && !window[end].clause_end) ++end;
+      if (end == window.size() || !window[end].comma) continue;
+      if (clause_names_person(window, m, end + 1)) locality_after_link(m + 1);
     }
   }
 
@@ -237,16 +311,7 @@ class DomicileRule {
     const std::span<const LineToken> tokens = line_.tokens;
     const LocalityExtent extent = locality_extent(words(), tokens, from);
     if (extent.verdict != LocalityVerdict::Accepted || extent.start != from) return;
-    std::size_t end = extent.end;
-    if (end < tokens.size() && tokens[end].text.starts_with('(')) {
-      long open = 0;
-      for (std::size_t taken = 0; end < tokens.size() && taken < MAX_PARENTHESIS_TOKENS; ++taken) {
-        const std::string_view t = tokens[end].text;
-        open += std::ranges::count(t, '(') - std::ranges::count(t, ')');
-        ++end;
-        if (open <= 0) break;
-      }
-    }
+    const std::size_t end = with_parenthesis(tokens, extent.end);
     const bool known =
         std::ranges::any_of(line_.domicile_spans, [&](const DomicileSpan& s) { return s.start == from; });
     if (!known) collect(from, end, false, false);

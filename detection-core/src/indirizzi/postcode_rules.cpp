@@ -11,6 +11,7 @@
 #include "indirizzi/token_text.hpp"
 #include "quarvelo/detection-core/address_streets.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
+#include "quarvelo/detection-core/locality_lookup.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 
@@ -163,6 +164,28 @@ void street_of_row_or_column(AddressPass& pass, AddressLine& line) {
   line.street_found = street_of_column(pass, line);
 }
 
+// Left edges this close belong to one column, as for the line above a postcode line.
+constexpr double ALIGNED_LEFT_EDGES = 6.0;
+
+// A locality whose name a narrow column wraps after its first words (1865 Les / Diablerets): the
+// number of tokens of the line below that complete a register locality begun at [start, end).
+std::size_t wrapped_locality(const AddressPass& pass, const AddressLine& line, std::size_t start, std::size_t end) {
+  constexpr std::size_t MAX_LOCALITY_WORDS = 4;
+  if (end != line.tokens.size() || end <= start || end - start >= MAX_LOCALITY_WORDS) return 0;
+  if (ends_with_separator(line.tokens[end - 1].text)) return 0;
+  const std::optional<std::size_t> below = next_line_below(pass.lines, line.index, true);
+  if (!below) return 0;
+  const PageLine& next = pass.lines[*below];
+  if (std::abs(line_left(next, 0.0) - line_left(line.line, 0.0)) > ALIGNED_LEFT_EDGES) return 0;
+  const std::vector<LineToken> next_tokens = line_tokens(next.words);
+  std::vector<std::string_view> texts;
+  for (std::size_t t = start; t < end; ++t) texts.push_back(line.tokens[t].text);
+  for (std::size_t t = 0; t < next_tokens.size() && texts.size() < MAX_LOCALITY_WORDS; ++t)
+    texts.push_back(next_tokens[t].text);
+  const std::size_t recognised = lookup_locality(std::span<const std::string_view>(texts));
+  return recognised > end - start ? recognised - (end - start) : 0;
+}
+
 }  // namespace
 
 void collect_line_anchors(AddressPass& pass, AddressLine& line) {
@@ -186,6 +209,10 @@ void apply_anchor_rules(AddressPass& pass, AddressLine& line) {
       pass.emit(line.line, tokens, LOCALITA_VARIANTE_NPA, p + 1, end, false, false);
     } else {
       pass.emit(line.line, tokens, LOCALITA_DOPO_NPA, p + 1, end, true, false);
+    }
+    if (const std::size_t wrapped = wrapped_locality(pass, line, p + 1, end); wrapped > 0) {
+      // The register knows the whole name: its end on the line below is as sure as a locality.
+      pass.emit_on_line(*next_line_below(pass.lines, line.index, true), LOCALITA_DOPO_NPA, 0, wrapped, true, false);
     }
 
     const std::optional<std::size_t> street = street_before_npa(words, tokens, p);

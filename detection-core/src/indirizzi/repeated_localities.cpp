@@ -1,17 +1,23 @@
-// A locality read after a postcode is personal data wherever else it stands on the page (in the
-// date line, in running text): its further mentions, exact or in a looser form, are marked weakly.
-// A key that occurs too often on the page is taken for an ordinary word.
+// A locality read after a postcode is personal data wherever else it stands on the page (in running
+// text, in a signature): its further mentions, exact or in a looser form, are marked weakly. A key
+// that occurs too often on the page is taken for an ordinary word. Two mentions name no one's
+// address: a locality inside an authority's name (Bezirksgericht Baden, Tribunal d'arrondissement de
+// Lausanne) and the place of writing before the date (Zürich, 3. März 2025).
 
+#include <cmath>
 #include <string>
 
+#include "birth_dates/date_forms.hpp"
 #include "generated/word_lists.hpp"
 #include "indirizzi/address_rules.hpp"
 #include "indirizzi/token_text.hpp"
 #include "quarvelo/detection-core/address_streets.hpp"
+#include "quarvelo/detection-core/label_tests.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/token_spans.hpp"
+#include "quarvelo/detection-core/word_tests.hpp"
 
 namespace quarvelo {
 namespace {
@@ -25,6 +31,8 @@ constexpr std::size_t MIN_WEB_KEY_CHARS = 6;
 constexpr std::size_t MAX_MENTIONS = 10;
 constexpr std::size_t MAX_SHORT_KEY_MENTIONS = 3;
 constexpr std::size_t SHORT_KEY_CHARS = 4;
+// Lower-case words between an authority word and its locality (Tribunal d'arrondissement de Vevey).
+constexpr std::size_t MAX_AUTHORITY_WORDS_BACK = 4;
 
 struct RepeatCandidate {
   std::size_t line = 0;
@@ -96,6 +104,65 @@ bool loose_mention(std::string_view trimmed, std::string_view key) {
   return capitals_with_one_slip(trimmed, folded, folded_key);
 }
 
+// The mention ends an authority's name: an authority word before it, with at most particles and
+// elided words between (Tribunal d'arrondissement de Vevey, Pretura di Lugano).
+bool names_an_authority(std::span<const LineToken> tokens, std::size_t k) {
+  bool particle_seen = false;
+  for (std::size_t back = 1; back <= MAX_AUTHORITY_WORDS_BACK && back <= k; ++back) {
+    const std::string_view text = tokens[k - back].text;
+    if (is_authority_word(text)) return true;
+    const std::string_view trimmed = trim_edge_punctuation(text);
+    const std::string lower = to_lower_full(trimmed);
+    const bool elided = lower.find('\'') != std::string::npos || lower.find("\u2019") != std::string::npos;
+    const bool particle = in_list(lists::authority_particles, lower);
+    // Ufficio dei registri di Lugano: a lower-case word of the authority's name before its particle.
+    const bool inner_word = particle_seen && lower == trimmed && !is_stop_word(lower);
+    if (!elided && !particle && !inner_word) return false;
+    particle_seen = particle_seen || particle || elided;
+  }
+  return false;
+}
+
+// The mention opens a line as the place of writing: Zürich, 3. März 2025, Lugano, 05.06.2024 or,
+// with its canton, Buchs LU, 17. Juli 2023.
+bool is_place_of_date(std::span<const LineToken> tokens, std::size_t k, std::size_t length) {
+  std::size_t next = k + length;
+  if (next < tokens.size() && !tokens[next - 1].text.ends_with(',') &&
+      in_list(lists::canton_codes, trim_end_ascii(tokens[next].text, ","))) {
+    ++next;
+  }
+  if (k != 0 || next >= tokens.size() || !tokens[next - 1].text.ends_with(',')) return false;
+  const std::string first = trim_date_word(tokens[next].text);
+  if (is_date_word(first)) return true;
+  return next + 1 < tokens.size() && is_day_number(first) && is_month_name(trim_date_word(tokens[next + 1].text));
+}
+
+// The mention fills the cell right of a label that names an authority (Gemeinde: Wikon, Comune:
+// Chiasso): the municipality a form is about, not where someone lives.
+bool after_authority_label(std::span<const PageLine> lines, std::size_t index) {
+  const PageLine& here = lines[index];
+  if (here.words.empty()) return false;
+  const double left = line_left(here, 0.0);
+  const double half = (here.words.front()->rect.y1 - here.words.front()->rect.y0) / 2;
+  std::optional<std::size_t> label;
+  double best = -INFINITY;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const PageLine& other = lines[i];
+    if (i == index || other.words.empty() || page_of_line(other) != page_of_line(here)) continue;
+    const double right = other.words.back()->rect.x1;
+    if (std::abs(other.y - here.y) <= half && right <= left && right > best) {
+      best = right;
+      label = i;
+    }
+  }
+  if (!label) return false;
+  const std::vector<LineToken> tokens = line_tokens(lines[*label].words);
+  if (tokens.empty() || !tokens.back().text.ends_with(':')) return false;
+  // Commune : with its colon apart.
+  const bool lone_colon = tokens.back().text == ":" && tokens.size() >= 2;
+  return is_authority_word(tokens[tokens.size() - (lone_colon ? 2 : 1)].text);
+}
+
 class CandidateCollector {
  public:
   CandidateCollector(const AnchoredLocalities& anchored, std::span<const Detection> detections)
@@ -103,6 +170,7 @@ class CandidateCollector {
 
   void collect_line(std::span<const PageLine> lines, std::size_t index) {
     const PageLine& line = lines[index];
+    if (after_authority_label(lines, index)) return;
     const PageIndex page = page_of_line(line);
     const std::vector<LineToken> tokens = line_tokens(line.words);
     const std::vector<std::string> keys = token_keys(tokens);
@@ -154,6 +222,7 @@ class CandidateCollector {
 
   void accept(const PageLine& line, std::span<const LineToken> tokens, std::size_t index, std::size_t k,
               std::size_t length, PageIndex page, std::vector<std::string> key) {
+    if (names_an_authority(tokens, k) || is_place_of_date(tokens, k, length)) return;
     const std::optional<TokenSpan> span = span_from_tokens(line.words, tokens, k, k + length);
     if (!span) return;
     if (find_covering_address(detections_, page, span->rects).kind == CoverKind::Covered) return;

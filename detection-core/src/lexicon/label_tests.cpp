@@ -58,7 +58,12 @@ bool is_name_label(std::span<const std::string_view> tokens) {
     label = tokens[n - 2];
   }
   const std::string folded = fold_token(label);
-  const std::vector<std::string_view> pieces = label_pieces(folded);
+  std::vector<std::string_view> pieces = label_pieces(folded);
+  // Vorname(n), Prénom(s), Nome/i: the plural mark is no word of the label.
+  if (pieces.size() >= 2 && folded.find_first_of("(/") != std::string::npos &&
+      in_list(lists::label_plural_marks, pieces.back())) {
+    pieces.pop_back();
+  }
   if (pieces.empty()) return false;
   const std::string_view p = pieces.back();
   if (is_name_field_word(p)) return true;

@@ -28,6 +28,8 @@ constexpr std::array<std::string_view, 10> LEADING_ARTICLES{"i",  "l",   "il",  
 constexpr std::array<std::string_view, 3> DASHES{"\u2013", "\u2014", "-"};
 constexpr std::size_t CITATION_PAGE_WORDS = 4;
 constexpr std::size_t PUBLICATION_LIST_LINES = 3;
+// A line of this many tokens at most beside another line on its row is a cell of a table.
+constexpr std::size_t TABLE_CELL_TOKENS = 4;
 
 // Rue Jean-Jacques Rousseau, Via Giuseppe Motta: a person's name right after a street word names the
 // street.
@@ -64,6 +66,7 @@ class NamesOnPage {
   bool straddle_accepted(LineTokens joined, std::size_t n_a, std::size_t s) const;
   void push_role_name(std::size_t l, std::size_t index);
   std::optional<std::size_t> cell_on_row(std::size_t l, double& gap) const;
+  bool is_table_cell(std::size_t l) const;
   void label_name_from(std::size_t label_line, std::size_t label, bool colon, std::size_t l, bool cell);
 
   std::span<const PageLine> lines_;
@@ -113,6 +116,8 @@ void NamesOnPage::names_across_line_breaks() {
     const std::string_view last = tokens(a).back().text;
     const bool open_end = is_title_word(last) || (is_capitalized_name_word(last) && !ends_with_closing(last));
     if (!open_end || !is_capitalized_name_word(tokens(*b).front().text)) continue;
+    // Cells of a column hold one datum per row: Sandra above Maria are two people, not one name.
+    if (is_table_cell(a) && is_table_cell(*b)) continue;
     const std::size_t n_a = tokens(a).size();
     // A line that ends with a whole name is not joined.
     bool complete = false;
@@ -262,6 +267,17 @@ std::optional<std::size_t> NamesOnPage::cell_on_row(std::size_t l, double& gap) 
     }
   }
   return best;
+}
+
+bool NamesOnPage::is_table_cell(std::size_t l) const {
+  if (tokens(l).size() > TABLE_CELL_TOKENS || lines_[l].words.empty()) return false;
+  const LineExtent here = line_extent(lines_[l]);
+  for (std::size_t o = 0; o < lines_.size(); ++o) {
+    if (o == l || lines_[o].words.empty() || page_of(lines_[o]) != page_of(lines_[l])) continue;
+    const LineExtent other = line_extent(lines_[o]);
+    if (std::abs(lines_[o].y - lines_[l].y) <= 0.5 * std::max(here.height(), other.height())) return true;
+  }
+  return false;
 }
 
 // Reads the name of a label that ends line `label_line` at token `label` from line l (a cell of the

@@ -4,6 +4,7 @@
 #include "generated/word_lists.hpp"
 #include "lexicon/text_scan.hpp"
 #include "nomi_testo/name_rules.hpp"
+#include "quarvelo/detection-core/label_tests.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/detection-core/word_sets.hpp"
@@ -48,6 +49,7 @@ class LineRules {
     return cap(i) && is_first_name_any_case(text(i)) && !is_upper_case_word(text(i));
   }
   void add(std::size_t start, std::size_t end, NameReason reason) { found_.push_back({start, end, reason}); }
+  void first_name_run(std::size_t start, std::size_t end);
 
   bool title_accepts(std::size_t j, const NameRun& run) const;
   void initial_groups(std::size_t p, const NameRun& run);
@@ -161,9 +163,19 @@ void LineRules::initial_groups(std::size_t p, const NameRun& run) {
       if (before) add(a - 1, m, NameReason::WithInitial);  // Tervalm H.
     } else {
       const std::string_view after = text(m);
+      // B. Mit Eingabe vom ..., C. Le témoin ...: a paragraph letter before a function word is no initial.
+      if (!before && is_stop_word(to_lower_full(trim_edge_punctuation(after)))) {
+        k = m;
+        continue;
+      }
       const bool name =
           !looks_like_common_noun(after) && (!is_upper_case_word(after) || count_letters(strip_elision(after)) >= 4);
-      if (name || !before || looks_like_common_noun(text(a - 1))) {
+      // I. Zivilkammer, A. Sachverhalt: a numbering before a common noun, no name.
+      if (!name && !before) {
+        k = m;
+        continue;
+      }
+      if (name || looks_like_common_noun(text(a - 1))) {
         add(a, b + 2, NameReason::WithInitial);  // H. Tervalm
       } else {
         // The doubtful word after the initials becomes a candidate of its own.
@@ -199,6 +211,25 @@ void LineRules::first_name_windows(const std::vector<std::size_t>& caps) {
   }
 }
 
+// A run of two or three capitalised words with a first name, without the words at its edges that
+// name no one: a capitalised function word opening a sentence (Auch Anna Tervalm) or a common noun
+// (Anna Tervalm Verwaltung).
+void LineRules::first_name_run(std::size_t start, std::size_t end) {
+  const auto names_no_one = [&](std::size_t k) {
+    if (plain_first_name(k)) return false;
+    return looks_like_common_noun(text(k)) || is_stop_word(to_lower_full(trim_edge_punctuation(text(k))));
+  };
+  while (start < end && names_no_one(start)) ++start;
+  while (end > start && names_no_one(end - 1)) --end;
+  std::size_t caps = 0;
+  bool first_name = false;
+  for (std::size_t k = start; k < end; ++k) {
+    caps += cap(k) ? 1 : 0;
+    first_name = first_name || plain_first_name(k);
+  }
+  if (caps >= 2 && first_name) add(start, end, NameReason::FirstNameInRun);
+}
+
 // Rule C: capitalised runs with an initial or a first name.
 void LineRules::runs_with_initials_or_first_names() {
   std::size_t p = 0;
@@ -213,8 +244,7 @@ void LineRules::runs_with_initials_or_first_names() {
       if (cap(k)) caps.push_back(k);
     if (run.initials > 0) initial_groups(p, run);
     if (caps.size() == 2 || caps.size() == 3) {
-      if (std::any_of(caps.begin(), caps.end(), [&](std::size_t k) { return plain_first_name(k); }))
-        add(p, run.end, NameReason::FirstNameInRun);
+      first_name_run(p, run.end);
     } else if (caps.size() >= 4) {
       first_name_windows(caps);
     }

@@ -122,9 +122,11 @@ TEST_F(AddressesOnPdfPages, LetterWithAddressBlock) {
       {72, 318, "Die Übergabe findet an der Bahnhofstrasse statt, Postfach 8001 bleibt."},
       {290, 800, "Seite 1"},
   }));
-  expect_covered({"Seestrasse", "4,", "Wädenswil", "Wädenswil,", "Rosenberg", "12", "St.", "Gallen", "Bahnhofstrasse"});
-  expect_uncovered({"Muster", "Treuhand", "Herrn", "Hans", "Keller", "c/o", "Immobilien", "2019.-", "März", "2024",
-                    "2024.", "Seite", "1", "Postfach", "8001"});
+  // The care-of line belongs to the address; the place of writing before the date names no one's.
+  expect_covered(
+      {"Seestrasse", "4,", "Wädenswil", "c/o", "Immobilien", "Rosenberg", "12", "St.", "Gallen", "Bahnhofstrasse"});
+  expect_uncovered({"Muster", "Treuhand", "Herrn", "Hans", "Wädenswil,", "2019.-", "März", "2024", "2024.", "Seite",
+                    "1", "Postfach", "8001"});
   // The street named in running text is marked for review; the address block is not.
   for (const Detection& d : detections_) {
     EXPECT_EQ(d.needs_confirmation, d.reason_code == "ch_via_citata") << d.text;

@@ -3,6 +3,7 @@
 // documents run through the whole rule-based detection: every datum that carries check digits must
 // be found.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +20,10 @@
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/detection-core/validators.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
+#include "quarvelo/pdf-engine/render.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
 #include "quarvelo/test-support/detect_corpus.hpp"
+#include "quarvelo/test-support/detect_corpus_scan.hpp"
 #include "quarvelo/test-support/detect_score.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 
@@ -37,10 +40,11 @@ const std::vector<CorpusDocument>& corpus() {
 }
 
 TEST(DetectCorpus, EveryTypeInEveryLanguage) {
-  ASSERT_EQ(corpus().size(), std::size(DOCUMENT_TYPES) * std::size(LANGUAGES));
+  ASSERT_EQ(corpus().size(), std::size(DOCUMENT_TYPES) * std::size(LANGUAGES) * std::size(TEXT_RENDERINGS));
   std::set<std::string> names;
   for (const CorpusDocument& d : corpus()) {
     EXPECT_TRUE(names.insert(d.name).second) << d.name;
+    EXPECT_TRUE(d.name.ends_with(fmt::format("-{}", rendering_code(d.rendering)))) << d.name;
     EXPECT_GE(d.pages, 1u) << d.name;
     EXPECT_FALSE(d.data.empty()) << d.name;
     for (const Datum& datum : d.data) {
@@ -99,6 +103,9 @@ TEST(DetectCorpus, PostcodesAndLocalitiesAreRegistered) {
       if (datum.kind != "indirizzo") continue;
       for (auto it = std::sregex_iterator(datum.text.begin(), datum.text.end(), pair); it != std::sregex_iterator();
            ++it) {
+        // The number of a post-office box (Postfach 1523, Case postale 45) is no postcode.
+        const std::string before = datum.text.substr(0, static_cast<std::size_t>(it->position(1)));
+        if (before.ends_with("Postfach ") || before.ends_with("postale ")) continue;
         const auto code = static_cast<std::uint16_t>(std::stoi((*it)[1]));
         const std::string after = (*it)[2];
         const std::vector<std::string_view> words = whitespace_spans(after);
@@ -174,6 +181,68 @@ TEST(DetectCorpus, BoxesLieWherePopplerReadsTheText) {
   }
 }
 
+std::size_t text_objects(const std::string& pdf) {
+  std::size_t count = 0;
+  for (std::size_t at = pdf.find("BT "); at != std::string::npos; at = pdf.find("BT ", at + 1)) ++count;
+  return count;
+}
+
+TEST(DetectCorpus, WordStyleDrawsEachWordWhereTheLineDrawsIt) {
+  testing::TempDir dir;
+  for (const DocumentType type : {DocumentType::Salary, DocumentType::Registration}) {
+    const CorpusDocument lines = make_document(type, Language::De, 11, RunStyle::Line);
+    const CorpusDocument words = make_document(type, Language::De, 11, RunStyle::Word);
+    EXPECT_EQ(truth_json(lines), truth_json(words));
+    const std::vector<PopplerWord> read_lines = poppler_words(dir.write("righe.pdf", lines.pdf));
+    const std::vector<PopplerWord> read_words = poppler_words(dir.write("parole.pdf", words.pdf));
+    // One text object per blank-separated word: as many as poppler reads words; fewer lines.
+    EXPECT_EQ(text_objects(words.pdf), read_lines.size());
+    EXPECT_LT(text_objects(lines.pdf), read_lines.size());
+    ASSERT_EQ(read_words.size(), read_lines.size());
+    // The widths the file declares are whole thousandths of an em, so that a line's run drifts from
+    // the exact advances by a few hundredths of a point; a word placed wrongly would be off by a
+    // blank's width at least.
+    for (std::size_t i = 0; i < read_lines.size(); ++i) {
+      const PopplerWord &a = read_lines[i], &b = read_words[i];
+      EXPECT_EQ(a.text, b.text);
+      EXPECT_EQ(a.page, b.page);
+      EXPECT_NEAR(a.x0, b.x0, 0.1) << a.text;
+      EXPECT_NEAR(a.x1, b.x1, 0.1) << a.text;
+      EXPECT_NEAR(a.y0, b.y0, 0.01) << a.text;
+    }
+  }
+}
+
+TEST(DetectCorpus, ScanBoxesAreTurnedHullsThatGiveTheirBoxesBack) {
+  const TruthBox box{0, 100, 200, 400, 212};
+  struct Case {
+    double degrees;
+    // Where the box's left top corner goes on an A4 page: a positive angle turns clockwise as seen,
+    // so a corner left of the centre moves up.
+    bool left_top_moves_up;
+  };
+  for (const Case& c : {Case{0.8, true}, Case{-0.8, false}, Case{12, true}}) {
+    const TruthBox hull = turned_hull(box, c.degrees, 595, 842);
+    const PagePoint corner = turned_point({box.x0, box.y0}, c.degrees, 595, 842);
+    EXPECT_EQ(corner.y < box.y0, c.left_top_moves_up) << c.degrees;
+    EXPECT_GT(hull.y1 - hull.y0, box.y1 - box.y0) << c.degrees;
+    const TurnedBox back = box_of_hull(hull, c.degrees);
+    EXPECT_NEAR(back.width, box.x1 - box.x0, 1e-9) << c.degrees;
+    EXPECT_NEAR(back.height, box.y1 - box.y0, 1e-9) << c.degrees;
+    // The box's own corners, walked from its centre along its axes, are the turned corners.
+    const PagePoint walked = back.at(-back.width / 2, -back.height / 2);
+    EXPECT_NEAR(walked.x, corner.x, 1e-9) << c.degrees;
+    EXPECT_NEAR(walked.y, corner.y, 1e-9) << c.degrees;
+  }
+  const TruthBox still = turned_hull(box, 0, 595, 842);
+  EXPECT_EQ(still, box);
+  for (const char* name : {"lettera-de-01-scan", "fattura-it-02-scan"}) {
+    EXPECT_LE(std::abs(scan_rotation(2026, name)), MAX_SCAN_DEGREES) << name;
+    EXPECT_EQ(scan_rotation(2026, name), scan_rotation(2026, name));
+  }
+  EXPECT_NE(scan_rotation(2026, "lettera-de-01-scan"), scan_rotation(2026, "lettera-de-02-scan"));
+}
+
 class DetectionOfTheCorpus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -224,11 +293,191 @@ TEST_F(DetectionOfTheCorpus, EveryChecksumDatumIsFound) {
   EXPECT_GT(checked, 15u);
 }
 
+// Of the dark points of the source page's box (every half point), the share that is dark at the
+// same place of the box on the scan.
+double ink_kept(const PageRaster& source, const PageRaster& scan, const TruthBox& was, const TurnedBox& is) {
+  const double scale = SCAN_DPI / 72.0;
+  const auto dark = [&](const PageRaster& r, double x, double y, int below) {
+    const auto px = static_cast<std::size_t>(x * scale), py = static_cast<std::size_t>(y * scale);
+    return px < r.width && py < r.height && r.rgb[3 * (py * r.width + px)] < below;
+  };
+  std::size_t ink = 0, kept = 0;
+  for (double v = was.y0; v < was.y1; v += 0.5) {
+    for (double u = was.x0; u < was.x1; u += 0.5) {
+      if (!dark(source, u, v, 60)) continue;
+      ++ink;
+      const PagePoint p = is.at(u - (was.x0 + was.x1) / 2, v - (was.y0 + was.y1) / 2);
+      kept += dark(scan, p.x, p.y, 170);
+    }
+  }
+  return ink == 0 ? 1.0 : static_cast<double>(kept) / static_cast<double>(ink);
+}
+
+TEST_F(DetectionOfTheCorpus, ScanKeepsTheInkOfEveryDatumInsideItsTurnedBox) {
+  CorpusDocument source = make_document(DocumentType::Letter, Language::It, SEED);
+  source.name = "lettera-it-01-righe";
+  const auto drawn = scan_document(source, SEED);
+  ASSERT_TRUE(drawn) << drawn.error();
+  EXPECT_EQ(drawn->name, "lettera-it-01-scan");
+  EXPECT_EQ(drawn->rendering, Rendering::Scan);
+  EXPECT_EQ(drawn->rotation, scan_rotation(SEED, drawn->name));
+  EXPECT_EQ(drawn->pages, source.pages);
+  ASSERT_EQ(drawn->data.size(), source.data.size());
+  ASSERT_EQ(drawn->look_alikes.size(), source.look_alikes.size());
+
+  // A turn larger than any scan's, so that a box turned the wrong way loses the ink at its ends.
+  const auto scan = scan_document(source, SEED, 3.0);
+  ASSERT_TRUE(scan) << scan.error();
+  const auto source_path = dir_.write("righe.pdf", source.pdf), scan_path = dir_.write("scan.pdf", scan->pdf);
+  auto text = open_pdf_locked(source_path.string());
+  auto image = open_pdf_locked(scan_path.string());
+  ASSERT_TRUE(text && image);
+  auto words = extract_page_text(*image, 0);
+  ASSERT_TRUE(words);
+  EXPECT_TRUE(words->empty()) << "a scan has no text layer";
+  auto before = render_pdf_page(*text, 0, SCAN_DPI, false);
+  auto after = render_pdf_page(*image, 0, SCAN_DPI, false);
+  ASSERT_TRUE(before && after);
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < source.data.size(); ++i) {
+    for (std::size_t b = 0; b < source.data[i].boxes.size(); ++b) {
+      const TruthBox &was = source.data[i].boxes[b], &is = scan->data[i].boxes[b];
+      if (was.page != 0) continue;
+      EXPECT_GT(ink_kept(*before, *after, was, box_of_hull(is, scan->rotation)), 0.95) << source.data[i].text;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 5u);
+}
+
+TEST(DetectScore, BoxWidthIsTheReachOfTheFindingsOverTheDatum) {
+  const TruthBox box{0, 100, 10, 200, 20};
+  struct Case {
+    const char* what;
+    std::vector<PageRect> rects;
+    double width;
+  };
+  const Case cases[] = {
+      {"exact", {{100, 10, 200, 20}}, 1.0},
+      {"the whole sentence", {{50, 10, 450, 20}}, 4.0},
+      {"two pieces", {{100, 10, 140, 20}, {145, 10, 210, 20}}, 1.1},
+      {"a finding on the next line", {{100, 10, 200, 20}, {0, 22, 500, 32}}, 1.0},
+      {"a neighbour touching its edge", {{100, 10, 200, 20}, {199, 10, 260, 20}}, 1.0},
+      {"nothing over it", {{300, 10, 400, 20}}, 0.0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(box_width(box, c.rects), c.width) << c.what;
+
+  const WidthSummary none = summarize_widths({});
+  EXPECT_EQ(none.count, 0u);
+  const WidthSummary odd = summarize_widths({1.0, 4.0, 1.2});
+  EXPECT_DOUBLE_EQ(odd.median, 1.2);
+  EXPECT_DOUBLE_EQ(odd.wide_share, 1.0 / 3);
+  const WidthSummary even = summarize_widths({1.0, 1.4, 1.3, 1.1});
+  EXPECT_DOUBLE_EQ(even.median, 1.2);
+  EXPECT_DOUBLE_EQ(even.wide_share, 0.25);  // 1.3 itself is not too wide
+
+  // Only found data give widths, one per box, from the findings of their own kind.
+  const Datum name{"nome_persona", "Anna Muster", {box}};
+  const Datum missed{"nome_persona", "Beat Keller", {{0, 300, 10, 400, 20}}};
+  CorpusDocument truth{.name = "t", .pages = 1, .data = {name, missed}};
+  const std::vector<Detection> found{
+      new_detection(EntityKindValue::NomePersona, 0, {{100, 10, 280, 20}}, "Anna Muster sagt", "", 1, "c", "r", true),
+      new_detection(EntityKindValue::NomeAzienda, 0, {{0, 10, 500, 20}}, "x", "", 1, "c", "r", true)};
+  DocumentScore score = score_document(truth, found);
+  EXPECT_EQ(score.kinds.at("nome_persona").box_widths, std::vector<double>{1.8});
+  add_counts(score, score_document(truth, found));
+  EXPECT_EQ(score.kinds.at("nome_persona").box_widths.size(), 2u);
+}
+
+// A white page of 100 x 40 points at 2 pixels per point.
+struct TestImage {
+  static constexpr std::uint32_t W = 200, H = 80;
+  std::vector<std::uint8_t> grey = std::vector<std::uint8_t>(W * H, 240);
+  void fill(double x0, double y0, double x1, double y1, std::uint8_t value) {
+    for (auto y = static_cast<std::uint32_t>(y0 * 2); y < y1 * 2; ++y)
+      for (auto x = static_cast<std::uint32_t>(x0 * 2); x < x1 * 2; ++x) grey[y * W + x] = value;
+  }
+  GreyImage view() const { return {grey, W, H, 2.0}; }
+};
+
+TEST(DetectScore, PaintedShareCountsThePaperUnderPaint) {
+  // A datum box 10..90 x 10..30 points, its ink a dark stroke over its middle.
+  const TurnedBox box = box_of_hull({0, 10, 10, 90, 30}, 0);
+  TestImage source;
+  source.fill(10, 18, 90, 22, 20);
+  struct Case {
+    const char* what;
+    double paint_to;  // painted from x 10 to here (page points)
+    double share;
+  };
+  for (const Case& c : {Case{"nothing painted", 10, 0.0}, Case{"half painted", 50, 0.5}, Case{"all painted", 90, 1.0},
+                        Case{"painted beyond", 99, 1.0}}) {
+    TestImage exported = source;
+    exported.fill(10, 5, c.paint_to, 35, 0);
+    EXPECT_NEAR(painted_share(box, source.view(), exported.view()), c.share, 0.02) << c.what;
+  }
+  // The ink stays dark when nothing is painted: it counts for nothing either way.
+  TestImage ink_only = source;
+  EXPECT_NEAR(painted_share(box, source.view(), ink_only.view()), 0.0, 1e-9);
+  // A bar only over the top rows of the box leaves the middle band, where the ink lies, open.
+  TestImage top = source;
+  top.fill(10, 10, 90, 15, 0);
+  EXPECT_LT(painted_share(box, source.view(), top.view()), 0.2);
+  // A turned box follows its own axes: the bar painted along the turned band covers it.
+  const double degrees = 5;
+  const TurnedBox turned = box_of_hull(turned_hull({0, 30, 15, 70, 25}, degrees, 100, 40), degrees);
+  TestImage bar;
+  for (double u = -20; u <= 20; u += 0.25)
+    for (double v = -5; v <= 5; v += 0.25) {
+      const PagePoint p = turned.at(u, v);
+      bar.fill(p.x, p.y, p.x + 0.5, p.y + 0.5, 0);
+    }
+  EXPECT_GT(painted_share(turned, TestImage{}.view(), bar.view()), 0.97);
+}
+
+TEST(DetectScore, DatumTextReadInsideItsBox) {
+  EXPECT_EQ(legibility_tokens("Zoë Müller-Lüthi, 8001 Zürich"),
+            (std::vector<std::string>{"zoe", "muller", "luthi", "8001", "zurich"}));
+  EXPECT_EQ(legibility_tokens("CH93 0076 2011 6238 5295 7"),
+            (std::vector<std::string>{"ch93", "0076", "2011", "6238", "5295"}));
+  const std::vector<std::string> tokens = legibility_tokens("Anna Müller");
+  const TruthBox box{1, 100, 10, 200, 20};
+  const auto word = [](std::string text, PageIndex page, PageRect rect) {
+    return PageWord{.text = std::move(text), .rect = rect, .page = page};
+  };
+  struct Case {
+    const char* what;
+    PageWord read;
+    std::optional<std::string> token;
+  };
+  const Case cases[] = {
+      {"read as written", word("MÜLLER,", 1, {150, 10, 190, 20}), "muller"},
+      {"just beyond the box, within the growth", word("Anna", 1, {96, 11, 103, 19}), "anna"},
+      {"another page", word("Müller", 0, {150, 10, 190, 20}), std::nullopt},
+      {"another line", word("Müller", 1, {150, 30, 190, 40}), std::nullopt},
+      {"other text", word("Meier", 1, {150, 10, 190, 20}), std::nullopt},
+      // OCR joined the datum with the next cell: the token stands inside the box.
+      {"joined with what follows", word("Müller01.02.1990", 1, {150, 10, 310, 20}), "muller"},
+      // A painted bar's end read as a mark and joined with the next word, which holds a token of the
+      // datum: the word's middle lies in the box, that token beyond it.
+      {"in a neighbour joined to the bar", word("|www.muller.ch", 1, {166, 10, 240, 20}), std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(token_read(tokens, box, std::vector<PageWord>{c.read}, 3.0), c.token) << c.what;
+  }
+}
+
 TEST(DetectScore, CoverageAndPlacement) {
   const TruthBox box{0, 100, 10, 200, 20};
   EXPECT_DOUBLE_EQ(covered_share(box, std::vector<PageRect>{{100, 12, 150, 18}, {140, 12, 180, 18}}), 0.8);
   // A rectangle on another line does not count.
   EXPECT_DOUBLE_EQ(covered_share(box, std::vector<PageRect>{{100, 19, 200, 40}}), 0.0);
+  // The blanks between the words of a finding drawn word by word are covered; a missing word is not,
+  // nor what lies before the first rectangle.
+  EXPECT_DOUBLE_EQ(
+      covered_share(box, std::vector<PageRect>{{100, 12, 130, 18}, {134, 12, 170, 18}, {174, 12, 200, 18}}), 1.0);
+  EXPECT_DOUBLE_EQ(covered_share(box, std::vector<PageRect>{{100, 12, 130, 18}, {160, 12, 200, 18}}), 0.7);
+  EXPECT_DOUBLE_EQ(covered_share(box, std::vector<PageRect>{{104, 12, 200, 18}}), 0.96);
   const Datum name{"nome_persona", "Anna Muster", {box}};
   const Detection whole =
       new_detection(EntityKindValue::NomePersona, 0, {{99, 10, 201, 20}}, "Anna Muster", "", 1, "c", "r", true);
@@ -259,12 +508,22 @@ TEST(DetectScore, CoverageAndPlacement) {
   EXPECT_EQ(score.kinds.at("data_nascita").right, 0u);
   EXPECT_EQ(score.look_alikes.at("data"), (std::pair<std::size_t, std::size_t>{1, 1}));
 
-  // The truth survives its JSON form.
+  // The truth survives its JSON form; a truth written before the renderings reads as righe.
+  truth.rendering = Rendering::Scan;
+  truth.rotation = -0.375;
   const std::optional<CorpusDocument> back = truth_from_json(truth_json(truth));
   ASSERT_TRUE(back);
   EXPECT_EQ(back->data.front().boxes, truth.data.front().boxes);
   EXPECT_EQ(back->look_alikes.front().forbidden, truth.look_alikes.front().forbidden);
+  EXPECT_EQ(back->rendering, Rendering::Scan);
+  EXPECT_EQ(back->rotation, -0.375);
+  const std::optional<CorpusDocument> old =
+      truth_from_json(R"({"document": "d", "pages": 1, "data": [], "look_alikes": []})");
+  ASSERT_TRUE(old);
+  EXPECT_EQ(old->rendering, Rendering::Righe);
+  EXPECT_EQ(old->rotation, 0.0);
   EXPECT_FALSE(truth_from_json("{\"document\": 3}"));
+  EXPECT_FALSE(truth_from_json(R"({"document": "d", "pages": 1, "rendering": "fax", "data": [], "look_alikes": []})"));
 }
 
 }  // namespace

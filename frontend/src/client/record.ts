@@ -174,6 +174,8 @@ export interface RigaVista {
   stato: string;
   motivi: string[];
   errore: string | null;
+  // The parameters the error's text names (a page, a file, the system's reason).
+  errore_parametri?: Record<string, string> | null;
   id_documento: string | null;
   firmato: boolean;
   pagine: number;

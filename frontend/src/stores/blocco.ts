@@ -384,7 +384,11 @@ export function dettagliRiga(r: RigaVista, progresso: string | null): string {
     const k = `blocco.motivo.${m}`;
     parti.push(chiaveEsiste(k) ? traduci(k) : m);
   }
-  if (r.errore !== null) parti.push(testoErrore({ category: "blocco", code: r.errore, message: r.errore }));
+  if (r.errore !== null) {
+    parti.push(
+      testoErrore({ category: "blocco", code: r.errore, params: r.errore_parametri ?? {}, message: r.errore }),
+    );
+  }
   if (r.firmato) parti.push(traduci("blocco.firmato"));
   if (r.stato === "in_preparazione" && progresso !== null) parti.push(progresso);
   const testo = parti.join(" · ");

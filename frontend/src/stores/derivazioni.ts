@@ -67,3 +67,35 @@ export function dimensioneLeggibile(byte: number): string {
   }
   return `${valore.toFixed(1)} ${unita[i]}`;
 }
+
+// One group of the licence notices: its code and its notices as they stand.
+export interface GruppoLicenze {
+  codice: string;
+  voci: number;
+  testo: string;
+}
+
+const RIGA_DOPPIA = "=".repeat(78);
+const RIGA_SEMPLICE = "-".repeat(78);
+
+// The groups of the notices text: each opens with its code in brackets between two lines of "=", and
+// each notice in it ends with a line of "-". A text without groups gives none: it is shown whole.
+export function gruppiLicenze(testo: string): GruppoLicenze[] {
+  const righe = testo.split("\n");
+  const gruppi: { codice: string; righe: string[] }[] = [];
+  for (let i = 0; i < righe.length; i++) {
+    const codice = /^\[([a-z_]+)\]$/.exec(righe[i + 1] ?? "")?.[1];
+    if (righe[i] === RIGA_DOPPIA && codice !== undefined && righe[i + 2] === RIGA_DOPPIA) {
+      gruppi.push({ codice, righe: [] });
+      i += 2;
+    } else {
+      gruppi.at(-1)?.righe.push(righe[i] ?? "");
+    }
+  }
+  return gruppi.map((g) => ({
+    codice: g.codice,
+    voci: g.righe.filter((r) => r === RIGA_SEMPLICE).length,
+    // The line that closes the group's last notice separates nothing.
+    testo: g.righe.join("\n").trim().replace(/\n*-{78}$/, ""),
+  }));
+}

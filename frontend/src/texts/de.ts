@@ -29,6 +29,12 @@ export const de: Readonly<Record<Chiave, string>> = {
   "info.caricamento": "Wird geladen…",
   "info.errore": "Die Angaben sind nicht verfügbar.",
   "info.chiudi": "Schliessen",
+  "info.gruppo.programma": "Bibliotheken des Programms und seines Fensters (Debian-Pakete)",
+  "info.gruppo.frontend": "Pakete der Seite (npm)",
+  "info.gruppo.pdfium": "PDF-Bibliothek: PDFium",
+  "info.gruppo.onnxruntime": "Laufzeit des Namensmodells: ONNX Runtime",
+  "info.gruppo.ocr": "Texterkennungsprogramm (OCR) und seine Daten",
+  "info.gruppo.licenze_comuni": "Gemeinsame Lizenztexte",
 
   "barra.apri": "PDF öffnen…",
   "barra.apertura": "Wird geöffnet…",
@@ -311,13 +317,15 @@ export const de: Readonly<Record<Chiave, string>> = {
   "err.libreria_pdfium": "Die PDF-Bibliothek (PDFium) wurde nicht geladen: {reason}",
   "err.errore_pdfium": "Fehler der PDF-Engine: {reason}",
   "err.destinazione_uguale_originale": "Das Ziel ist das Original-PDF: Wählen Sie eine andere Datei.",
+  "err.destinazione_aperta":
+    "Das Ziel ist ein Dokument, das in Quarvelo oder im Stapel geöffnet ist: Wählen Sie eine andere Datei.",
   "err.originale_cambiato":
     "Das Original-PDF hat sich während des Exports geändert: Öffnen Sie es erneut und versuchen Sie es nochmals.",
   "err.export_motore_pagina": "Die PDF-Engine ist auf Seite {page} gescheitert.",
   "err.export_raster_incoerente": "Export abgebrochen: Das Bild von Seite {page} ist widersprüchlich.",
   "err.pagina_troppo_grande": "Die Grösse von Seite {page} liegt ausserhalb der Grenzen.",
   "err.export_senza_cartella": "Der Zielpfad hat keinen Ordner, in dem gespeichert werden kann.",
-  "err.export_io": "Die Zieldatei kann nicht geschrieben werden.",
+  "err.export_io": "Die Zieldatei kann nicht geschrieben werden. {file}: {reason}",
   "err.export_non_verificabile": "Die erstellte Datei kann nicht geprüft werden: Export abgebrochen.",
   "err.export_verifica_fallita": "Die erstellte Datei hat die Strukturprüfung nicht bestanden: Export abgebrochen.",
   "err.verifica_lettura": "Das PDF kann für die Prüfung nicht gelesen werden.",
@@ -362,6 +370,23 @@ export const de: Readonly<Record<Chiave, string>> = {
   "err.ingresso_interrotto": "Öffnen abgebrochen: Es wurde nichts hinzugefügt.",
   "err.ingresso_troppi_documenti":
     "Sie haben {scelti} Dokumente gewählt: Mit denen in der Liste wären es {totale}, höchstens {max} sind möglich. Es wurde nichts hinzugefügt.",
+  // The same failures when the envelope lacks the details its text names.
+  "err.senza_dettagli.forma_pixel": "Die Pixel der Seite sind in einer unerwarteten Form angekommen.",
+  "err.senza_dettagli.pagina_fuori_intervallo": "Die verlangte Seite liegt ausserhalb des Bereichs.",
+  "err.senza_dettagli.render_fallito": "Die Seite kann nicht angezeigt werden.",
+  "err.senza_dettagli.estrazione_fallita": "Der Text kann nicht gelesen werden.",
+  "err.senza_dettagli.libreria_pdfium": "Die PDF-Bibliothek (PDFium) wurde nicht geladen.",
+  "err.senza_dettagli.errore_pdfium": "Fehler der PDF-Engine.",
+  "err.senza_dettagli.export_motore_pagina": "Die PDF-Engine ist auf einer Seite gescheitert.",
+  "err.senza_dettagli.export_raster_incoerente": "Export abgebrochen: Das Bild einer Seite ist widersprüchlich.",
+  "err.senza_dettagli.pagina_troppo_grande": "Die Grösse einer Seite liegt ausserhalb der Grenzen.",
+  "err.senza_dettagli.export_io": "Die Zieldatei kann nicht geschrieben werden.",
+  "err.senza_dettagli.verifica_non_ispezionabile": "Das PDF kann nicht vollständig geprüft werden.",
+  "err.senza_dettagli.termine_troppo_corto": "Der Begriff ist zu kurz.",
+  "err.senza_dettagli.ocr_non_disponibile":
+    "Die Texterkennung (OCR) ist auf diesem Computer nicht verfügbar. Die gescannten Seiten wurden nicht gelesen.",
+  "err.senza_dettagli.ocr_fallito": "Die Texterkennung (OCR) ist fehlgeschlagen.",
+  "err.senza_dettagli.ingresso_troppi_documenti": "Zu viele Dokumente: Es wurde nichts hinzugefügt.",
 
   "tipo.email": "E-Mail-Adresse",
   "tipo.telefono": "Schweizer Telefonnummer",

@@ -1,6 +1,6 @@
 // Text lookup: every visible text comes from the tables by key, in the current language, else in
 // Italian, with its placeholders filled.
-import { isErroreIpc } from "../client/comandi";
+import { type ErroreIpc, isErroreIpc } from "../client/comandi";
 import { de } from "./de";
 import { en } from "./en";
 import { fr } from "./fr";
@@ -81,14 +81,32 @@ export function testoMotivo(
   return testi.join(" — ");
 }
 
+// The names of the placeholders of a text.
+function segnaposti(testo: string): string[] {
+  return [...testo.matchAll(SEGNAPOSTO)].map((m) => m[1] ?? "");
+}
+
+// An envelope's text with its parameters; never a text with a placeholder left in it. A "reason" the
+// envelope lacks is its message, when the message is more than the code (a worker that failed is
+// answered with its failure's words and no parameters); any other gap gives the code's text without
+// details.
+function testoBusta(chiave: Chiave, busta: ErroreIpc): string {
+  const parametri: Record<string, string> = { ...busta.params };
+  const testo = TABELLE[linguaCorrente()][chiave] ?? it[chiave];
+  const mancanti = segnaposti(testo).filter((n) => !Object.hasOwn(parametri, n));
+  const messaggio = busta.message.trim();
+  if (mancanti.includes("reason") && messaggio !== "" && messaggio !== busta.code) parametri["reason"] = messaggio;
+  if (mancanti.every((n) => Object.hasOwn(parametri, n))) return riempi(testo, parametri);
+  const senzaDettagli = `err.senza_dettagli.${busta.code}`;
+  return chiaveEsiste(senzaDettagli) ? traduci(senzaDettagli) : busta.message;
+}
+
 // A failure as a text: an envelope by its code, else its own message; an error of the page's own
 // script by its message; anything else as an unknown error.
 export function testoErrore(errore: unknown): string {
   if (isErroreIpc(errore)) {
     const chiave = `err.${errore.code}`;
-    return typeof errore.code === "string" && chiaveEsiste(chiave)
-      ? traduci(chiave, errore.params ?? {})
-      : errore.message;
+    return typeof errore.code === "string" && chiaveEsiste(chiave) ? testoBusta(chiave, errore) : errore.message;
   }
   if (errore instanceof Error) return errore.message;
   return traduci("err.sconosciuto");

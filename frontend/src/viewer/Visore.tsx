@@ -199,8 +199,13 @@ export function Visore(p: Proprieta) {
     );
   }, [completa, testo, documentId]);
 
-  useEffect(() => {
-    if (completa) popover.current?.scrollIntoView({ block: "nearest", inline: "nearest" });
+  // The keyboard follows the choice made with the pointer: the focus goes to the popover's first
+  // button, so that Enter covers the chosen words and Tab reaches the other button. Moved as the
+  // popover is put in place, so that no key pressed once it shows can reach the control before.
+  useLayoutEffect(() => {
+    if (!completa) return;
+    popover.current?.scrollIntoView({ block: "nearest", inline: "nearest" });
+    popover.current?.querySelector<HTMLButtonElement>("button")?.focus({ preventScroll: true });
   }, [completa, testo]);
 
   const copriQuesta = (rects: Rettangolo[]) => {
@@ -212,12 +217,15 @@ export function Visore(p: Proprieta) {
     void documento.redactEverywhere(t);
   };
 
-  // Enter and Escape act on the chosen text before the page-wide shortcuts see them.
+  // Escape clears the choice before the page-wide shortcuts see it. Enter belongs to the focused
+  // control (a search field, the button of all occurrences): the popover takes it only when it holds
+  // the focus itself, its buttons answer Enter as buttons do.
   useEffect(() => {
     if (!completa) return undefined;
     const tasto = (e: KeyboardEvent) => {
       if (dialogoAperto()) return;
       if (e.key === "Enter") {
+        if (popover.current === null || document.activeElement !== popover.current) return;
         e.preventDefault();
         e.stopImmediatePropagation();
         copriQuesta(righe);
@@ -350,6 +358,7 @@ export function Visore(p: Proprieta) {
           <div
             ref={popover}
             class="popover"
+            tabIndex={-1}
             role="group"
             aria-label={traduci("modo.scelta")}
             style={popoverStile}

@@ -72,18 +72,12 @@ function Dubbi({ s, gruppi }: { s: StatoDocumento; gruppi: GruppoDubbio[] }) {
               : traduci("dub.non_oscurare")
             : traduci("dub.oscura_di_nuovo");
           return (
-            <li key={`${g.tipo}\u0000${g.valore}`} class="dubbio" onClick={() => mostraPagina(s, g.pagine[0] ?? 0)}>
-              <span>
+            <li key={`${g.tipo}\u0000${g.valore}`} class="dubbio">
+              <button type="button" class="vai-pagina" onClick={() => mostraPagina(s, g.pagine[0] ?? 0)}>
                 <strong>{g.testo}</strong> ({g.tipoEtichetta}) — {luogo}
                 {stato !== "" && <span class="secondario"> {stato}</span>}
-              </span>
-              <button
-                type="button"
-                onClick={(e) => {
-                  e.stopPropagation();
-                  void documento.setDoubtValueReview(g.tipo, g.valore, !g.oscurato);
-                }}
-              >
+              </button>
+              <button type="button" onClick={() => void documento.setDoubtValueReview(g.tipo, g.valore, !g.oscurato)}>
                 {pulsante}
               </button>
             </li>
@@ -124,17 +118,17 @@ class Voce extends Component<ProprietaVoce> {
     const testo = traduci("pan.voce", { tipo: etichettaEntita(e), testo: e.text, n: e.page + 1 });
     return (
       <li class="voce">
-        <div class="riga" onClick={() => mostraPagina(s, e.page)}>
+        <div class="riga">
           <Casella
             stato={e.accepted ? "spuntata" : "vuota"}
             onCambia={(si) => void documento.setEntityReview(e.id, si)}
             etichetta={testo}
           />
-          <span>
+          <button type="button" class="vai-pagina" onClick={() => mostraPagina(s, e.page)}>
             {testo}
             {e.needs_review && <span class="badge">{traduci("pan.da_controllare")}</span>}
             {!e.visible && <span class="badge">{traduci("pan.non_visibile")}</span>}
-          </span>
+          </button>
         </div>
         <details>
           <summary>{traduci("pan.perche")}</summary>

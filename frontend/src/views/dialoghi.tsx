@@ -2,10 +2,10 @@
 // information dialog.
 import { useEffect, useState } from "preact/hooks";
 import { CONTROLLI_VERIFICA, type AppInfoDto, type ExportReportDto } from "../client/record";
-import { dimensioneLeggibile, pagineDaRicontrollare, statoLettura } from "../stores/derivazioni";
+import { dimensioneLeggibile, gruppiLicenze, pagineDaRicontrollare, statoLettura } from "../stores/derivazioni";
 import type { StatoDocumento } from "../stores/documento";
 import { client, documento } from "../stores/index";
-import { etichettaTipo, testoErrore, traduci, traduciPlurale } from "../texts/traduci";
+import { chiaveEsiste, etichettaTipo, testoErrore, traduci, traduciPlurale } from "../texts/traduci";
 import { Dialogo } from "./Dialogo";
 import { PulsanteIcona } from "./PulsanteIcona";
 
@@ -213,6 +213,27 @@ export function DialogoRapporto({
   );
 }
 
+// The notices as they stand, group by group under a title in the user's language.
+function Licenze({ testo }: { testo: string }) {
+  const gruppi = gruppiLicenze(testo);
+  if (gruppi.length === 0) return <pre tabIndex={0}>{testo}</pre>;
+  return (
+    <>
+      {gruppi.map((g) => {
+        const chiave = `info.gruppo.${g.codice}`;
+        return (
+          <details key={g.codice} class="licenze">
+            <summary>
+              {chiaveEsiste(chiave) ? traduci(chiave) : g.codice} ({g.voci})
+            </summary>
+            <pre tabIndex={0}>{g.testo}</pre>
+          </details>
+        );
+      })}
+    </>
+  );
+}
+
 export function DialogoInfo({ chiudi }: { chiudi: () => void }) {
   const [info, setInfo] = useState<{ stato: "attesa" } | { stato: "errore" } | { stato: "ok"; info: AppInfoDto }>({
     stato: "attesa",
@@ -242,7 +263,7 @@ export function DialogoInfo({ chiudi }: { chiudi: () => void }) {
             <dd>{traduci("info.pdfium_licenza_testo")}</dd>
           </dl>
           <h3>{traduci("info.licenze")}</h3>
-          <pre tabIndex={0}>{info.info.licenze}</pre>
+          <Licenze testo={info.info.licenze} />
         </>
       )}
       <div class="azioni">

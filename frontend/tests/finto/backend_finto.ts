@@ -129,6 +129,20 @@ interface RigaFinta {
   doc: DocumentoFinto;
 }
 
+// Notices in the generator's layout: one group, one notice whose text looks like markup.
+const LICENZE_PROVA = [
+  "=".repeat(78),
+  "[programma]",
+  "=".repeat(78),
+  "",
+  "componente 1.0 (Debian)",
+  "",
+  "MIT <b>non grassetto</b>",
+  "",
+  "-".repeat(78),
+  "",
+].join("\n");
+
 export class BackendFinto {
   readonly sessioni = new Map<string, Sessione>();
   readonly registro: { nome: string; argomenti: Record<string, unknown> }[] = [];
@@ -640,7 +654,7 @@ export class BackendFinto {
         if (!this.esportati.has(String(a["documentId"]))) throw busta("mostra", "mostra_nessun_export", "nessun export da mostrare");
         return null;
       case "info_app":
-        return { version: "0.1.0", pdfium: "prova", licenze: "Componente: MIT <b>non grassetto</b>" };
+        return { version: "0.1.0", pdfium: "prova", licenze: LICENZE_PROVA };
       case "chiudi_finestra":
         this.opzioni.chiudiFinestra?.();
         return null;

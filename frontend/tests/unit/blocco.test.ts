@@ -280,6 +280,11 @@ test("the texts of a row: name with photo and origin, motives, error codes with 
       "The original PDF changed during the export: reopen it and try again.",
     );
     assert.equal(dettagliRiga(riga(3, "errore", { errore: "codice_nuovo" }), null), "codice_nuovo");
+    // A row's error with the parameters its text names.
+    assert.equal(
+      dettagliRiga(riga(5, "errore", { errore: "export_motore_pagina", errore_parametri: { page: "4" } }), null),
+      "The PDF engine failed on page 4.",
+    );
     assert.equal(dettagliRiga(riga(4, "esportato", { uscita: "doc4-redacted.pdf" }), null), " → doc4-redacted.pdf");
     assert.equal(
       motivoNonTrattato({ origine: "a.docx", motivo: "tipo_non_supportato", dettaglio: "DOCX" }),

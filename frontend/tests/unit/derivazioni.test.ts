@@ -5,6 +5,7 @@ import {
   type Lettura,
   dimensioneLeggibile,
   exportChiedeConferma,
+  gruppiLicenze,
   nuoviIdManuali,
   pagineDaRicontrollare,
   statoLettura,
@@ -278,4 +279,45 @@ test("sizes for people", () => {
     [0, 1023, 1024, 1536, 5 * 1024 * 1024, 3 * 1024 ** 3, 5000 * 1024 ** 3].map(dimensioneLeggibile),
     ["0 B", "1023 B", "1.0 KB", "1.5 KB", "5.0 MB", "3.0 GB", "5000.0 GB"],
   );
+});
+
+test("licence notices: the groups by their codes, with their notices counted; a text without groups has none", () => {
+  const doppia = "=".repeat(78);
+  const semplice = "-".repeat(78);
+  const testo = [
+    doppia,
+    "[programma]",
+    doppia,
+    "",
+    "libzip4 1.7.3-1+b1 (Debian)",
+    "",
+    "[1a] a bracketed line of a licence",
+    doppia,
+    "",
+    semplice,
+    "",
+    "zlib1g 1:1.2.13 (Debian)",
+    "",
+    "zlib licence",
+    "",
+    semplice,
+    "",
+    doppia,
+    "[pdfium]",
+    doppia,
+    "",
+    "PDFium 0.0.15 (npm x, BSD-3-Clause)",
+    "",
+    semplice,
+    "",
+  ].join("\n");
+  assert.deepEqual(
+    gruppiLicenze(testo).map((g) => [g.codice, g.voci]),
+    [
+      ["programma", 2],
+      ["pdfium", 1],
+    ],
+  );
+  assert.ok(gruppiLicenze(testo)[0]?.testo.startsWith("libzip4 1.7.3-1+b1 (Debian)\n\n[1a] a bracketed line"));
+  assert.deepEqual(gruppiLicenze("Componente: MIT"), []);
 });

@@ -4,8 +4,9 @@ import assert from "node:assert/strict";
 import { existsSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import { test } from "node:test";
-import { isErroreIpc } from "../../src/client";
-import type { DocumentSummaryDto, EsitoIngresso } from "../../src/client/record";
+import { type ErroreIpc, isErroreIpc } from "../../src/client";
+import type { DocumentSummaryDto, EsitoIngresso, RigaVista } from "../../src/client/record";
+import { dettagliRiga } from "../../src/stores/blocco";
 import { StoreDocumento } from "../../src/stores/documento";
 import { StoreIngresso } from "../../src/stores/ingresso";
 import { impostaLingua } from "../../src/texts/lingua";
@@ -94,4 +95,34 @@ test("every error code the back end can send has its text, and envelopes read as
     "Questo PDF è protetto da una password.",
     "Pagina 7 fuori intervallo: il documento ne ha 3.",
   ]);
+});
+
+// The back end's own envelopes with parameters, and a batch row's error, read in every language: the
+// back end gives every parameter the text names, so nothing is left unfilled.
+test("envelopes with parameters and a row's error read whole in every language", opzioni, () => {
+  const { con_parametri } = leggi("errori.json") as { con_parametri: ({ riga: RigaVista } | ErroreIpc)[] };
+  const buste = con_parametri.filter(isErroreIpc);
+  const righe = con_parametri.flatMap((v) => ("riga" in v ? [v.riga] : []));
+  assert.equal(buste.length, 12);
+  assert.equal(righe.length, 1);
+  const lacune: string[] = [];
+  try {
+    for (const lingua of ["it", "de", "fr", "en"] as const) {
+      impostaLingua(lingua, false, nessunArchivio);
+      for (const b of buste) {
+        const testo = testoErrore(b);
+        if (/\{\w+\}/.test(testo)) lacune.push(`${lingua} ${b.code}: ${testo}`);
+        for (const [nome, valore] of Object.entries(b.params ?? {})) {
+          if (nome !== "languages" && !testo.includes(valore)) lacune.push(`${lingua} ${b.code}: ${nome} not shown`);
+        }
+      }
+      for (const r of righe) {
+        const testo = dettagliRiga(r, null);
+        if (/\{\w+\}/.test(testo) || !testo.includes("4")) lacune.push(`${lingua} riga: ${testo}`);
+      }
+    }
+  } finally {
+    impostaLingua("it", false, nessunArchivio);
+  }
+  assert.deepEqual(lacune, []);
 });

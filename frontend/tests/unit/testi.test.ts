@@ -154,6 +154,62 @@ test("failures as texts: envelope by code with its parameters, else its message"
   assert.equal(testoErrore(troppi), "Too many files: a batch accepts at most 200.");
 });
 
+// Every error text in every language, with the parameters its Italian text names and without any:
+// the page never shows a placeholder. A missing "reason" is the envelope's message (a worker that failed
+// is answered with its own words and no parameters); any other gap gives the text without details.
+test("every error code in every language reads whole, with its parameters and without them", () => {
+  const LINGUE = ["it", "de", "fr", "en"] as const;
+  const codici = Object.keys(it)
+    .filter((k) => k.startsWith("err.") && !k.startsWith("err.senza_dettagli."))
+    .map((k) => k.slice("err.".length));
+  const rimasti: string[] = [];
+  for (const lingua of LINGUE) {
+    impostaLingua(lingua, false, nessunArchivio);
+    for (const code of codici) {
+      const nomi = [...it[`err.${code}` as keyof typeof it].matchAll(/\{(\w+)\}/g)].map((m) => m[1] ?? "");
+      const params = Object.fromEntries(nomi.map((n) => [n, `«${n}»`]));
+      const casi = [
+        { category: "c", code, params, message: "messaggio" },
+        { category: "c", code, message: "le parole del guasto" },
+        // A batch row: the code stands for the message.
+        { category: "blocco", code, message: code },
+      ];
+      for (const busta of casi) {
+        const testo = testoErrore(busta);
+        if (/\{\w+\}/.test(testo) || testo.trim() === "") rimasti.push(`${lingua} ${code}: ${testo}`);
+      }
+      const pieno = testoErrore(casi[0]);
+      for (const n of nomi) if (!pieno.includes(`«${n}»`)) rimasti.push(`${lingua} ${code}: {${n}} not shown`);
+    }
+  }
+  assert.deepEqual(rimasti, []);
+  assert.ok(codici.length > 60);
+});
+
+test("an envelope without its parameters: the reason from its message, else the text without details", () => {
+  const lavoro = { category: "blocco", code: "errore_pdfium", message: "il lavoro non si è potuto attendere" };
+  assert.equal(testoErrore(lavoro), "Errore del motore PDF: il lavoro non si è potuto attendere");
+  const riga = { category: "blocco", code: "export_motore_pagina", message: "export_motore_pagina" };
+  assert.equal(testoErrore(riga), "Il motore PDF ha fallito su una pagina.");
+  const io = { category: "blocco", code: "export_io", message: "export_io" };
+  assert.equal(testoErrore(io), "Impossibile scrivere il file di destinazione.");
+  impostaLingua("de", false, nessunArchivio);
+  const pieno = {
+    category: "export",
+    code: "export_io",
+    params: { file: "/home/anna/Brief-geschwärzt.pdf", reason: "Auf dem Gerät ist kein Speicherplatz mehr verfügbar" },
+    message: "errore di I/O su /home/anna/Brief-geschwärzt.pdf: Auf dem Gerät ist kein Speicherplatz mehr verfügbar",
+  };
+  assert.equal(
+    testoErrore(pieno),
+    "Die Zieldatei kann nicht geschrieben werden. /home/anna/Brief-geschwärzt.pdf: Auf dem Gerät ist kein Speicherplatz mehr verfügbar",
+  );
+  assert.equal(
+    testoErrore({ category: "export", code: "destinazione_aperta", message: "m" }),
+    "Das Ziel ist ein Dokument, das in Quarvelo oder im Stapel geöffnet ist: Wählen Sie eine andere Datei.",
+  );
+});
+
 test("keys: only the Italian table decides; other tables hold no key of their own", () => {
   assert.ok(chiaveEsiste("app.vuoto"));
   assert.ok(!chiaveEsiste("app.inesistente"));

@@ -20,8 +20,8 @@ const CHIAVI = Object.keys(it);
 
 const segnaposto = (t: string) => [...t.matchAll(/\{(\w+)\}/g)].map((m) => m[1] ?? "").sort();
 
-test("every table holds the 534 keys in the Italian order, none of them empty", () => {
-  assert.equal(CHIAVI.length, 534);
+test("every table holds the 556 keys in the Italian order, none of them empty", () => {
+  assert.equal(CHIAVI.length, 556);
   for (const [lingua, tabella] of Object.entries(TABELLE)) {
     assert.deepEqual(Object.keys(tabella), CHIAVI, lingua);
     const vuoti = Object.entries(tabella).filter(([, t]) => t.trim() === "");
@@ -39,7 +39,7 @@ test("the groups come in their order with their sizes", () => {
   }
   assert.deepEqual(gruppi, [
     ["app", 12],
-    ["info", 10],
+    ["info", 16],
     ["barra", 10],
     ["pw", 5],
     ["rep", 13],
@@ -56,7 +56,7 @@ test("the groups come in their order with their sizes", () => {
     ["dub", 17],
     ["ovunque", 3],
     ["motivo", 54],
-    ["err", 61],
+    ["err", 77],
     ["tipo", 24],
     ["guida", 115],
     ["blocco", 67],

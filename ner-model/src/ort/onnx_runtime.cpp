@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -32,8 +33,10 @@ std::string absolute_text(const std::string& path) {
 }
 
 // The runtime keeps its own copies of everything it bundles behind a symbol version script, so it
-// is loaded locally; a name without a slash is never searched for on the loader's path.
+// is loaded locally; a name without a slash is never searched for on the loader's path. Its telemetry
+// is decided when it first sets itself up, which may already happen while it is loaded.
 void bind_onnxruntime() {
+  disable_runtime_telemetry();
   auto path = onnxruntime_library_path();
   if (!path) {
     g_binding_failure = path.error();
@@ -79,6 +82,36 @@ std::string status_text(const OrtApi* api, OrtStatus* status) {
 
 std::mutex g_environment_lock;
 std::weak_ptr<OrtEnvironment> g_environment;
+
+std::mutex g_log_lock;
+std::function<void(std::string_view)> g_log_sink;  // guarded by g_log_lock
+
+const char* severity_name(OrtLoggingLevel severity) {
+  switch (severity) {
+    case ORT_LOGGING_LEVEL_VERBOSE: return "V";
+    case ORT_LOGGING_LEVEL_INFO: return "I";
+    case ORT_LOGGING_LEVEL_WARNING: return "W";
+    case ORT_LOGGING_LEVEL_ERROR: return "E";
+    case ORT_LOGGING_LEVEL_FATAL: return "F";
+  }
+  return "?";
+}
+
+// Every environment logs through here instead of the runtime's own writer to the standard error stream.
+void log_to_sink(void*, OrtLoggingLevel severity, const char* category, const char*, const char* code_location,
+                 const char* message) {
+  const std::lock_guard lock(g_log_lock);
+  if (!g_log_sink) return;
+  try {
+    g_log_sink(fmt::format("onnxruntime [{}] {} {}: {}", severity_name(severity), category ? category : "",
+                           code_location ? code_location : "", message ? message : ""));
+  } catch (...) {
+    // Nothing may travel back into the runtime; a line that cannot be written is lost.
+  }
+}
+
+// Warnings are worth a line in the trace; the sink decides whether anyone sees them.
+constexpr OrtLoggingLevel LOG_LEVEL = ORT_LOGGING_LEVEL_WARNING;
 
 std::string element_type_name(ONNXTensorElementDataType type) {
   switch (type) {
@@ -138,11 +171,14 @@ std::expected<std::shared_ptr<OrtEnvironment>, NerError> OrtEnvironment::acquire
     QUARVELO_ORT_TRY(api, api->SetGlobalInterOpNumThreads(options.get(), 1), "pool di thread");
     // Idle workers sleep instead of spinning: the machine is shared with the rest of the application.
     QUARVELO_ORT_TRY(api, api->SetGlobalSpinControl(options.get(), 0), "pool di thread");
-    QUARVELO_ORT_TRY(api, api->CreateEnvWithGlobalThreadPools(ORT_LOGGING_LEVEL_ERROR, "quarvelo", options.get(), &raw),
+    QUARVELO_ORT_TRY(api,
+                     api->CreateEnvWithCustomLoggerAndGlobalThreadPools(log_to_sink, nullptr, LOG_LEVEL, "quarvelo",
+                                                                        options.get(), &raw),
                      "ambiente ONNX Runtime");
     pool = threads;
   } else {
-    QUARVELO_ORT_TRY(api, api->CreateEnv(ORT_LOGGING_LEVEL_ERROR, "quarvelo", &raw), "ambiente ONNX Runtime");
+    QUARVELO_ORT_TRY(api, api->CreateEnvWithCustomLogger(log_to_sink, nullptr, LOG_LEVEL, "quarvelo", &raw),
+                     "ambiente ONNX Runtime");
   }
   auto environment = std::make_shared<OrtEnvironment>(api, OrtOwned<OrtEnv>(raw, OrtRelease<OrtEnv>{api}), pool);
   g_environment = environment;
@@ -266,3 +302,21 @@ std::expected<std::vector<OrtTensor>, NerError> OrtNetwork::run(std::span<const 
 }
 
 }  // namespace quarvelo::ner
+
+namespace quarvelo {
+
+void disable_runtime_telemetry() {
+  static const bool done = [] {
+    const char* value = std::getenv(RUNTIME_TELEMETRY_ENV);
+    if (value == nullptr || std::string_view(value) != "1") ::setenv(RUNTIME_TELEMETRY_ENV, "1", 1);
+    return true;
+  }();
+  (void)done;
+}
+
+void set_runtime_log_sink(std::function<void(std::string_view)> sink) {
+  const std::lock_guard lock(ner::g_log_lock);
+  ner::g_log_sink = std::move(sink);
+}
+
+}  // namespace quarvelo

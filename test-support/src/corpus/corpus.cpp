@@ -1,4 +1,7 @@
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <numbers>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -21,6 +24,9 @@ void write_into(CorpusWriter& writer, DocumentType type, Language language, std:
     case DocumentType::Insurance: return write_insurance(templates);
     case DocumentType::Registration: return write_registration(templates);
     case DocumentType::LandRegister: return write_land_register(templates);
+    case DocumentType::PartiesRuling: return write_parties_ruling(templates);
+    case DocumentType::PeopleTable: return write_people_table(templates);
+    case DocumentType::AddressBlocks: return write_address_blocks(templates);
     case DocumentType::Claim: return write_claim(templates);
     case DocumentType::Objection: return write_objection(templates);
     case DocumentType::Easements: return write_easements(templates);
@@ -53,6 +59,21 @@ std::string_view language_code(Language language) {
   return "";
 }
 
+std::string_view rendering_code(Rendering rendering) {
+  switch (rendering) {
+    case Rendering::Righe: return "righe";
+    case Rendering::Parole: return "parole";
+    case Rendering::Scan: return "scan";
+  }
+  return "";
+}
+
+std::optional<Rendering> rendering_from_code(std::string_view code) {
+  for (Rendering r : RENDERINGS)
+    if (rendering_code(r) == code) return r;
+  return std::nullopt;
+}
+
 std::string_view type_code(DocumentType type) {
   switch (type) {
     case DocumentType::Letter: return "lettera";
@@ -62,6 +83,9 @@ std::string_view type_code(DocumentType type) {
     case DocumentType::Insurance: return "assicurazione";
     case DocumentType::Registration: return "modulo";
     case DocumentType::LandRegister: return "registro-fondiario";
+    case DocumentType::PartiesRuling: return "sentenza-parti";
+    case DocumentType::PeopleTable: return "tabella-persone";
+    case DocumentType::AddressBlocks: return "blocchi-indirizzo";
     case DocumentType::Claim: return "sinistro";
     case DocumentType::Objection: return "opposizione";
     case DocumentType::Easements: return "servitu";
@@ -69,20 +93,26 @@ std::string_view type_code(DocumentType type) {
   return "";
 }
 
-CorpusDocument make_document(DocumentType type, Language language, std::uint64_t seed) {
-  CorpusWriter writer;
+CorpusDocument make_document(DocumentType type, Language language, std::uint64_t seed, RunStyle style) {
+  CorpusWriter writer(style);
   write_into(writer, type, language, seed);
   return writer.finish(fmt::format("{}-{}", type_code(type), language_code(language)));
 }
 
-std::vector<CorpusDocument> make_corpus(std::uint64_t seed, int variants) {
+std::vector<CorpusDocument> make_corpus(std::uint64_t seed, int variants, std::span<const Rendering> renderings) {
   std::vector<CorpusDocument> corpus;
   for (int variant = 1; variant <= variants; ++variant) {
     for (DocumentType type : DOCUMENT_TYPES) {
       for (Language language : LANGUAGES) {
-        CorpusDocument document = make_document(type, language, document_seed(seed, type, language, variant));
-        document.name = fmt::format("{}-{}-{:02}", type_code(type), language_code(language), variant);
-        corpus.push_back(std::move(document));
+        for (Rendering rendering : renderings) {
+          if (rendering == Rendering::Scan) continue;
+          const RunStyle style = rendering == Rendering::Parole ? RunStyle::Word : RunStyle::Line;
+          CorpusDocument document = make_document(type, language, document_seed(seed, type, language, variant), style);
+          document.name = fmt::format("{}-{}-{:02}-{}", type_code(type), language_code(language), variant,
+                                      rendering_code(rendering));
+          document.rendering = rendering;
+          corpus.push_back(std::move(document));
+        }
       }
     }
   }
@@ -102,6 +132,45 @@ CorpusDocument make_long_document(std::uint64_t seed, std::uint32_t pages) {
   return writer.finish(fmt::format("fascicolo-{}-pagine", writer.page_count()));
 }
 
+PagePoint turned_point(PagePoint p, double degrees, double page_width, double page_height) {
+  const double radians = degrees * std::numbers::pi / 180.0;
+  const double c = std::cos(radians), s = std::sin(radians);
+  const double dx = p.x - page_width / 2, dy = p.y - page_height / 2;
+  return {page_width / 2 + c * dx - s * dy, page_height / 2 + s * dx + c * dy};
+}
+
+TruthBox turned_hull(const TruthBox& box, double degrees, double page_width, double page_height) {
+  TruthBox hull{.page = box.page, .x0 = 1e300, .y0 = 1e300, .x1 = -1e300, .y1 = -1e300};
+  for (const PagePoint corner :
+       {PagePoint{box.x0, box.y0}, PagePoint{box.x1, box.y0}, PagePoint{box.x0, box.y1}, PagePoint{box.x1, box.y1}}) {
+    const PagePoint p = turned_point(corner, degrees, page_width, page_height);
+    hull.x0 = std::min(hull.x0, p.x);
+    hull.y0 = std::min(hull.y0, p.y);
+    hull.x1 = std::max(hull.x1, p.x);
+    hull.y1 = std::max(hull.y1, p.y);
+  }
+  return hull;
+}
+
+PagePoint TurnedBox::at(double u, double v) const {
+  const double radians = degrees * std::numbers::pi / 180.0;
+  const double c = std::cos(radians), s = std::sin(radians);
+  return {cx + c * u - s * v, cy + s * u + c * v};
+}
+
+TurnedBox box_of_hull(const TruthBox& hull, double degrees) {
+  // A w x h box turned by a hulls W = w c + h s by H = w s + h c (c, s the absolute cosine and sine);
+  // the turn keeps the centre.
+  const double radians = degrees * std::numbers::pi / 180.0;
+  const double c = std::abs(std::cos(radians)), s = std::abs(std::sin(radians));
+  const double W = hull.x1 - hull.x0, H = hull.y1 - hull.y0, det = c * c - s * s;
+  return {.cx = (hull.x0 + hull.x1) / 2,
+          .cy = (hull.y0 + hull.y1) / 2,
+          .width = std::max(0.0, (W * c - H * s) / det),
+          .height = std::max(0.0, (H * c - W * s) / det),
+          .degrees = degrees};
+}
+
 std::string truth_json(const CorpusDocument& document) {
   nlohmann::json data = nlohmann::json::array();
   for (const Datum& d : document.data) {
@@ -112,8 +181,12 @@ std::string truth_json(const CorpusDocument& document) {
     look_alikes.push_back(
         {{"what", l.what}, {"text", l.text}, {"forbidden", l.forbidden}, {"boxes", boxes_json(l.boxes)}});
   }
-  const nlohmann::json truth{
-      {"document", document.name}, {"pages", document.pages}, {"data", data}, {"look_alikes", look_alikes}};
+  const nlohmann::json truth{{"document", document.name},
+                             {"pages", document.pages},
+                             {"rendering", rendering_code(document.rendering)},
+                             {"rotation", document.rotation},
+                             {"data", data},
+                             {"look_alikes", look_alikes}};
   return truth.dump(1);
 }
 

@@ -1,5 +1,6 @@
 #include "corpus/corpus_writer.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace quarvelo::testing::corpus {
@@ -51,7 +52,7 @@ Pieces pieces_of(const std::vector<Unit>& units, std::size_t first, std::size_t 
 
 }  // namespace
 
-CorpusWriter::CorpusWriter() = default;
+CorpusWriter::CorpusWriter(RunStyle style) : style_(style) {}
 
 int CorpusWriter::datum(std::string kind) {
   marks_.push_back({.is_datum = true, .kind = std::move(kind)});
@@ -95,9 +96,23 @@ void CorpusWriter::write_line(double x, double top, const Pieces& pieces, double
     mark_piece(piece.also, piece.text, start, baseline, size, i);
     text += piece.text;
   }
+  draw_text(std::move(text), x, baseline, size);
+}
+
+void CorpusWriter::draw_text(std::string text, double x, double baseline, double size) {
+  const auto object = [&](std::string shown, double at) {
+    layout_.pages.back().texts.push_back(
+        {.text = std::move(shown), .x = at, .y = PAGE_HEIGHT - baseline, .size = size, .font = EMBEDDED});
+  };
   if (text.empty()) return;
-  layout_.pages.back().texts.push_back(
-      {.text = std::move(text), .x = x, .y = PAGE_HEIGHT - baseline, .size = size, .font = EMBEDDED});
+  if (style_ == RunStyle::Line) return object(std::move(text), x);
+  // Each word starts where the advances of everything before it in the line end, so that its glyphs
+  // stand exactly where the line's single run would draw them.
+  for (std::size_t start = text.find_first_not_of(' '); start != std::string::npos;) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    object(text.substr(start, end - start), x + font_.width(std::string_view(text).substr(0, start), size));
+    start = text.find_first_not_of(' ', end);
+  }
 }
 
 void CorpusWriter::mark_piece(int index, std::string_view text, double start, double baseline, double size,

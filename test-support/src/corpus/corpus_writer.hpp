@@ -41,7 +41,7 @@ inline constexpr double BODY_SIZE = 10;
 
 class CorpusWriter {
  public:
-  CorpusWriter();
+  explicit CorpusWriter(RunStyle style = RunStyle::Line);
 
   // A new datum of the kind, filled by the pieces placed with its mark.
   int datum(std::string kind);
@@ -95,7 +95,10 @@ class CorpusWriter {
   void ensure_page();
   void mark_piece(int mark, std::string_view text, double start, double baseline, double size, std::size_t piece);
   void write_line(double x, double top, const Pieces& pieces, double size);
+  // The line's text objects in the writer's run style.
+  void draw_text(std::string text, double x, double baseline, double size);
 
+  RunStyle style_;
   EmbeddedFont font_;
   DocumentLayout layout_;
   std::vector<Mark> marks_;

@@ -108,6 +108,12 @@ bool concludi_lavoro_blocco(Blocco& blocco, TokenLavoro token) {
   return true;
 }
 
+ParametriErrore parametri_errore(const ErroreIpc& errore) {
+  ParametriErrore parametri;
+  for (const auto& [chiave, valore] : errore.params) parametri.emplace(chiave, valore);
+  return parametri;
+}
+
 Riga* trova_riga(DatiBlocco& dati, std::uint32_t id) {
   const auto it = std::find_if(dati.righe.begin(), dati.righe.end(), [id](const Riga& r) { return r.id == id; });
   return it == dati.righe.end() ? nullptr : &*it;
@@ -119,6 +125,7 @@ void azzera_riga(Riga& riga) {
   riga.nome_cambiato = false;
   riga.motivi.clear();
   riga.errore.reset();
+  riga.errore_parametri.clear();
   riga.id_documento.reset();
   riga.firmato = false;
   riga.pagine = 0;
@@ -159,6 +166,8 @@ ojson vista_riga(const Riga& riga) {
   out["stato"] = codice(riga.stato);
   out["motivi"] = std::move(motivi);
   out["errore"] = o_null(riga.errore);
+  out["errore_parametri"] = ojson::object();
+  for (const auto& [chiave, valore] : riga.errore_parametri) out["errore_parametri"][chiave] = valore;
   out["id_documento"] = riga.id_documento ? ojson(riga.id_documento->to_string()) : ojson(nullptr);
   out["firmato"] = riga.firmato;
   out["pagine"] = riga.pagine;

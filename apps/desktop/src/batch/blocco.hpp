@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -77,6 +78,11 @@ struct StatoRapporto {
 };
 std::string_view codice(StatoRapporto::Tipo tipo);
 
+// The parameters of a row's failure that its text names (a page, a file, the system's reason): the row
+// keeps its bare code, and these beside it, so that the page never shows a text with a gap.
+using ParametriErrore = std::map<std::string, std::string>;
+ParametriErrore parametri_errore(const ErroreIpc& errore);
+
 // One document of the batch.
 struct Riga {
   // Identity and input, set once when the input job hands the document over.
@@ -99,6 +105,7 @@ struct Riga {
   RigaStato stato = RigaStato::InAttesa;
   std::set<MotivoRiga> motivi;
   std::optional<std::string> errore;
+  ParametriErrore errore_parametri;
   // The session that holds the opened document; owned by the application state.
   std::optional<Uuid> id_documento;
   bool firmato = false;

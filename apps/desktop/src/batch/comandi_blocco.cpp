@@ -13,6 +13,7 @@
 #include "bridge/codici_errore.hpp"
 #include "bridge/record.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
+#include "review/apertura.hpp"
 #include "sessions/sessions.hpp"
 #include "shell/cartella_istanza.hpp"
 #include "shell/stato_ingresso.hpp"
@@ -103,7 +104,8 @@ EsitoComando comando_ferma(Chiamata& c) {
 EsitoComando comando_chiudi(Chiamata& c) {
   QUARVELO_PRENDI(app, c.stato<AppState>("state"));
   QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
-  return Risposta(blocco_chiudi(**app, **blocco));
+  QUARVELO_PRENDI(ingresso, c.stato<StatoIngresso>("ingresso"));
+  return Risposta(blocco_chiudi(**app, **blocco, **ingresso));
 }
 
 EsitoComando comando_salva_selezione(Chiamata& c) {
@@ -165,7 +167,7 @@ ojson blocco_stato(AppState& app, Blocco& blocco, const std::optional<std::strin
   return risposta_stato_blocco(blocco, percorso_selezione());
 }
 
-ojson blocco_chiudi(AppState& app, Blocco& blocco) {
+ojson blocco_chiudi(AppState& app, Blocco& blocco, StatoIngresso& ingresso) {
   auto dati = blocco.blocca();
   if (dati->in_corso()) return vista_blocco(*dati);
   for (Riga& riga : dati->righe) {
@@ -173,7 +175,7 @@ ojson blocco_chiudi(AppState& app, Blocco& blocco) {
       remove_session(app, *documento);
     }
   }
-  for (const fs::path& cartella : dati->cartelle_lavoro) rimuovi_percorso(cartella);
+  for (const fs::path& cartella : dati->cartelle_lavoro) rimuovi_o_affida(app, ingresso, cartella);
   DatiBlocco vuoto;
   vuoto.lingua = std::move(dati->lingua);
   // Tokens are never given twice, so a run that ended long ago stays a stranger.

@@ -16,6 +16,7 @@
 #include "sessions/app_state.hpp"
 #include "shell/piattaforma_blocco.hpp"
 #include "shell/piattaforma_export.hpp"
+#include "shell/stato_ingresso.hpp"
 
 namespace quarvelo {
 
@@ -36,7 +37,9 @@ Selezione selezione_in_vigore(Blocco& blocco, const SelezioneCaricata& salvata);
 
 // The command bodies, callable without the dispatcher.
 nlohmann::ordered_json blocco_stato(AppState& app, Blocco& blocco, const std::optional<std::string>& lingua);
-nlohmann::ordered_json blocco_chiudi(AppState& app, Blocco& blocco);
+// The job folders of the batch go with it, except those an open document outside the batch still
+// reads from (a row exported by hand or opened with its password): that document takes them over.
+nlohmann::ordered_json blocco_chiudi(AppState& app, Blocco& blocco, StatoIngresso& ingresso);
 std::expected<nlohmann::ordered_json, ErroreIpc> blocco_salva_selezione(AppState& app, Blocco& blocco,
                                                                         const Selezione& nuova);
 std::expected<nlohmann::ordered_json, ErroreIpc> blocco_rivedi(AppState& app, Blocco& blocco, std::uint32_t id,

@@ -55,9 +55,13 @@ struct Copia {
   std::vector<IdentitaFile> protetti;
 };
 
-// Why a candidate was not written: another file has its name, or the row fails with a code.
+// Why a candidate was not written: another file has its name, or the row fails with a code and the
+// parameters its text names.
 struct NomePreso {};
-using Fallimento = std::string;
+struct Fallimento {
+  std::string codice;
+  ParametriErrore parametri;
+};
 
 // Checks the session again (the row must be exactly as prepared) and copies what the writer needs.
 std::expected<Copia, Fallimento> controlla_sessione(AppState& app, const Uuid& documento, const Riga& riga,
@@ -65,11 +69,13 @@ std::expected<Copia, Fallimento> controlla_sessione(AppState& app, const Uuid& d
                                                     const std::optional<std::string>& impronta_ora) {
   auto sessions = app.announce_and_lock();
   const DocumentSession* session = sessions.find(documento);
-  if (!session) return std::unexpected("documento_sconosciuto");
-  if (session->detection_status != DetectionStatus::Concluded) return std::unexpected("rilevazione_non_conclusa");
+  if (!session) return std::unexpected(Fallimento{"documento_sconosciuto"});
+  if (session->detection_status != DetectionStatus::Concluded) {
+    return std::unexpected(Fallimento{"rilevazione_non_conclusa"});
+  }
   const std::set<MotivoRiga> motivi = motivi_sessione(*session);
   const bool solo_disegnata = motivi == std::set<MotivoRiga>{MotivoRiga::Disegnata};
-  if (!motivi.empty() && !(con_avviso && solo_disegnata)) return std::unexpected("blocco_non_piu_pronto");
+  if (!motivi.empty() && !(con_avviso && solo_disegnata)) return std::unexpected(Fallimento{"blocco_non_piu_pronto"});
   std::vector<std::string> spente;
   for (const Casella& casella : catalogo_caselle()) {
     if (session->disabled_type_boxes.contains(std::string(casella.etichetta))) spente.emplace_back(casella.etichetta);
@@ -77,13 +83,13 @@ std::expected<Copia, Fallimento> controlla_sessione(AppState& app, const Uuid& d
   std::sort(spente.begin(), spente.end());
   if (spente != etichette_disattivate(congelata.caselle_disattivate) ||
       session->privacy_massima != congelata.privacy_massima) {
-    return std::unexpected("blocco_non_piu_pronto");
+    return std::unexpected(Fallimento{"blocco_non_piu_pronto"});
   }
   if (!riga.impronta_revisione || calcola_impronta_revisione(*session) != *riga.impronta_revisione) {
-    return std::unexpected("blocco_non_piu_pronto");
+    return std::unexpected(Fallimento{"blocco_non_piu_pronto"});
   }
   if (!riga.impronta_originale || !impronta_ora || *impronta_ora != *riga.impronta_originale) {
-    return std::unexpected("originale_cambiato");
+    return std::unexpected(Fallimento{"originale_cambiato"});
   }
   Copia copia{.documento = session->document.share(),
               .redazioni = session->redactions,
@@ -122,7 +128,8 @@ std::expected<Scritto, std::variant<NomePreso, Fallimento>> scrivi(AppState& app
   if (!esito) {
     const auto* io = std::get_if<ErroreExport::Io>(&esito.error().variante);
     if (io && io->errore == std::errc::file_exists && io->percorso == destinazione) return std::unexpected(NomePreso{});
-    return std::unexpected(Fallimento(esito.error().code()));
+    const ErroreIpc errore = errore_da_export(std::move(esito.error()));
+    return std::unexpected(Fallimento{std::string(errore.code), parametri_errore(errore)});
   }
   return Scritto{std::move(*esito), std::move(copia->conteggio)};
 }
@@ -201,11 +208,17 @@ void export_batch_row(AppState& app, Blocco& blocco, Emettitore& eventi, std::ui
   std::optional<Scritto> scritto;
   fs::path pubblicato;
   if (!riga.id_documento) {
-    fallimento = "blocco_non_piu_pronto";
+    fallimento = Fallimento{"blocco_non_piu_pronto"};
   } else {
     const std::set<std::string> presenti = nomi_presenti(parametri.sottocartella);
     const std::optional<std::string> impronta_ora = impronta_file(riga.percorso);
-    fallimento = "export_io";
+    // What is left when every candidate name is taken: the first name, and why it could not be used.
+    fallimento = Fallimento{
+        "export_io",
+        {{"file",
+          valid_utf8(
+              (parametri.sottocartella / nome_candidato(stem + parametri.suffisso, ESTENSIONE_PDF, 1)).native())},
+         {"reason", std::make_error_code(std::errc::file_exists).message()}}};
     for (unsigned k = 1; k <= NUMERO_NOME_MAX; ++k) {
       const std::string nome = nome_candidato(stem + parametri.suffisso, ESTENSIONE_PDF, k);
       const fs::path candidato = parametri.sottocartella / nome;
@@ -240,7 +253,8 @@ void export_batch_row(AppState& app, Blocco& blocco, Emettitore& eventi, std::ui
     }
     if (fallimento) {
       r->stato = RigaStato::Errore;
-      r->errore = *fallimento;
+      r->errore = fallimento->codice;
+      r->errore_parametri = std::move(fallimento->parametri);
     } else {
       r->con_avviso = con_avviso;
       r->selezione = parametri.congelata;

@@ -35,6 +35,7 @@ struct Preparata {
   RigaStato stato = RigaStato::Errore;
   std::set<MotivoRiga> motivi;
   std::optional<std::string> errore;
+  ParametriErrore errore_parametri;
   std::optional<Uuid> documento;
   bool firmato = false;
   std::uint32_t pagine = 0;
@@ -57,6 +58,12 @@ struct RigaPresa {
 Preparata fallita(std::string_view codice, std::optional<std::string> impronta) {
   return Preparata{
       .stato = RigaStato::Errore, .errore = std::string(codice), .impronta_originale = std::move(impronta)};
+}
+
+Preparata fallita(const ErroreIpc& errore, std::optional<std::string> impronta) {
+  Preparata preparata = fallita(errore.code, std::move(impronta));
+  preparata.errore_parametri = parametri_errore(errore);
+  return preparata;
 }
 
 bool anonimizza(const Selezione& selezione) {
@@ -94,11 +101,11 @@ Preparata prepara_riga(AppState& app, const RigaPresa& riga, const Selezione& se
     if (aperto.error().kind == EngineErrorKind::Encrypted) {
       return Preparata{.stato = RigaStato::Fermo, .motivi = {MotivoRiga::Password}, .impronta_originale = impronta};
     }
-    return fallita(errore_da_motore(std::move(aperto.error())).code, impronta);
+    return fallita(errore_da_motore(std::move(aperto.error())), impronta);
   }
   const bool firmato = document_has_signatures(*aperto);
   auto inserito = insert_session(app, std::move(*aperto), riga.percorso);
-  if (!inserito) return fallita(errore_da_motore(std::move(inserito.error())).code, impronta);
+  if (!inserito) return fallita(errore_da_motore(std::move(inserito.error())), impronta);
   const Uuid documento = *inserito;
   creata = documento;
 
@@ -159,6 +166,7 @@ std::optional<ojson> registra(Blocco& blocco, std::uint32_t id, Preparata esito,
   riga->stato = esito.stato;
   riga->motivi = std::move(esito.motivi);
   riga->errore = std::move(esito.errore);
+  riga->errore_parametri = std::move(esito.errore_parametri);
   riga->id_documento = esito.documento;
   riga->firmato = esito.firmato;
   riga->pagine = esito.pagine;

@@ -118,6 +118,7 @@ constexpr CodiceErrore CODICI[] = {
     {"export", "export_io"},
     {"export", "export_non_verificabile"},
     {"export", "export_verifica_fallita"},
+    {"export", "destinazione_aperta"},
     {"verifica", "verifica_troppe_pagine"},
     {"verifica", "verifica_non_ispezionabile"},
     {"verifica", "verifica_lettura"},

@@ -7,6 +7,11 @@ namespace quarvelo {
 ErroreIpc errore_da_export(ErroreExport e) {
   ErroreIpc out{.category = "export", .code = e.code(), .params = {}, .message = valid_utf8(e.message())};
   if (const auto pagina = e.page()) out = parametro_numero(std::move(out), "page", *pagina);
+  // The page names the file and says why, in the user's words, beside its own sentence.
+  if (const auto* io = std::get_if<ErroreExport::Io>(&e.variante)) {
+    out.params["file"] = valid_utf8(io->percorso.native());
+    out = parametro_reason(std::move(out), valid_utf8(io->errore.message()));
+  }
   return out;
 }
 

@@ -73,6 +73,22 @@ void rispondi(CanaleRisposta& canale, EsitoComando esito) {
   }
 }
 
+// The rejection of a call whose body threw or whose answer could not be built. When even this text
+// cannot be made, a fixed one goes.
+void rifiuta_guasto(CanaleRisposta& canale, std::string_view comando, std::string_view guasto) noexcept {
+  try {
+    canale.rifiuta(stringa_json(fmt::format("command {} failed: {}", comando, guasto)));
+    return;
+  } catch (...) {
+  }
+  try {
+    // Short enough to need no allocation.
+    canale.rifiuta(R"("fault")");
+  } catch (...) {
+    // Nothing is left to answer with.
+  }
+}
+
 }  // namespace
 
 std::shared_ptr<Finestra> Applicazione::finestra_principale() const {
@@ -115,16 +131,21 @@ void Dispatcher::registra_immediato(std::string_view nome, Corpo corpo) { aggiun
 bool Dispatcher::registrato(std::string_view nome) const { return comandi_.contains(nome); }
 
 void Dispatcher::esegui(const Corpo& corpo, Invocazione& invocazione) {
-  const Argomenti argomenti(invocazione.comando, invocazione.argomenti);
-  Chiamata chiamata(invocazione.comando, argomenti, app_, invocazione.finestra.get());
-  EsitoComando esito = std::unexpected(Rifiuto(RifiutoArgomenti{}));
+  // Bodies report failures as values; anything thrown is a fault. So is an answer that cannot be built
+  // (running out of memory while a page image is copied): either way the call is answered, as a plain
+  // text, so the page never waits for ever.
+  std::string guasto;
   try {
-    esito = corpo(chiamata);
+    const Argomenti argomenti(invocazione.comando, invocazione.argomenti);
+    Chiamata chiamata(invocazione.comando, argomenti, app_, invocazione.finestra.get());
+    rispondi(*invocazione.canale, corpo(chiamata));
+    return;
   } catch (const std::exception& e) {
-    // Bodies report failures as values; anything thrown is a fault, answered as a plain text.
-    esito = std::unexpected(RifiutoArgomenti{fmt::format("command {} failed: {}", invocazione.comando, e.what())});
+    guasto = e.what();
+  } catch (...) {
+    guasto = "unknown fault";
   }
-  rispondi(*invocazione.canale, std::move(esito));
+  rifiuta_guasto(*invocazione.canale, invocazione.comando, guasto);
 }
 
 void Dispatcher::invoca(Invocazione invocazione) {
@@ -137,10 +158,15 @@ void Dispatcher::invoca(Invocazione invocazione) {
     esegui(it->second.corpo, invocazione);
     return;
   }
-  lavoro_.esegui(
-      [this, corpo = &it->second.corpo, invocazione = std::make_shared<Invocazione>(std::move(invocazione))] {
-        esegui(*corpo, *invocazione);
-      });
+  std::shared_ptr<Invocazione> condivisa;
+  try {
+    condivisa = std::make_shared<Invocazione>(std::move(invocazione));
+    lavoro_.esegui([this, corpo = &it->second.corpo, condivisa] { esegui(*corpo, *condivisa); });
+  } catch (...) {
+    // The call is still in hand when its copy could not be made.
+    const Invocazione& presa = condivisa ? *condivisa : invocazione;
+    rifiuta_guasto(*presa.canale, presa.comando, "the task could not be started");
+  }
 }
 
 }  // namespace quarvelo

@@ -22,7 +22,8 @@
 
 namespace quarvelo {
 
-// The answer channel of one call: it takes exactly one answer.
+// The answer channel of one call: it takes exactly one answer. A method that throws has not answered
+// (it fails while it builds what it would send), so another answer may follow.
 class CanaleRisposta {
  public:
   virtual ~CanaleRisposta() = default;

@@ -1,11 +1,18 @@
 #include "export_command/anonimizza_nome_file.hpp"
 
+#include <unicode/normalizer2.h>
 #include <unicode/uchar.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cmath>
 #include <set>
 
+#include "quarvelo/detection-core/birth_dates.hpp"
+#include "quarvelo/detection-core/identifiers.hpp"
+#include "quarvelo/detection-core/page_line.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 
@@ -42,6 +49,24 @@ bool numerico(char32_t c) {
 }
 bool lettera(char32_t c) { return lettera_ascii(c) || is_letter(c); }
 bool numero(char32_t c) { return cifra_ascii(c) || (numerico(c) && !is_letter(c)); }
+
+// Names from macOS, and archives made there, write accented letters decomposed (e and a combining
+// accent), PDFs mostly composed: names and values are compared in the composed form (NFC).
+std::u32string composto(std::u32string testo) {
+  if (testo.size() > static_cast<std::size_t>(INT32_MAX)) return testo;
+  UErrorCode stato = U_ZERO_ERROR;
+  const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(stato);
+  if (U_FAILURE(stato)) return testo;
+  const icu::UnicodeString ingresso =
+      icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(testo.data()), static_cast<int32_t>(testo.size()));
+  if (nfc->isNormalized(ingresso, stato) && U_SUCCESS(stato)) return testo;
+  stato = U_ZERO_ERROR;
+  const icu::UnicodeString uscita = nfc->normalize(ingresso, stato);
+  if (U_FAILURE(stato)) return testo;
+  std::u32string out(static_cast<std::size_t>(uscita.countChar32()), U'\0');
+  uscita.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), stato);
+  return U_SUCCESS(stato) ? out : testo;
+}
 
 // The full lower-case mapping from U+00C0 on; below it only A to Z change.
 template <class Emit>
@@ -121,6 +146,28 @@ std::vector<std::u32string> parole(std::u32string_view testo) {
     }
   }
   if (!corrente.empty()) out.push_back(std::move(corrente));
+  return out;
+}
+
+// A maximal run [inizio, fine) of characters that are no separators.
+struct Corsa {
+  std::size_t inizio = 0;
+  std::size_t fine = 0;
+};
+
+template <class Separa>
+std::vector<Corsa> corse(std::u32string_view s, Separa separa) {
+  std::vector<Corsa> out;
+  for (std::size_t i = 0; i < s.size();) {
+    if (separa(s[i])) {
+      ++i;
+      continue;
+    }
+    std::size_t fine = i;
+    while (fine < s.size() && !separa(s[fine])) ++fine;
+    out.push_back({i, fine});
+    i = fine;
+  }
   return out;
 }
 
@@ -236,6 +283,75 @@ void uid(const ChiaveConfronto& k, std::vector<Tratto>& out) {
   }
 }
 
+// ---- The name read as a page line ----
+
+// One unit of width per character and a line height that makes one separator between two words a
+// gap the detectors read as a blank, while a word's box maps back onto exactly its characters.
+constexpr double LARGHEZZA_CARATTERE = 6;
+constexpr double ALTEZZA_RIGA = 10;
+
+// Underscores stand for blanks in file names.
+bool fine_parola_nome(char32_t c) { return is_white_space(c) || c == U'_'; }
+
+// The name's words as a page shows them: its runs between white space and underscores, each with
+// the box of its characters on one line.
+std::vector<PageWord> parole_del_nome(std::u32string_view s) {
+  std::vector<PageWord> parole;
+  for (const Corsa& corsa : corse(s, fine_parola_nome)) {
+    PageWord parola;
+    parola.text = encode_utf8(s.substr(corsa.inizio, corsa.fine - corsa.inizio));
+    parola.rect = {static_cast<double>(corsa.inizio) * LARGHEZZA_CARATTERE, 0,
+                   static_cast<double>(corsa.fine) * LARGHEZZA_CARATTERE, ALTEZZA_RIGA};
+    parole.push_back(std::move(parola));
+  }
+  return parole;
+}
+
+std::size_t carattere_a(double x, std::size_t n) {
+  const double indice = std::round(x / LARGHEZZA_CARATTERE);
+  if (!(indice > 0)) return 0;
+  return std::min(n, static_cast<std::size_t>(indice));
+}
+
+// A finding of the page detectors becomes the stretch of characters its boxes cover.
+std::optional<Tratto> tratto_da_rilevazione(const Detection& d, std::size_t n) {
+  const std::optional<C> categoria = categoria_nome_file(d.kind);
+  if (!categoria || d.rects.empty()) return std::nullopt;
+  double x0 = d.rects.front().x0, x1 = d.rects.front().x1;
+  for (const PageRect& r : d.rects) {
+    x0 = std::min(x0, r.x0);
+    x1 = std::max(x1, r.x1);
+  }
+  const std::size_t inizio = carattere_a(x0, n), fine = carattere_a(x1, n);
+  if (inizio >= fine) return std::nullopt;
+  return Tratto{inizio, fine, *categoria};
+}
+
+// The identifiers and dates of birth that the page detectors find on the name read as a line: they
+// take a number from its own groups, so a year before an AHV number or a phone number does not hide it.
+void identificativi_della_riga(std::u32string_view s, std::vector<Tratto>& out) {
+  // Every identifier taken from a name holds a digit, except an e-mail address: a name without
+  // either (most refused items of a folder) spares the detectors' work.
+  if (std::none_of(s.begin(), s.end(), [](char32_t c) { return cifra_ascii(c) || c == U'@'; })) return;
+  const std::vector<PageWord> parole = parole_del_nome(s);
+  if (parole.empty()) return;
+  std::vector<Detection> trovati = detect_identifiers(parole);
+  detect_birth_dates(lines_from_words(parole), trovati);
+  for (const Detection& d : trovati) {
+    if (auto tratto = tratto_da_rilevazione(d, s.size())) out.push_back(*tratto);
+  }
+}
+
+// The digit runs of each word on its own as well: a date of birth followed by another number keeps
+// its own eight digits.
+void cifre_di_ogni_parola(std::u32string_view s, std::vector<Tratto>& out) {
+  for (const Corsa& corsa : corse(s, fine_parola_nome)) {
+    ChiaveConfronto k = chiave_confronto(s.substr(corsa.inizio, corsa.fine - corsa.inizio), VarianteChiave::Semplice);
+    for (std::size_t& origine : k.origine) origine += corsa.inizio;
+    sequenze_di_cifre(k, out);
+  }
+}
+
 bool codice_cantone(std::string_view t) {
   constexpr std::array<std::string_view, 26> CANTONI{"ag", "ai", "ar", "be", "bl", "bs", "fr", "ge", "gl",
                                                      "gr", "ju", "lu", "ne", "nw", "ow", "sg", "sh", "so",
@@ -252,15 +368,9 @@ struct Gettone {
 
 std::vector<Gettone> gettoni(std::u32string_view s) {
   std::vector<Gettone> out;
-  for (std::size_t i = 0; i < s.size();) {
-    if (spazio_o_separatore(s[i])) {
-      ++i;
-      continue;
-    }
-    std::size_t fine = i;
-    while (fine < s.size() && !spazio_o_separatore(s[fine])) ++fine;
-    out.push_back({i, fine, to_lower_full(encode_utf8(s.substr(i, fine - i)))});
-    i = fine;
+  for (const Corsa& corsa : corse(s, spazio_o_separatore)) {
+    out.push_back(
+        {corsa.inizio, corsa.fine, to_lower_full(encode_utf8(s.substr(corsa.inizio, corsa.fine - corsa.inizio)))});
   }
   return out;
 }
@@ -424,7 +534,7 @@ bool numero_targa(std::string_view testo) {
 }
 
 std::vector<std::u32string> pattern_del_valore(const DatoPersonale& dato) {
-  const std::u32string testo = decode_utf8(dato.testo);
+  const std::u32string testo = composto(decode_utf8(dato.testo));
   const std::size_t minimo = lunghezza_minima(dato.categoria);
   const bool inverso = dato.categoria == C::Nome || dato.categoria == C::Indirizzo || dato.categoria == C::Azienda;
   const std::vector<std::u32string> p = parole(testo);
@@ -483,7 +593,7 @@ std::vector<ValoriNomi::TrattoDiValore> ValoriNomi::cerca(std::u32string_view st
 }
 
 NomeAnonimizzato anonimizza_nome_file(std::string_view stem, const ValoriNomi& valori, LinguaIndice lingua) {
-  const std::u32string s = decode_utf8(stem);
+  const std::u32string s = composto(decode_utf8(stem));
   const ChiaveConfronto k0 = chiave_confronto(s, VarianteChiave::Semplice);
   const ChiaveConfronto k1 = chiave_confronto(s, VarianteChiave::Espansa);
 
@@ -494,6 +604,8 @@ NomeAnonimizzato anonimizza_nome_file(std::string_view stem, const ValoriNomi& v
   uid(k0, tratti);
   targhe(s, tratti);
   email(s, tratti);
+  cifre_di_ogni_parola(s, tratti);
+  identificativi_della_riga(s, tratti);
   if (tratti.empty()) return {std::string(stem), false, false};
 
   const std::vector<Tratto> uniti = unisci(scegli(std::move(tratti)), s);

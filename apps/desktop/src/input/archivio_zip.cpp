@@ -17,6 +17,7 @@
 #include "input/decodifica_foto.hpp"
 #include "input/file_sistema.hpp"
 #include "input/importa_foto.hpp"
+#include "input/indice_zip.hpp"
 
 namespace quarvelo::ingresso {
 namespace {
@@ -49,20 +50,41 @@ Zip apri_zip(zip_source_t* sorgente) {
   return Zip(archivio);
 }
 
-Zip apri_zip(UniqueFd file) {
+// An archive opened by libzip, and its bytes for the reader of the raw directory; a file stays open as
+// long as libzip holds it.
+struct ArchivioAperto {
+  Zip zip;
+  ByteArchivio byte;
+};
+
+ArchivioAperto apri_zip(UniqueFd file) {
+  const ByteArchivio byte(file.get());
   FILE* flusso = ::fdopen(file.get(), "rb");
-  if (flusso == nullptr) return nullptr;
+  if (flusso == nullptr) return {nullptr, byte};
   file.release();
   zip_source_t* sorgente = zip_source_filep_create(flusso, 0, -1, nullptr);
   if (sorgente == nullptr) {
     std::fclose(flusso);
-    return nullptr;
+    return {nullptr, byte};
   }
-  return apri_zip(sorgente);
+  return {apri_zip(sorgente), byte};
 }
 
-Zip apri_zip(std::span<const std::uint8_t> dati) {
-  return apri_zip(zip_source_buffer_create(dati.data(), dati.size(), 0, nullptr));
+ArchivioAperto apri_zip(std::span<const std::uint8_t> dati) {
+  return {apri_zip(zip_source_buffer_create(dati.data(), dati.size(), 0, nullptr)), ByteArchivio(dati)};
+}
+
+// The raw directory describes libzip's entries when it holds as many records, each with the sizes and
+// the CRC libzip has for the entry of its index.
+bool stessa_directory(zip_t* z, const std::vector<VoceCentrale>& voci) {
+  if (zip_get_num_entries(z, 0) != static_cast<zip_int64_t>(voci.size())) return false;
+  constexpr zip_uint64_t VALIDI = ZIP_STAT_SIZE | ZIP_STAT_COMP_SIZE | ZIP_STAT_CRC;
+  for (std::size_t i = 0; i < voci.size(); ++i) {
+    zip_stat_t st;
+    if (zip_stat_index(z, i, ZIP_FL_UNCHANGED, &st) != 0 || (st.valid & VALIDI) != VALIDI) return false;
+    if (st.size != voci[i].espansi || st.comp_size != voci[i].compressi || st.crc != voci[i].crc) return false;
+  }
+  return true;
 }
 
 // ---- entries ----------------------------------------------------------------------------------------
@@ -203,17 +225,25 @@ struct EsitoCopia {
 
 class LettoreArchivio {
  public:
-  LettoreArchivio(ContestoIngresso& c, Zip archivio, std::string_view origine, std::uint32_t livello)
-      : c_(c), z_(std::move(archivio)), origine_(origine), livello_(livello) {}
+  LettoreArchivio(ContestoIngresso& c, ArchivioAperto archivio, std::vector<VoceCentrale> indice,
+                  std::string_view origine, std::uint32_t livello)
+      : c_(c),
+        z_(std::move(archivio.zip)),
+        byte_(archivio.byte),
+        indice_(std::move(indice)),
+        origine_(origine),
+        livello_(livello) {}
 
   EsitoCammino leggi(const Punto& punto);
 
  private:
   EsitoCammino leggi_voce(zip_uint64_t i, bool& password, bool& aes);
   std::uint64_t tetto_voce(std::uint64_t compressi) const;
-  EsitoCammino estrai_voce(zip_file_t* voce, const std::string& testo, std::string_view nome, std::uint64_t tetto);
+  // `dichiarati`: the entry's size as the directory gives it, which only sets aside room for a photo.
+  EsitoCammino estrai_voce(zip_file_t* voce, const std::string& testo, std::string_view nome, std::uint64_t tetto,
+                           std::uint64_t dichiarati);
   EsitoCammino estrai_foto(zip_file_t* voce, std::vector<std::uint8_t> foto, const std::string& testo,
-                           std::string_view nome, std::uint64_t tetto);
+                           std::string_view nome, std::uint64_t tetto, std::uint64_t dichiarati);
   EsitoCammino estrai_file(zip_file_t* voce, std::span<const std::uint8_t> inizio, bool pdf, const std::string& testo,
                            std::string_view nome, std::uint64_t tetto);
   EsitoCopia copia_voce(zip_file_t* voce, int destinazione, Sha256& hash, std::uint64_t& letti, std::uint64_t tetto);
@@ -226,6 +256,9 @@ class LettoreArchivio {
 
   ContestoIngresso& c_;
   Zip z_;
+  ByteArchivio byte_;
+  // The central directory's records as written, in libzip's order.
+  std::vector<VoceCentrale> indice_;
   std::string_view origine_;
   std::uint32_t livello_;
 };
@@ -262,8 +295,8 @@ EsitoCammino LettoreArchivio::leggi(const Punto& punto) {
 }
 
 EsitoCammino LettoreArchivio::leggi_voce(zip_uint64_t i, bool& password, bool& aes) {
-  // Reading the local header's extra fields reads the local header and tests its signature.
-  if (zip_file_extra_fields_count(z_.get(), i, ZIP_FL_LOCAL) < 0) {
+  const VoceCentrale& grezza = indice_[i];
+  if (!intestazione_locale_valida(byte_, grezza.offset_locale)) {
     scarta(c_, origine_, MotivoScarto::archivio_danneggiato);
     return EsitoCammino::continua();
   }
@@ -290,7 +323,8 @@ EsitoCammino LettoreArchivio::leggi_voce(zip_uint64_t i, bool& password, bool& a
     scarta(c_, testo, MotivoScarto::link_simbolico);
     return EsitoCammino::continua();
   }
-  if (e_speciale(modo) || nome_voce_pericoloso(nome_completo)) {
+  // libzip shows a NUL of the name as a blank: the name as written is tested too.
+  if (e_speciale(modo) || nome_voce_pericoloso(nome_completo) || nome_voce_pericoloso(grezza.nome)) {
     scarta(c_, testo, MotivoScarto::voce_pericolosa);
     return EsitoCammino::continua();
   }
@@ -313,7 +347,7 @@ EsitoCammino LettoreArchivio::leggi_voce(zip_uint64_t i, bool& password, bool& a
     }
     return EsitoCammino::continua();
   }
-  return estrai_voce(voce.get(), testo, nome, tetto);
+  return estrai_voce(voce.get(), testo, nome, tetto, (st.valid & ZIP_STAT_SIZE) != 0 ? st.size : 0);
 }
 
 std::uint64_t LettoreArchivio::tetto_voce(std::uint64_t compressi) const {
@@ -327,7 +361,7 @@ std::uint64_t LettoreArchivio::tetto_voce(std::uint64_t compressi) const {
 }
 
 EsitoCammino LettoreArchivio::estrai_voce(zip_file_t* voce, const std::string& testo, std::string_view nome,
-                                          std::uint64_t tetto) {
+                                          std::uint64_t tetto, std::uint64_t dichiarati) {
   std::vector<std::uint8_t> inizio(BYTE_ANNUSATI);
   std::size_t pieni = 0;
   while (pieni < inizio.size()) {
@@ -349,7 +383,7 @@ EsitoCammino LettoreArchivio::estrai_voce(zip_file_t* voce, const std::string& t
       return EsitoCammino::continua();
     case Tipo::Sconosciuto: scarta(c_, testo, MotivoScarto::tipo_non_riconosciuto); return EsitoCammino::continua();
     case Tipo::Jpeg:
-    case Tipo::Png: return estrai_foto(voce, std::move(inizio), testo, nome, tetto);
+    case Tipo::Png: return estrai_foto(voce, std::move(inizio), testo, nome, tetto, dichiarati);
     case Tipo::Pdf: return estrai_file(voce, inizio, true, testo, nome, tetto);
     case Tipo::Zip: return estrai_file(voce, inizio, false, testo, nome, tetto);
   }
@@ -357,9 +391,12 @@ EsitoCammino LettoreArchivio::estrai_voce(zip_file_t* voce, const std::string& t
 }
 
 EsitoCammino LettoreArchivio::estrai_foto(zip_file_t* voce, std::vector<std::uint8_t> foto, const std::string& testo,
-                                          std::string_view nome, std::uint64_t tetto) {
+                                          std::string_view nome, std::uint64_t tetto, std::uint64_t dichiarati) {
   std::uint64_t letti = foto.size();
   const std::uint64_t massimo = std::min<std::uint64_t>(tetto, MAX_BYTE_FOTO);
+  // Room for the size the directory gives (within the caps) and the block whose read finds the end, so
+  // that an entry of that size is held once; the caps still bound what a false size can set aside.
+  foto.reserve(static_cast<std::size_t>(std::max<std::uint64_t>(std::min(dichiarati, massimo), letti) + BLOCCO));
   for (;;) {
     if (c_.fermato()) return EsitoCammino::interrotto();
     const std::size_t prima = foto.size();
@@ -445,13 +482,18 @@ EsitoCopia LettoreArchivio::copia_voce(zip_file_t* voce, int destinazione, Sha25
   }
 }
 
-EsitoCammino leggi_archivio(ContestoIngresso& contesto, Zip archivio, std::string_view origine, std::uint32_t livello,
-                            const Punto& punto) {
-  if (!archivio) {
+EsitoCammino leggi_archivio(ContestoIngresso& contesto, ArchivioAperto archivio, std::string_view origine,
+                            std::uint32_t livello, const Punto& punto) {
+  std::optional<std::vector<VoceCentrale>> indice;
+  if (archivio.zip) {
+    zip_t* z = archivio.zip.get();
+    indice = leggi_indice_zip(archivio.byte, [z](const auto& voci) { return stessa_directory(z, voci); });
+  }
+  if (!indice) {
     scarta(contesto, origine, MotivoScarto::archivio_danneggiato);
     return EsitoCammino::continua();
   }
-  return LettoreArchivio(contesto, std::move(archivio), origine, livello).leggi(punto);
+  return LettoreArchivio(contesto, std::move(archivio), std::move(*indice), origine, livello).leggi(punto);
 }
 
 // The nesting test comes before the archive is opened at all.

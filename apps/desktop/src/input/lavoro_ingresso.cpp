@@ -16,6 +16,7 @@
 #include "review/apertura.hpp"
 #include "review/errori_revisione.hpp"
 #include "sessions/sessions.hpp"
+#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 namespace {
@@ -63,11 +64,6 @@ EsitoCammino percorri_scelti(ContestoIngresso& contesto, const std::vector<fs::p
     if (!esito.prosegue()) return esito;
   }
   return EsitoCammino::continua();
-}
-
-bool dentro(const fs::path& cartella, const fs::path& percorso) {
-  const auto [fine_cartella, _] = std::ranges::mismatch(cartella, percorso);
-  return fine_cartella == cartella.end();
 }
 
 // Names in a "nessuno" answer are anonymised unless the saved batch selection switches that off.
@@ -128,27 +124,6 @@ std::expected<EsitoIngresso, ErroreIpc> esito_singolo(StatoIngresso& ingresso, A
                        .byte_estratti = contesto.byte_estratti};
 }
 
-// A job folder of the batch is removed with the batch, unless an open document outside the batch
-// still reads a file in it (a row's document opened with its password): that session then owns it.
-void rimuovi_o_affida(StatoIngresso& ingresso, AppState& app, const fs::path& cartella) {
-  std::optional<Uuid> utente;
-  {
-    auto sessioni = app.sessions.lock();
-    for (const auto& [id, sessione] : sessioni->documents) {
-      if (dentro(cartella, sessione.path)) {
-        utente = id;
-        break;
-      }
-    }
-  }
-  if (!utente) {
-    rimuovi_percorso(cartella);
-    return;
-  }
-  std::lock_guard lock(ingresso.mutex_file);
-  ingresso.file_temporanei.try_emplace(*utente, cartella);
-}
-
 std::uint32_t primo_id_libero(const DatiBlocco& dati) {
   std::uint32_t m = 0;
   for (const Riga& riga : dati.righe) m = std::max(m, riga.id + 1);
@@ -169,7 +144,7 @@ std::optional<ErroreIpc> aggiungi_al_blocco(Blocco& blocco, ContestoIngresso& co
       continue;
     }
     doppioni.push_back(VoceScartata{elemento.origine, ingresso::MotivoScarto::doppione, riga->origine});
-    if (dentro(contesto.cartella_lavoro, elemento.percorso)) rimuovi_percorso(elemento.percorso);
+    if (dentro_cartella(contesto.cartella_lavoro, elemento.percorso)) rimuovi_percorso(elemento.percorso);
   }
   const std::uint64_t totale = dati->righe.size() + tenuti.size();
   if (totale > BLOCCO_MAX_FILE) return errore_troppi_documenti(contesto.accettati.size(), totale);
@@ -196,7 +171,7 @@ std::optional<ErroreIpc> sostituisci_blocco(StatoIngresso& ingresso, AppState& a
     for (Riga& riga : dati->righe) {
       if (auto id = std::exchange(riga.id_documento, std::nullopt)) remove_session(app, *id);
     }
-    for (const fs::path& cartella : std::exchange(dati->cartelle_lavoro, {})) rimuovi_o_affida(ingresso, app, cartella);
+    for (const fs::path& cartella : std::exchange(dati->cartelle_lavoro, {})) rimuovi_o_affida(app, ingresso, cartella);
     std::vector<Riga> righe;
     std::uint32_t id = 0;
     for (const ElementoIngresso& elemento : contesto.accettati) righe.push_back(riga_da_documento(elemento, id++));

@@ -24,6 +24,8 @@ using Tipo = TipoContenuto::Tipo;
 
 // A PDF is hashed in reads of this size, never held in memory.
 constexpr std::size_t BLOCCO_IMPRONTA = 262144;
+// What a photo's read takes beyond the size the file had when it was measured.
+constexpr std::size_t BLOCCO_FOTO = 65536;
 
 struct ChiudiCartella {
   void operator()(DIR* d) const { ::closedir(d); }
@@ -74,27 +76,42 @@ EsitoCammino prendi_pdf(ContestoIngresso& c, int fd, std::span<const std::uint8_
   return EsitoCammino::continua();
 }
 
+// Appends the rest of the file to `dati`, up to `massimo` bytes in all: in place up to the room set
+// aside, then in small blocks (the read that finds the end of the file, or what a file that has grown
+// since added), so the buffer grows only for bytes that came.
+std::expected<void, int> leggi_resto(int fd, std::vector<std::uint8_t>& dati, std::size_t massimo) {
+  const std::size_t pieni = dati.size();
+  const std::size_t in_posto = std::min(dati.capacity(), massimo) - pieni;
+  dati.resize(pieni + in_posto);
+  const auto letti = leggi_fino_a(fd, std::span(dati).subspan(pieni));
+  if (!letti) return std::unexpected(letti.error());
+  dati.resize(pieni + *letti);
+  if (*letti < in_posto) return {};
+  std::vector<std::uint8_t> blocco(BLOCCO_FOTO);
+  while (dati.size() < massimo) {
+    const std::size_t chiesti = std::min(blocco.size(), massimo - dati.size());
+    const auto altri = leggi_fino_a(fd, std::span(blocco).first(chiesti));
+    if (!altri) return std::unexpected(altri.error());
+    dati.insert(dati.end(), blocco.begin(), blocco.begin() + static_cast<std::ptrdiff_t>(*altri));
+    if (*altri < chiesti) break;
+  }
+  return {};
+}
+
 EsitoCammino prendi_foto(ContestoIngresso& c, UniqueFd fd, std::vector<std::uint8_t> foto,
                          const std::filesystem::path& percorso, std::string_view origine, std::string_view nome) {
   struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && static_cast<std::uint64_t>(st.st_size) > MAX_BYTE_FOTO) {
+  const bool misurata = ::fstat(fd.get(), &st) == 0;
+  if (misurata && static_cast<std::uint64_t>(st.st_size) > MAX_BYTE_FOTO) {
     scarta(c, origine, MotivoScarto::foto_troppo_grande);
     return EsitoCammino::continua();
   }
   // The start already read, then at most the photo limit more: a file that grows meanwhile is cut
-  // there and refused as too large.
-  std::size_t pieni = foto.size();
-  const std::size_t massimo = pieni + MAX_BYTE_FOTO;
-  foto.reserve(std::min<std::size_t>(massimo, static_cast<std::size_t>(std::max<off_t>(st.st_size, 0))));
-  while (pieni < massimo) {
-    foto.resize(std::min(massimo, pieni + BLOCCO_IMPRONTA));
-    const std::size_t chiesti = foto.size() - pieni;
-    const auto letti = leggi_fino_a(fd.get(), {foto.data() + pieni, chiesti});
-    if (!letti) return rifiuta_lettura(c, origine);
-    pieni += *letti;
-    if (*letti < chiesti) break;
-  }
-  foto.resize(pieni);
+  // there and refused as too large. Room for the size the file has now: its bytes are held once.
+  const std::size_t massimo = foto.size() + MAX_BYTE_FOTO;
+  const std::size_t dichiarati = misurata ? static_cast<std::size_t>(std::max<off_t>(st.st_size, 0)) : 0;
+  foto.reserve(std::clamp(dichiarati, foto.size(), massimo));
+  if (!leggi_resto(fd.get(), foto, massimo)) return rifiuta_lettura(c, origine);
   fd.reset();
   return importa_foto(c, std::move(foto), origine, nome, percorso_come_testo(percorso));
 }

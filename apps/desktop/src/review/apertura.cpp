@@ -23,6 +23,11 @@ bool analysis_running_anywhere(AppState& app) {
 
 bool password_awaited(AppState& app) { return app.sessions.lock()->pending_password.has_value(); }
 
+// Another open document still reads a file in the folder. The caller holds the file map's mutex.
+bool folder_still_held(const StatoIngresso& ingresso, const fs::path& folder) {
+  return std::ranges::any_of(ingresso.file_temporanei, [&](const auto& entry) { return entry.second == folder; });
+}
+
 // The summary of a session just made; a session whose summary fails goes again, as the front end
 // would never learn its id.
 std::expected<DocumentSummaryDto, ErroreIpc> summary_of_new_session(AppState& app, const Uuid& id) {
@@ -167,10 +172,28 @@ bool close_document(AppState& app, StatoIngresso& ingresso, const Uuid& id) {
   std::optional<fs::path> folder;
   {
     std::lock_guard lock(ingresso.mutex_file);
-    if (auto node = ingresso.file_temporanei.extract(id)) folder = std::move(node.mapped());
+    auto node = ingresso.file_temporanei.extract(id);
+    // Documents of one archive share its job folder: it goes with the last of them.
+    if (node && !folder_still_held(ingresso, node.mapped())) folder = std::move(node.mapped());
   }
   if (folder) rimuovi_percorso(*folder);
   return closed;
+}
+
+void rimuovi_o_affida(AppState& app, StatoIngresso& ingresso, const fs::path& cartella) {
+  bool affidata = false;
+  {
+    // The file map is taken inside the sessions lock, so a session closing meanwhile either is
+    // gone before the scan or finds its entry when it closes: the folder is never left unowned.
+    auto sessions = app.sessions.lock();
+    std::lock_guard lock(ingresso.mutex_file);
+    for (const auto& [id, session] : sessions->documents) {
+      if (!dentro_cartella(cartella, session.path)) continue;
+      ingresso.file_temporanei.try_emplace(id, cartella);
+      affidata = true;
+    }
+  }
+  if (!affidata) rimuovi_percorso(cartella);
 }
 
 }  // namespace quarvelo

@@ -42,4 +42,9 @@ void annulla_password(AppState& app);
 // session with the id was open.
 bool close_document(AppState& app, StatoIngresso& ingresso, const Uuid& id);
 
+// A job folder of the input job that the batch lets go: every open document whose file lies in it
+// (a batch row exported by hand, or opened with its password) takes it over, and the last of them
+// to close removes it; a folder no document reads is removed at once.
+void rimuovi_o_affida(AppState& app, StatoIngresso& ingresso, const std::filesystem::path& cartella);
+
 }  // namespace quarvelo

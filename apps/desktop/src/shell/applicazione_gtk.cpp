@@ -68,9 +68,12 @@ class RifG {
 class RifRisposta {
  public:
   explicit RifRisposta(WebKitScriptMessageReply* r) : r_(webkit_script_message_reply_ref(r)) {}
-  RifRisposta(const RifRisposta& o) : r_(webkit_script_message_reply_ref(o.r_)) {}
+  RifRisposta(const RifRisposta& o) : r_(o.r_ ? webkit_script_message_reply_ref(o.r_) : nullptr) {}
+  RifRisposta(RifRisposta&& o) noexcept : r_(std::exchange(o.r_, nullptr)) {}
   RifRisposta& operator=(const RifRisposta&) = delete;
-  ~RifRisposta() { webkit_script_message_reply_unref(r_); }
+  ~RifRisposta() {
+    if (r_) webkit_script_message_reply_unref(r_);
+  }
   WebKitScriptMessageReply* get() const { return r_; }
 
  private:
@@ -87,7 +90,12 @@ using TestoG = std::unique_ptr<gchar, LiberaG>;
 class ThreadUi {
  public:
   bool posta(std::function<void()> compito) {
-    if (finito_) return false;
+    if (finito_) {
+      // The task may hold references of the web view's objects, which may be released only on the
+      // window system's thread: once its loop has ended they are left to the process's exit.
+      new std::function<void()>(std::move(compito));  // NOLINT: deliberately never released
+      return false;
+    }
     auto* dati = new std::function<void()>(std::move(compito));
     g_idle_add_full(
         G_PRIORITY_DEFAULT,
@@ -313,9 +321,16 @@ struct ApplicazioneGtk::Interno {
       invia(R"({"no":"this command answers raw bytes: call it by request on the app's scheme"})");
     }
 
+    // The channel is dropped on the worker that answered: its references of the reply and of the
+    // page's script context go back to the window system's thread, whose objects they are.
+    ~CanaleMessaggio() override {
+      if (risposta_.get() != nullptr) ui_.posta([risposta = std::move(risposta_), contesto = std::move(contesto_)] {});
+    }
+
    private:
     void invia(std::string testo) {
-      ui_.posta([risposta = risposta_, contesto = contesto_, testo = std::move(testo)] {
+      if (risposta_.get() == nullptr) return;  // answered already
+      ui_.posta([risposta = std::move(risposta_), contesto = std::move(contesto_), testo = std::move(testo)] {
         JSCValue* valore = jsc_value_new_string(contesto.get(), testo.c_str());
         webkit_script_message_reply_return_value(risposta.get(), valore);
         g_object_unref(valore);
@@ -338,9 +353,14 @@ struct ApplicazioneGtk::Interno {
     }
     void rifiuta(std::string json) override { finisci(400, "application/json", std::move(json)); }
 
+    ~CanaleRichiesta() override {
+      if (richiesta_.get() != nullptr) ui_.posta([richiesta = std::move(richiesta_)] {});
+    }
+
    private:
     void finisci(int stato, const char* tipo, std::string corpo) {
-      ui_.posta([richiesta = richiesta_, stato, tipo, corpo = std::move(corpo)]() mutable {
+      if (richiesta_.get() == nullptr) return;  // answered already
+      ui_.posta([richiesta = std::move(richiesta_), stato, tipo, corpo = std::move(corpo)]() mutable {
         rispondi(richiesta.get(), stato, tipo, std::move(corpo));
       });
     }
@@ -705,6 +725,9 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   auto& i = *interno_;
   // Before anything else can print a message of its own: a start failure is exactly one line.
   if (!gtk_init_check(nullptr, nullptr)) return std::unexpected("nessun display disponibile");
+  // The file choosers would keep every document opened and every export saved in the user's list of
+  // recent files, and show it to the next dialog.
+  g_object_set(gtk_settings_get_default(), "gtk-recent-files-enabled", FALSE, nullptr);
   const unsigned processori = std::thread::hardware_concurrency();
   // One application per user session: a second launch hands its command line over and ends. Without
   // a session bus the application still starts, alone.

@@ -1,5 +1,8 @@
 #include "shell/avvio.hpp"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -34,6 +37,13 @@ bool estensione_pdf(std::string_view nome) {
 }
 
 }  // namespace
+
+void vieta_copie_della_memoria() {
+  // Soft and hard limit alike: nothing started later can raise it again.
+  const rlimit nessuna_copia{0, 0};
+  ::setrlimit(RLIMIT_CORE, &nessuna_copia);
+  ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+}
 
 unsigned numero_thread_modello(unsigned processori) { return std::min(std::max(processori, 1u), 4u); }
 

@@ -12,6 +12,12 @@
 
 namespace quarvelo {
 
+// Keeps the documents the process holds out of memory dumps: no core file is written for it nor for
+// the processes it starts (Tesseract, the web view's), which inherit the limit and cannot raise it,
+// and it is marked not dumpable, so that no other process of the user may read its memory either.
+// Called first thing at start.
+void vieta_copie_della_memoria();
+
 // The thread count of the name-recognition model for n logical processors: min(max(n, 1), 4).
 unsigned numero_thread_modello(unsigned processori);
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -173,6 +174,11 @@ void rimuovi_cartella_istanza(const fs::path& cartella) {
   svuota_tranne_lucchetto(cartella);
   ::unlink((cartella / LUCCHETTO).c_str());
   ::rmdir(cartella.c_str());
+}
+
+bool dentro_cartella(const fs::path& cartella, const fs::path& percorso) {
+  const auto [fine_cartella, _] = std::ranges::mismatch(cartella, percorso);
+  return fine_cartella == cartella.end();
 }
 
 void rimuovi_percorso(const fs::path& percorso) {

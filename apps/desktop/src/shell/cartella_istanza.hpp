@@ -51,5 +51,8 @@ void rimuovi_cartella_istanza(const std::filesystem::path& cartella);
 // Removes a path without following links: a real folder with its content, anything else (a link
 // included) as a single entry. Failures are ignored.
 void rimuovi_percorso(const std::filesystem::path& percorso);
+// Whether the path lies in the folder (or is it), compared component by component, so "g00001" is
+// never taken to lie in "g0000".
+bool dentro_cartella(const std::filesystem::path& cartella, const std::filesystem::path& percorso);
 
 }  // namespace quarvelo

@@ -3,10 +3,13 @@
 #include <span>
 #include <string>
 
+#include "quarvelo/ner-model/ner_model.hpp"
 #include "self_check/verifica_installazione.hpp"
 #include "shell/applicazione_gtk.hpp"
+#include "shell/avvio.hpp"
 #include "shell/comandi_programma.hpp"
 #include "shell/programma.hpp"
+#include "shell/traccia.hpp"
 #include "shell/versioni.hpp"
 
 namespace {
@@ -25,6 +28,10 @@ std::string_view licenze() {
 
 int main(int argc, char** argv) {
   using namespace quarvelo;
+  vieta_copie_della_memoria();
+  // While this is the only thread: the environment is changed here, and nowhere once others run.
+  disable_runtime_telemetry();
+  set_runtime_log_sink([](std::string_view riga) { traccia(riga); });
   if (chiede_verifica_installazione(std::span<const char* const>(argv, static_cast<std::size_t>(argc)))) {
     // Without a window: nothing of the window system is touched. Every line is out already and the
     // temporary folders are gone; the process ends as the libraries left it, like the window's.

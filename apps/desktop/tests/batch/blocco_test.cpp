@@ -72,13 +72,15 @@ TEST(NonTrattati, ShownAnonymisedWithTheBatchsValuesInTheView) {
 TEST(VistaRiga, FreshRowAndEveryField) {
   Riga riga{.id = 4, .percorso = "/tmp/a.pdf", .nome = "a.pdf", .origine = "x.zip \u203A a.pdf"};
   EXPECT_EQ(vista_riga(riga).dump(),
-            R"({"id":4,"nome":"a.pdf","stato":"in_attesa","motivi":[],"errore":null,"id_documento":null,)"
+            R"({"id":4,"nome":"a.pdf","stato":"in_attesa","motivi":[],"errore":null,"errore_parametri":{},)"
+            R"("id_documento":null,)"
             R"("firmato":false,"pagine":0,"uscita":null,"verifica":"non_eseguita","origine":"x.zip › a.pdf",)"
             R"("da_foto":false,"nome_cambiato":false,"con_avviso":false})");
 
   riga.stato = RigaStato::Errore;
   riga.motivi = {MotivoRiga::Troncato, MotivoRiga::Densita};
-  riga.errore = "export_verifica_fallita";
+  riga.errore = "export_motore_pagina";
+  riga.errore_parametri = {{"page", "2"}};
   riga.id_documento = *Uuid::parse("0F8FAD5B-D9CB-469F-A165-70867728950E");
   riga.firmato = true;
   riga.pagine = 3;
@@ -87,7 +89,8 @@ TEST(VistaRiga, FreshRowAndEveryField) {
   riga.da_foto = riga.nome_cambiato = riga.con_avviso = true;
   EXPECT_EQ(vista_riga(riga).dump(),
             R"({"id":4,"nome":"a.pdf","stato":"errore","motivi":["densita","troncato"],)"
-            R"("errore":"export_verifica_fallita","id_documento":"0f8fad5b-d9cb-469f-a165-70867728950e",)"
+            R"("errore":"export_motore_pagina","errore_parametri":{"page":"2"},)"
+            R"("id_documento":"0f8fad5b-d9cb-469f-a165-70867728950e",)"
             R"("firmato":true,"pagine":3,"uscita":"a-redatto.pdf","verifica":"fallita","origine":"x.zip › a.pdf",)"
             R"("da_foto":true,"nome_cambiato":true,"con_avviso":true})");
 }

@@ -4,7 +4,10 @@
 
 #include "batch/ordine_lock.hpp"
 #include "blocco_fixture.hpp"
+#include "export_command/export_document.hpp"
+#include "review/apertura.hpp"
 #include "sessions/sessions.hpp"
+#include "shell/stato_ingresso.hpp"
 
 namespace quarvelo::testing {
 namespace {
@@ -34,6 +37,8 @@ class ComandiBloccoTest : public BloccoTest {
  protected:
   fs::path file_selezione() { return *percorso_selezione(); }
   void salva(const Selezione& s) { ASSERT_TRUE(blocco_salva_selezione(app_, blocco_, s)); }
+
+  StatoIngresso ingresso_{crea_cartella_istanza(dir_.path() / "istanze")};
 };
 
 TEST_F(ComandiBloccoTest, FingerprintFollowsWhatIsPaintedOver) {
@@ -125,13 +130,67 @@ TEST_F(ComandiBloccoTest, StateStoresTheLanguageAndCloseEmptiesTheBatch) {
   fs::create_directories(lavoro);
   blocco_.blocca()->cartelle_lavoro.push_back(lavoro);
 
-  auto vista = blocco_chiudi(app_, blocco_);
+  auto vista = blocco_chiudi(app_, blocco_, ingresso_);
   EXPECT_TRUE(vista["righe"].empty());
   EXPECT_TRUE(vista["rapporto"].is_null());
   EXPECT_FALSE(has_session(id));
   EXPECT_FALSE(fs::exists(lavoro));
   EXPECT_EQ(blocco_.blocca()->lingua, "de");
-  EXPECT_EQ(blocco_chiudi(app_, blocco_), vista);
+  EXPECT_EQ(blocco_chiudi(app_, blocco_, ingresso_), vista);
+}
+
+TEST_F(ComandiBloccoTest, ClosingTheBatchLeavesTheFilesOfDocumentsStillOpenToThem) {
+  // The documents taken out of one archive live in one job folder of the input job; one of them
+  // needs a password.
+  ASSERT_NE(ingresso_.cartella_istanza(), nullptr);
+  const fs::path lavoro = ingresso_.cartella_istanza()->percorso() / "g00000";
+  fs::create_directories(lavoro);
+  for (const char* nome : {"a.pdf", "b.pdf"}) {
+    std::ofstream(lavoro / nome, std::ios::binary) << lettera();
+    aggiungi_percorso(lavoro / nome);
+  }
+  const fs::path chiaro = dir_.write("chiaro.pdf", lettera("Lettera chiusa da una password"));
+  int uscita_qpdf = -1;
+  run_command(
+      "qpdf --encrypt segreta proprietario 256 -- '" + chiaro.string() + "' '" + (lavoro / "d.pdf").string() + "'",
+      &uscita_qpdf);
+  ASSERT_EQ(uscita_qpdf, 0);
+  aggiungi_percorso(lavoro / "d.pdf");
+  blocco_.blocca()->cartelle_lavoro.push_back(lavoro);
+  ASSERT_TRUE(prepara());
+  const Uuid a = *riga(0).id_documento;
+  const Uuid b = *riga(1).id_documento;
+  // The protected row opened with its password from the review of the row.
+  ASSERT_TRUE(blocco_rivedi(app_, blocco_, 2, {}));
+  const auto protetto = open_document_with_password(app_, blocco_, "segreta");
+  ASSERT_TRUE(protetto) << protetto.error().message;
+  const Uuid d = protetto->id;
+  const fs::path uscita = dir_.path() / "uscita";
+  fs::create_directories(uscita);
+  const auto esporta_a_mano = [&](const Uuid& id, const std::string& nome) {
+    const auto esito = run_export(app_, blocco_, eventi_, id, 72, uscita / nome, false);
+    EXPECT_TRUE(esito) << nome << ": " << esito.error().code << " " << esito.error().message;
+  };
+  esporta_a_mano(a, "a1.pdf");
+  esporta_a_mano(b, "b1.pdf");
+  ASSERT_EQ(riga(0).stato, RigaStato::EsportatoAMano);
+  ASSERT_EQ(riga(1).stato, RigaStato::EsportatoAMano);
+
+  blocco_chiudi(app_, blocco_, ingresso_);
+  ASSERT_TRUE(has_session(a));
+  ASSERT_TRUE(has_session(b));
+  ASSERT_TRUE(has_session(d));
+  for (const char* nome : {"a.pdf", "b.pdf", "d.pdf"}) EXPECT_TRUE(fs::exists(lavoro / nome)) << nome;
+
+  // The documents still open export again, and the folder goes with the last of them.
+  esporta_a_mano(a, "a2.pdf");
+  EXPECT_TRUE(close_document(app_, ingresso_, a));
+  EXPECT_TRUE(fs::exists(lavoro / "b.pdf")) << "closing one document of the folder keeps the others' files";
+  EXPECT_TRUE(close_document(app_, ingresso_, b));
+  EXPECT_TRUE(fs::exists(lavoro / "d.pdf")) << "the document opened with its password still reads its file";
+  EXPECT_TRUE(close_document(app_, ingresso_, d));
+  EXPECT_FALSE(fs::exists(lavoro));
+  EXPECT_TRUE(ingresso_.file_temporanei.empty());
 }
 
 TEST_F(ComandiBloccoTest, ReviewOfARow) {

@@ -96,6 +96,9 @@ TEST_F(EsportazioneTest, NineHundredNinetyNineTakenNamesFailTheRowNotTheRun) {
   const Riga r = riga(0);
   EXPECT_EQ(r.stato, RigaStato::Errore);
   EXPECT_EQ(r.errore, "export_io");
+  // The row's text names the file and why, as the single export's does.
+  EXPECT_EQ(r.errore_parametri, (ParametriErrore{{"file", (sottocartella() / "Rechnung-redatto.pdf").string()},
+                                                 {"reason", "File exists"}}));
   // Nothing was published, so the row keeps its session for another try.
   EXPECT_TRUE(r.id_documento);
 }

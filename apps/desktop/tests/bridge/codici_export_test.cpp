@@ -7,7 +7,9 @@
 namespace quarvelo {
 namespace {
 
-TEST(ErroreDaExport, EveryVariantKeepsOnlyItsCodeMessageAndPage) {
+// An I/O failure also carries the file and the system's reason, which the page shows in the user's
+// words; nothing else of what a variant carries reaches the envelope.
+TEST(ErroreDaExport, EveryVariantKeepsOnlyItsCodeMessageAndParameters) {
   using E = ErroreExport;
   const std::pair<E, const char*> casi[] = {
       {E{E::DestinazioneUgualeOriginale{}},
@@ -24,9 +26,11 @@ TEST(ErroreDaExport, EveryVariantKeepsOnlyItsCodeMessageAndPage) {
       {E{E::SenzaCartella{"x.pdf"}},
        R"({"category":"export","code":"export_senza_cartella","message":"il percorso di destinazione non ha una directory padre: x.pdf"})"},
       {E{E::Io{"/tmp/d.pdf", std::make_error_code(std::errc::no_space_on_device)}},
-       R"({"category":"export","code":"export_io","message":"errore di I/O su /tmp/d.pdf"})"},
+       R"({"category":"export","code":"export_io","message":"errore di I/O su /tmp/d.pdf: No space left on device","params":{"file":"/tmp/d.pdf","reason":"No space left on device"}})"},
       {E{E::VerificaFallita{{"annotazioni"}, {}}},
        R"({"category":"export","code":"export_verifica_fallita","message":"l'artefatto prodotto non ha superato la verifica strutturale"})"},
+      {E{E::DestinazioneAperta{}},
+       R"({"category":"export","code":"destinazione_aperta","message":"la destinazione e' un documento aperto in Quarvelo o nel blocco: scegli un altro file"})"},
   };
   for (const auto& [errore, atteso] : casi) {
     const ErroreIpc e = errore_da_export(errore);
@@ -36,8 +40,10 @@ TEST(ErroreDaExport, EveryVariantKeepsOnlyItsCodeMessageAndPage) {
 }
 
 TEST(ErroreDaExport, PathsThatAreNoUtf8AreReplacedInTheMessage) {
-  const ErroreIpc e = errore_da_export(ErroreExport{ErroreExport::Io{"/tmp/c\xff/d.pdf", {}}});
-  EXPECT_EQ(e.message, "errore di I/O su /tmp/c\uFFFD/d.pdf");
+  const ErroreIpc e =
+      errore_da_export(ErroreExport{ErroreExport::Io{"/tmp/c\xff/d.pdf", std::make_error_code(std::errc::io_error)}});
+  EXPECT_EQ(e.message, "errore di I/O su /tmp/c\uFFFD/d.pdf: Input/output error");
+  EXPECT_EQ(e.params.at("file"), "/tmp/c\uFFFD/d.pdf");
 }
 
 TEST(ErroreVerifica, EachInspectorFailureHasItsCode) {

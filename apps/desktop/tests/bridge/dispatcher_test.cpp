@@ -119,6 +119,46 @@ TEST_F(DispatcherTest, AThrowingBodyIsAnsweredAndAMissingStateNamesItsKey) {
             "`ingresso_ferma`. You must call `.manage()` before using this command");
 }
 
+// Whatever goes wrong, the call is answered: a body may throw something that is no exception, and the
+// answer of a page image may not be buildable (the window's channel copies the bytes, which can run out
+// of memory; the channel below fails as that copy would). The page then shows its generic error.
+TEST_F(DispatcherTest, EveryCallIsAnsweredWhateverIsThrownOrCannotBeBuilt) {
+  class CanaleSenzaMemoria : public CanaleDiProva {
+   public:
+    using CanaleDiProva::CanaleDiProva;
+    void risolvi(std::string) override { throw std::bad_alloc(); }
+    void risolvi_byte(std::vector<std::uint8_t>) override { throw std::bad_alloc(); }
+  };
+  dispatcher.registra("info_app", [](Chiamata&) -> EsitoComando { throw 42; });
+  dispatcher.registra("traccia_evento", [](Chiamata&) -> EsitoComando {
+    struct Guasto {};
+    throw Guasto{};
+  });
+  dispatcher.registra("render_page",
+                      [](Chiamata&) -> EsitoComando { return Risposta(std::vector<std::uint8_t>(1 << 20, 7)); });
+  dispatcher.registra("list_entities", [](Chiamata&) -> EsitoComando { return risposta_nulla(); });
+  const struct {
+    const char* comando;
+    bool senza_memoria;
+    const char* rifiuto;
+  } casi[] = {
+      {"info_app", false, "command info_app failed: unknown fault"},
+      {"traccia_evento", false, "command traccia_evento failed: unknown fault"},
+      {"render_page", true, "command render_page failed: std::bad_alloc"},
+      {"list_entities", true, "command list_entities failed: std::bad_alloc"},
+  };
+  for (std::size_t k = 0; k < std::size(casi); ++k) {
+    const auto& c = casi[k];
+    Invocazione chiamata = invocazione(c.comando, json::object(), risposte);
+    if (c.senza_memoria) chiamata.canale = std::make_unique<CanaleSenzaMemoria>(risposte);
+    dispatcher.invoca(std::move(chiamata));
+    const auto voci = risposte.attendi(k + 1);
+    ASSERT_EQ(voci.size(), k + 1) << c.comando << " was never answered";
+    EXPECT_FALSE(voci[k].risolta) << c.comando;
+    EXPECT_EQ(json::parse(voci[k].json), c.rifiuto) << c.comando;
+  }
+}
+
 TEST_F(DispatcherTest, AnswersHoldingBytesThatAreNoUtf8AreStillAnswered) {
   // A file name from the disk can hold such bytes; the page gets U+FFFD in their place.
   dispatcher.registra("info_app", [](Chiamata&) -> EsitoComando { return Risposta(nlohmann::ordered_json("a\xff")); });

@@ -169,7 +169,8 @@ TEST(AnonimizzaNomeFile, DataFoundByFormAlone) {
       {"date after 2012", "fattura 2024-01-15", {}, 0, "fattura 2024-01-15", false, false},
       {"impossible day", "nato 32.03.1985", {}, 0, "nato 32.03.1985", false, false},
       {"phone", "tel 079 123 45 67", {}, 0, "tel [Telefono]", true, false},
-      {"international phone", "+41 79 123 45 67", {}, 0, "+[Telefono]", true, true},
+      // The page's phone detector takes the plus sign with the number.
+      {"international phone", "+41 79 123 45 67", {}, 0, "[Telefono]", true, true},
       {"0041", "0041 79 123 45 67", {}, 3, "[Phone]", true, true},
       {"00 is no phone", "0079 123 456", {}, 0, "0079 123 456", false, false},
       {"AVS", "avs 756.1234.5678.97", {}, 0, "avs [AVS]", true, false},
@@ -197,6 +198,73 @@ TEST(AnonimizzaNomeFile, DataFoundByFormAlone) {
       {"nothing before the at sign", "@example.ch", {}, 0, "@example.ch", false, false},
   };
   for (const auto& c : cases) verifica(c);
+}
+
+// Names made on macOS, and ZIP archives made there, write accented letters decomposed (a letter and
+// a combining accent); text taken from PDFs can be decomposed too.
+TEST(AnonimizzaNomeFile, DecomposedAccentsMatchComposedValues) {
+  const DatoPersonale hans{C::Nome, "Hans M\u00fcller"};
+  const DatoPersonale zelie{C::Nome, "Z\u00e9lie Favre"};
+  const DatoPersonale zelie_scomposta{C::Nome, "Ze\u0301lie Favre"};
+  const Caso cases[] = {
+      {"decomposed umlaut in the name", "Facture_Mu\u0308ller_2024", {hans}, 2, "Facture_[Nom]_2024", true, false},
+      {"decomposed acute in the name", "Lohnausweis Ze\u0301lie Favre", {zelie}, 1, "Lohnausweis [Name]", true, false},
+      {"decomposed value, composed name",
+       "Lohnausweis_Z\u00e9lie_Favre",
+       {zelie_scomposta},
+       0,
+       "Lohnausweis_[Nome]",
+       true,
+       false},
+      {"decomposed value and name", "Ze\u0301lie Favre", {zelie_scomposta}, 3, "[Name]", true, true},
+      {"decomposed single word", "Brief an Herrn Mu\u0308ller", {hans}, 1, "Brief an Herrn [Name]", true, false},
+      {"the rest of a changed name comes composed",
+       "Re\u0301sume\u0301_Mu\u0308ller",
+       {hans},
+       2,
+       "R\u00e9sum\u00e9_[Nom]",
+       true,
+       false},
+      {"an unchanged name stays as it was", "Re\u0301sume\u0301", {hans}, 2, "Re\u0301sume\u0301", false, false},
+  };
+  for (const auto& c : cases) verifica(c);
+}
+
+// A number beside another number: the name is read in its own words and groups, as the detectors
+// read a page line, so a year in front does not run into the digits that follow it.
+TEST(AnonimizzaNomeFile, NumbersBesideNumbersAreFoundInTheirOwnGroups) {
+  struct Nome {
+    const char* stem;
+    // The expected text with {} where the tag of `categoria` goes.
+    const char* modello;
+    CategoriaEtichetta categoria;
+  };
+  const Nome nomi[] = {
+      {"Lohnausweis 2024 756.1234.5678.97", "Lohnausweis 2024 {}", C::Avs},
+      {"Lohnausweis_2024_756.1234.5678.97", "Lohnausweis_2024_{}", C::Avs},
+      {"Offerte 2024 079 123 45 67", "Offerte 2024 {}", C::Telefono},
+      {"Offerte_2024_079_123_45_67", "Offerte_2024_{}", C::Telefono},
+      {"Keller geb 12.03.1985 1", "Keller geb {} 1", C::DataNascita},
+      {"Keller 12.03.1985 1", "Keller {} 1", C::DataNascita},
+      // As for the whole name, a number by its form alone needs no check digit.
+      {"Lohnausweis 2024 756.1234.5678.90", "Lohnausweis 2024 {}", C::Avs},
+      {"Rechnung 2023 IBAN CH93 0076 2011 6238 5295 7", "Rechnung 2023 IBAN {}", C::Iban},
+      {"Offerte 2024 CHE-123.456.789", "Offerte 2024 {}", C::Uid},
+  };
+  for (const Nome& nome : nomi) {
+    for (LinguaIndice lingua = 0; lingua < LINGUE; ++lingua) {
+      std::string atteso = nome.modello;
+      atteso.replace(atteso.find("{}"), 2, etichetta(nome.categoria, lingua));
+      const NomeAnonimizzato out = anonimizza_nome_file(nome.stem, {}, lingua);
+      EXPECT_EQ(out.testo, atteso) << nome.stem << " in language " << int(lingua);
+      EXPECT_TRUE(out.cambiato) << nome.stem;
+      EXPECT_FALSE(out.solo_etichette) << nome.stem;
+    }
+  }
+  // Numbers that are none of these stay.
+  for (const char* stem : {"Offerte 2024 2025", "Rechnung 2024 12345678", "Protokoll 2019 03 12"}) {
+    EXPECT_EQ(anonimizza_nome_file(stem, {}, 0), (NomeAnonimizzato{stem, false, false})) << stem;
+  }
 }
 
 TEST(AnonimizzaNomeFile, ChoosesJoinsAndFlags) {

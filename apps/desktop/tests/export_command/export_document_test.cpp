@@ -151,8 +151,9 @@ TEST_F(ExportCommandTest, AnotherOpenDocumentOrBatchFileIsNeverWrittenOver) {
   blocco_.blocca()->righe.push_back(Riga{.id = 7, .percorso = della_riga, .stato = RigaStato::InAttesa});
   const std::string byte_altro = read_file(altro), byte_riga = read_file(della_riga);
 
+  // Refused as open documents: the original's refusal would send the user looking in the wrong place.
   for (const fs::path& nome : {altro, dir_.path() / "b-link.pdf", della_riga}) {
-    atteso_errore(esporta_in(id, nome), "export", "destinazione_uguale_originale");
+    atteso_errore(esporta_in(id, nome), "export", "destinazione_aperta");
   }
   EXPECT_EQ(read_file(altro), byte_altro);
   EXPECT_EQ(read_file(della_riga), byte_riga);
@@ -170,22 +171,26 @@ TEST_F(ExportCommandTest, FolderThatCannotTakeTheFileIsNamedInTheFailure) {
   struct Caso {
     fs::path destinazione;
     fs::path nominato;
+    const char* ragione;
   };
   const Caso casi[] = {
-      {dir_.path() / "manca" / "out.pdf", dir_.path() / "manca"},
-      {dir_.path() / "file.txt" / "out.pdf", dir_.path() / "file.txt"},
+      {dir_.path() / "manca" / "out.pdf", dir_.path() / "manca", "No such file or directory"},
+      {dir_.path() / "file.txt" / "out.pdf", dir_.path() / "file.txt", "Not a directory"},
   };
   for (const Caso& caso : casi) {
     const auto esito = esporta_in(id, caso.destinazione);
     atteso_errore(esito, "export", "export_io");
-    EXPECT_EQ(esito.error().message, "errore di I/O su " + caso.nominato.string());
+    EXPECT_EQ(esito.error().message, "errore di I/O su " + caso.nominato.string() + ": " + caso.ragione);
+    EXPECT_EQ(esito.error().params.at("file"), caso.nominato.string());
+    EXPECT_EQ(esito.error().params.at("reason"), caso.ragione);
   }
   if (::geteuid() != 0) {
     fs::create_directory(dir_.path() / "sola-lettura");
     fs::permissions(dir_.path() / "sola-lettura", fs::perms::owner_read | fs::perms::owner_exec);
     const auto esito = esporta_in(id, dir_.path() / "sola-lettura" / "out.pdf");
     atteso_errore(esito, "export", "export_io");
-    EXPECT_EQ(esito.error().message, "errore di I/O su " + (dir_.path() / "sola-lettura").string());
+    EXPECT_EQ(esito.error().message,
+              "errore di I/O su " + (dir_.path() / "sola-lettura").string() + ": Permission denied");
   }
 }
 

@@ -284,6 +284,58 @@ TEST(ApriArchivio, DamagedArchivesAndEntriesAreRefusedAndLeaveNothingBehind) {
   }
 }
 
+// What only the archive's own bytes tell: the signature of each local header, and a name as written
+// (libzip hands a NUL over as a blank). The archives are written byte by byte.
+TEST(ApriArchivio, LocalHeadersAndNamesAreTestedAsTheArchiveWritesThem) {
+  using prova::VoceZipGrezza;
+  using prova::zip_grezzo;
+  const auto tre = [](VoceZipGrezza centro) {
+    return std::vector<VoceZipGrezza>{{"a.pdf", pdf_di_prova("a")}, std::move(centro), {"c.pdf", pdf_di_prova("c")}};
+  };
+  const std::string fine_finta = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+  const struct {
+    const char* caso;
+    std::string zip;
+    const char* scartati;
+    std::vector<std::string> presi;
+  } casi[] = {
+      {"a local header without its signature",
+       zip_grezzo(tre({"b.pdf", pdf_di_prova("b"), false})),
+       "d.zip archivio_danneggiato",
+       {"d.zip › a.pdf", "d.zip › c.pdf"}},
+      {"a NUL inside a name",
+       zip_grezzo(tre({std::string("nul\0name.pdf", 12), pdf_di_prova("b")})),
+       "d.zip › nul name.pdf voce_pericolosa",
+       {"d.zip › a.pdf", "d.zip › c.pdf"}},
+      {"ZIP64 sizes, offsets and end record",
+       zip_grezzo(tre({"b.pdf", pdf_di_prova("b")}), {.zip64 = true}),
+       "",
+       {"d.zip › a.pdf", "d.zip › b.pdf", "d.zip › c.pdf"}},
+      {"ZIP64 with a local header without its signature",
+       zip_grezzo(tre({"b.pdf", pdf_di_prova("b"), false}), {.zip64 = true}),
+       "d.zip archivio_danneggiato",
+       {"d.zip › a.pdf", "d.zip › c.pdf"}},
+      {"an end record in the comment",
+       zip_grezzo(tre({"b.pdf", pdf_di_prova("b")}), {.commento = fine_finta}),
+       "",
+       {"d.zip › a.pdf", "d.zip › b.pdf", "d.zip › c.pdf"}},
+  };
+  for (const auto& c : casi) {
+    Lavoro l;
+    ASSERT_EQ(scegli(l, "d.zip", c.zip), EsitoCammino::continua()) << c.caso;
+    EXPECT_EQ(codici(l.contesto.scartati), c.scartati) << c.caso;
+    EXPECT_EQ(origini(l.contesto.accettati), c.presi) << c.caso;
+    EXPECT_EQ(l.file_temporanei().size(), c.presi.size()) << c.caso;
+    // The same bytes read from memory, as a nested archive is not.
+    Lavoro m;
+    ASSERT_EQ(apri_archivio_in_memoria(m.contesto, {reinterpret_cast<const std::uint8_t*>(c.zip.data()), c.zip.size()},
+                                       "d.zip", 1),
+              EsitoCammino::continua())
+        << c.caso;
+    EXPECT_EQ(codici(m.contesto.scartati), c.scartati) << c.caso;
+  }
+}
+
 TEST(ApriArchivio, OfficeDocumentsAndEBooksAreRefusedByTheirLabel) {
   const struct {
     const char* nome;

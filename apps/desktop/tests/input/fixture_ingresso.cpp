@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
+#include <zlib.h>
 
 namespace quarvelo::ingresso::prova {
 
@@ -70,6 +71,70 @@ std::string zip_di(const std::vector<VoceZipProva>& voci) {
   }
   if (zip_close(z) != 0) throw std::runtime_error(std::string("zip_close: ") + zip_strerror(z));
   return leggi(percorso);
+}
+
+namespace {
+
+// Little-endian fields appended to a byte string.
+struct Byte {
+  std::string b;
+  Byte& u16(std::uint32_t v) {
+    for (int k = 0; k < 2; ++k) b.push_back(static_cast<char>(v >> (8 * k)));
+    return *this;
+  }
+  Byte& u32(std::uint64_t v) {
+    for (int k = 0; k < 4; ++k) b.push_back(static_cast<char>(v >> (8 * k)));
+    return *this;
+  }
+  Byte& u64(std::uint64_t v) { return u32(v).u32(v >> 32); }
+  Byte& testo(std::string_view t) {
+    b += t;
+    return *this;
+  }
+};
+
+constexpr std::uint32_t SEGNAPOSTO = 0xFFFFFFFF;
+
+}  // namespace
+
+std::string zip_grezzo(const std::vector<VoceZipGrezza>& voci, const OpzioniZipGrezzo& opzioni) {
+  const bool z64 = opzioni.zip64;
+  const std::uint32_t versione = z64 ? 45 : 20;
+  Byte archivio;
+  Byte directory;
+  for (const VoceZipGrezza& v : voci) {
+    const std::uint64_t offset = archivio.b.size();
+    const auto crc = static_cast<std::uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(v.dati.data()), static_cast<uInt>(v.dati.size())));
+    const std::uint64_t n = v.dati.size();
+    // Stored: the compressed and the expanded size are the same.
+    Byte extra_locale;
+    Byte extra_centrale;
+    if (z64) {
+      extra_locale.u16(1).u16(16).u64(n).u64(n);
+      extra_centrale.u16(1).u16(24).u64(n).u64(n).u64(offset);
+    }
+    archivio.testo(v.firma_locale ? "PK\x03\x04" : "PK\x07\x07").u16(versione).u16(0).u16(0).u16(0).u16(0x21);
+    archivio.u32(crc).u32(z64 ? SEGNAPOSTO : n).u32(z64 ? SEGNAPOSTO : n);
+    archivio.u16(v.nome.size()).u16(extra_locale.b.size()).testo(v.nome).testo(extra_locale.b).testo(v.dati);
+    directory.testo("PK\x01\x02").u16(versione).u16(versione).u16(0).u16(0).u16(0).u16(0x21);
+    directory.u32(crc).u32(z64 ? SEGNAPOSTO : n).u32(z64 ? SEGNAPOSTO : n);
+    directory.u16(v.nome.size()).u16(extra_centrale.b.size()).u16(0).u16(0).u16(0).u32(0);
+    directory.u32(z64 ? SEGNAPOSTO : offset).testo(v.nome).testo(extra_centrale.b);
+  }
+  const std::uint64_t inizio_directory = archivio.b.size();
+  archivio.testo(directory.b);
+  if (z64) {
+    const std::uint64_t fine64 = archivio.b.size();
+    archivio.testo("PK\x06\x06").u64(44).u16(versione).u16(versione).u32(0).u32(0);
+    archivio.u64(voci.size()).u64(voci.size()).u64(directory.b.size()).u64(inizio_directory);
+    archivio.testo("PK\x06\x07").u32(0).u64(fine64).u32(1);
+  }
+  archivio.testo("PK\x05\x06").u16(0).u16(0);
+  archivio.u16(z64 ? 0xFFFF : voci.size()).u16(z64 ? 0xFFFF : voci.size());
+  archivio.u32(z64 ? SEGNAPOSTO : directory.b.size()).u32(z64 ? SEGNAPOSTO : inizio_directory);
+  archivio.u16(opzioni.commento.size()).testo(opzioni.commento);
+  return archivio.b;
 }
 
 // ---- images -----------------------------------------------------------------------------------------

@@ -50,6 +50,20 @@ struct VoceZipProva {
 // The bytes of an archive holding the entries in order.
 std::string zip_di(const std::vector<VoceZipProva>& voci);
 
+// An archive written byte by byte, its entries stored, so that a test can write what ZIP writers never
+// do: a NUL in a name, a local header without its signature, ZIP64 records for small entries.
+struct VoceZipGrezza {
+  std::string nome;  // written as it stands, NULs included
+  std::string dati;
+  bool firma_locale = true;  // false: the local header begins with "PK\7\7" instead of "PK\3\4"
+};
+struct OpzioniZipGrezzo {
+  // Sizes and offsets in ZIP64 extra fields, the end of the directory in a ZIP64 end record.
+  bool zip64 = false;
+  std::string commento;
+};
+std::string zip_grezzo(const std::vector<VoceZipGrezza>& voci, const OpzioniZipGrezzo& opzioni = {});
+
 // ---- images -----------------------------------------------------------------------------------------
 
 struct Immagine {

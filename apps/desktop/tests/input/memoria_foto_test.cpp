@@ -11,7 +11,9 @@
 #include <string_view>
 
 #include "fixture_ingresso.hpp"
+#include "input/archivio_zip.hpp"
 #include "input/decodifica_foto.hpp"
+#include "input/percorri.hpp"
 
 extern "C" {
 void* __libc_malloc(std::size_t dimensione);
@@ -121,6 +123,45 @@ TEST(DecodificaFoto, TheAllocationWatchSeesTheDecodedPixels) {
   const std::string png = prova::png_di(prova::immagine_asimmetrica(1024, 1024));
   const std::atomic<bool> mai{false};
   EXPECT_GE(richiesta_massima_durante([&] { ASSERT_TRUE(decodifica_foto(byte(png), mai)); }), 1024u * 1024u * 3u);
+}
+
+// A photo is held once while it is read: room for its size is set aside, and the read that finds its
+// end does not make that room grow (a photo of 256 MiB once took 512 MiB at the end of its read; an
+// archive entry grew its buffer by doubling). The photos are a JPEG start followed by zeros, which the
+// decoder then refuses.
+TEST(LetturaFoto, APhotoIsReadIntoRoomForItsSizeAndNoMore) {
+  constexpr std::size_t MIB = std::size_t{1} << 20;
+  const std::string inizio("\xFF\xD8\xFF\xE0", 4);
+  const struct {
+    const char* caso;
+    std::size_t dimensione;
+    bool in_archivio;
+  } casi[] = {
+      {"a file of exactly 256 MiB", 256 * MIB, false},
+      {"an archive entry of 32 MiB", 32 * MIB, true},
+  };
+  for (const auto& c : casi) {
+    prova::Lavoro l;
+    std::size_t richiesta = 0;
+    if (c.in_archivio) {
+      std::string foto = inizio;
+      foto.resize(c.dimensione);
+      const std::string zip = prova::zip_grezzo({{"foto.jpg", std::move(foto)}});
+      richiesta = richiesta_massima_durante(
+          [&] { EXPECT_EQ(apri_archivio_in_memoria(l.contesto, byte(zip), "a.zip", 1), EsitoCammino::continua()); });
+    } else {
+      const std::filesystem::path percorso = l.scrivi("foto.jpg", inizio);
+      std::filesystem::resize_file(percorso, c.dimensione);
+      richiesta = richiesta_massima_durante(
+          [&] { EXPECT_EQ(esamina_file(l.contesto, percorso, "foto.jpg", "foto.jpg"), EsitoCammino::continua()); });
+    }
+    EXPECT_EQ(prova::codici(l.contesto.scartati),
+              c.in_archivio ? "a.zip › foto.jpg foto_non_leggibile" : "foto.jpg foto_non_leggibile")
+        << c.caso;
+    // The photo's bytes, and at most a block of the reader's beside them.
+    EXPECT_GE(richiesta, c.dimensione) << c.caso;
+    EXPECT_LE(richiesta, c.dimensione + 2 * 65536) << c.caso;
+  }
 }
 
 }  // namespace

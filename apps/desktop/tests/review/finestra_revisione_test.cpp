@@ -41,18 +41,6 @@ json chiama(const std::string& comando, const json& argomenti = json::object()) 
   return r["valore"];
 }
 
-// The visible file chooser, once it is shown.
-GtkFileChooser* dialogo_aperto() {
-  GList* finestre = gtk_window_list_toplevels();
-  GtkFileChooser* trovato = nullptr;
-  for (GList* f = finestre; f != nullptr; f = f->next) {
-    GtkWidget* w = GTK_WIDGET(f->data);
-    if (GTK_IS_FILE_CHOOSER_DIALOG(w) && gtk_widget_get_visible(w)) trovato = GTK_FILE_CHOOSER(w);
-  }
-  g_list_free(finestre);
-  return trovato;
-}
-
 // Picks the file in the shown dialog as a user would, and accepts.
 void scegli_nel_dialogo(const fs::path& file) {
   GtkFileChooser* dialogo = nullptr;

@@ -1,5 +1,10 @@
 #include "shell/avvio.hpp"
 
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "../bridge/canale_di_prova.hpp"
@@ -9,6 +14,25 @@
 namespace quarvelo {
 namespace {
 namespace fs = std::filesystem;
+
+// In a child, since it cannot be undone: afterwards no core file for the process nor for what it
+// starts (a shell here, as Tesseract and the web view's processes are started), and it is not dumpable.
+TEST(VietaCopieDellaMemoria, NoCoreFileForTheProcessOrItsChildrenAndNotDumpable) {
+  const pid_t figlio = ::fork();
+  ASSERT_GE(figlio, 0);
+  if (figlio == 0) {
+    vieta_copie_della_memoria();
+    rlimit limite{};
+    const bool senza_core = ::getrlimit(RLIMIT_CORE, &limite) == 0 && limite.rlim_cur == 0 && limite.rlim_max == 0;
+    const bool non_copiabile = ::prctl(PR_GET_DUMPABLE, 0, 0, 0, 0) == 0;
+    int stato = -1;
+    const std::string nei_figli = testing::run_command("sh -c 'ulimit -c; ulimit -H -c'", &stato);
+    ::_exit(senza_core && non_copiabile && nei_figli == "0\n0\n" ? 0 : 1);
+  }
+  int stato = 0;
+  ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+  EXPECT_TRUE(WIFEXITED(stato) && WEXITSTATUS(stato) == 0);
+}
 
 TEST(NumeroThreadModello, BetweenOneAndFour) {
   const std::pair<unsigned, unsigned> casi[] = {{0, 1}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {8, 4}, {16, 4}};

@@ -55,6 +55,25 @@ inline nlohmann::json js(const std::string& corpo, int secondi = 60) {
   return nlohmann::json::parse(stato.risultato);
 }
 
+// The visible file chooser, once it is shown.
+inline GtkFileChooser* dialogo_aperto() {
+  GList* finestre = gtk_window_list_toplevels();
+  GtkFileChooser* trovato = nullptr;
+  for (GList* f = finestre; f != nullptr; f = f->next) {
+    GtkWidget* w = GTK_WIDGET(f->data);
+    if (GTK_IS_FILE_CHOOSER_DIALOG(w) && gtk_widget_get_visible(w)) trovato = GTK_FILE_CHOOSER(w);
+  }
+  g_list_free(finestre);
+  return trovato;
+}
+
+// A text GLib handed over, as a string; freed.
+inline std::string testo_g(gchar* testo) {
+  std::string out = testo != nullptr ? testo : "";
+  g_free(testo);
+  return out;
+}
+
 // Lets the window's loop run for a while.
 inline void attendi(std::chrono::milliseconds durata) {
   const auto fine = std::chrono::steady_clock::now() + durata;

@@ -191,6 +191,26 @@ TEST(Interfaccia, ZoomAndPagesAskForTheRightImages) {
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 0; }));
 }
 
+// A finding's or a doubt's page is reached from the keyboard as from the mouse: their texts are buttons,
+// taken with Enter or Space.
+TEST(Interfaccia, TheKeyboardTakesAFindingOrADoubtToItsPage) {
+  ASSERT_GT(conta(".dubbio"), 0);
+  const struct {
+    const char* selettore;
+    guint tasto;
+  } casi[] = {{".voce .vai-pagina", GDK_KEY_Return}, {".dubbio .vai-pagina", GDK_KEY_space}};
+  for (const auto& c : casi) {
+    clic_su("button[aria-label='Pagina successiva']");
+    ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 1; }));
+    const std::string sel = json(c.selettore).dump();
+    ASSERT_EQ(js("const b = document.querySelector(" + sel + "); b?.focus(); return b?.tagName ?? null;"), "BUTTON")
+        << c.selettore;
+    ASSERT_TRUE(fuoco_su(js("return document.querySelector(" + sel + ").textContent.trim();").get<std::string>()));
+    tasto(c.tasto);
+    EXPECT_TRUE(attendi_che([] { return stato()["pagina"] == 0; })) << c.selettore;
+  }
+}
+
 TEST(Interfaccia, AFailedPageImageIsAskedForAgainAtTheNextZoomStep) {
   ASSERT_EQ(js("return prova.immagineFallisce(true);"), true);
   clic_su("button[aria-label='Pagina successiva']");
@@ -207,6 +227,71 @@ TEST(Interfaccia, AFailedPageImageIsAskedForAgainAtTheNextZoomStep) {
   tasto(GDK_KEY_0, GDK_CONTROL_MASK);
   clic_su("button[aria-label='Pagina precedente']");
   ASSERT_TRUE(attendi_che([] { return stato()["pagina"] == 0; }));
+}
+
+// Chooses the word at (x, y) in points of the first page with the text tool and waits for its popover
+// with that many buttons (the second one comes with the count of occurrences).
+void scegli_parola(double x, double y, int pulsanti) {
+  const json area = area_con_punto(y);
+  const double scala = area["w"].get<double>() / 595.0;
+  clic(static_cast<int>(area["x"].get<double>() + x * scala), static_cast<int>(area["y"].get<double>() + y * scala));
+  ASSERT_TRUE(attendi_che([&] { return conta(".popover button") == pulsanti; })) << testi(".popover button").dump();
+}
+
+int coperture_di_testo() {
+  return js("return prova.stato().redazioni.filter(r => r.origine === 'manuale_testo').length;").get<int>();
+}
+
+json esito_ovunque() { return testi("form.sezione [role=status]"); }
+
+// While the chosen words' popover is shown, Enter belongs to the focused control: typed into the search
+// field it searches that term, on the button of all occurrences it covers them all; only the popover
+// itself takes Enter for the chosen words.
+TEST(Interfaccia, EnterActsOnTheFocusedControlWhileChosenWordsAreShown) {
+  const auto parole_chieste = [] { return js("return prova.registro().filter(n => n === 'page_words').length;"); };
+  const json chieste = parole_chieste();
+  tasto(GDK_KEY_t);
+  ASSERT_EQ(stato()["modo"], "testo");
+  ASSERT_TRUE(attendi_che([&] { return parole_chieste() != chieste; }));
+  attendi(std::chrono::milliseconds(200));
+  const int coperture = coperture_di_testo();
+  // "Rossi" on the line "Saluti Rossi" spans x 126..166, y 190..204 in points; the letter holds it three
+  // times. "Gentile" spans x 72..128, y 100..114 and stands once.
+  scegli_parola(146, 197, 2);
+  EXPECT_EQ(testi(".popover .scelto")[0], "«Rossi»");
+  EXPECT_TRUE(attendi_che([] {
+    return js("return document.activeElement === document.querySelector('.popover button.primario');") == true;
+  })) << "the keyboard follows the choice to the popover: "
+      << fuoco();
+
+  clic_su("input[aria-label='Oscura ovunque nel documento']");
+  ASSERT_EQ(elemento_a_fuoco()["tag"], "INPUT");
+  scrivi("Bianchi");
+  tasto(GDK_KEY_Return);
+  EXPECT_TRUE(attendi_che([] { return esito_ovunque() == json{"«Bianchi»: 1 volta, coperta"}; }))
+      << esito_ovunque().dump();
+  EXPECT_EQ(coperture_di_testo(), coperture) << "Enter in the field left the chosen word alone";
+  EXPECT_EQ(conta(".popover"), 1);
+  foto("06b-invio-nel-campo");
+
+  scegli_parola(146, 197, 2);
+  tasto(GDK_KEY_Tab);
+  ASSERT_TRUE(fuoco_su("Copri tutte e 3 nel documento")) << fuoco();
+  tasto(GDK_KEY_Return);
+  EXPECT_TRUE(attendi_che([] { return esito_ovunque() == json{"«Rossi»: 3 volte, coperte"}; }))
+      << esito_ovunque().dump();
+  EXPECT_TRUE(attendi_che([] { return conta(".popover") == 0; }));
+  EXPECT_EQ(coperture_di_testo(), coperture) << "Enter on the button covered every occurrence, not one";
+
+  // A click on the chosen text puts the focus on the popover itself: Enter covers the chosen word.
+  scegli_parola(100, 107, 1);
+  clic_su(".popover .scelto");
+  tasto(GDK_KEY_Return);
+  EXPECT_TRUE(attendi_che([&] { return coperture_di_testo() == coperture + 1; }));
+  ASSERT_TRUE(attendi_che([] { return conta(".popover") == 0; }));
+
+  tasto(GDK_KEY_Escape);
+  EXPECT_TRUE(attendi_che([] { return stato()["modo"] == "seleziona"; })) << stato()["modo"];
 }
 
 TEST(Interfaccia, ExportShowsItsReportAndTheDialogKeepsTheFocus) {
@@ -270,7 +355,10 @@ TEST(Interfaccia, AProtectedPdfAsksForItsPasswordThenForTheUnsavedChanges) {
 TEST(Interfaccia, TheInformationDialogShowsTheLicencesAsText) {
   clic_su(".piede button");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo pre');") == 1; }));
-  EXPECT_EQ(js("return prova.testi('.dialogo pre')[0];"), "Componente: MIT <b>non grassetto</b>");
+  // The notices as they stand, under a title in the user's language.
+  EXPECT_EQ(js("return prova.testi('.dialogo summary')[0];"),
+            "Librerie del programma e della sua finestra (pacchetti Debian) (1)");
+  EXPECT_EQ(js("return prova.testi('.dialogo pre')[0];"), "componente 1.0 (Debian)\n\nMIT <b>non grassetto</b>");
   EXPECT_EQ(js("return prova.conta('.dialogo b');"), 0);
   EXPECT_TRUE(fuoco_su("Chiudi")) << fuoco();
   foto("13-informazioni");
@@ -354,7 +442,8 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   clic_su(".conferma-blocco button.primario");
   ASSERT_TRUE(
       attendi_che([] { return js("return prova.blocco().righe.filter(r => r.stato === 'esportato').length;") == 2; }));
-  EXPECT_EQ(js("return prova.conta('.conferma-blocco');"), 0);
+  // The rows' events come before the export's answer, which closes the confirmation.
+  EXPECT_TRUE(attendi_che([] { return js("return prova.conta('.conferma-blocco');") == 0; }));
   EXPECT_EQ(js("return prova.blocco().rapporto;"), "salvato");
   EXPECT_EQ(js("return prova.testi('.dialogo.blocco tr[data-stato=esportato] td')[2];"),
             "digital signiert: Die Signatur geht nicht mit → Contratto 2024-geschwärzt.pdf");

@@ -11,6 +11,7 @@
 #include "batch/blocco.hpp"
 #include "batch/selezione.hpp"
 #include "bridge/codici_errore.hpp"
+#include "bridge/codici_export.hpp"
 #include "bridge/errore_ipc.hpp"
 #include "bridge/record.hpp"
 #include "quarvelo/detection-core/detection.hpp"
@@ -76,6 +77,39 @@ TEST(JsonPagina, BatchViews) {
   scrivi("blocco.json", j);
 }
 
+ordered_json in_json(ErroreIpc e) { return ordered_json::parse(errore_in_json(std::move(e)).dump()); }
+
+// The envelopes whose text names parameters, as the converters build them: every engine failure, every
+// export failure and the inspector's; and a batch row whose export failed on a page, as its view
+// carries it.
+ordered_json buste_con_parametri() {
+  using K = EngineErrorKind;
+  ordered_json buste = ordered_json::array();
+  const EngineError motore[] = {
+      EngineError::page_out_of_range(6, 3),
+      EngineError::with_text(K::RenderFailed, "bitmap"),
+      EngineError::with_text(K::ExtractionFailed, "testo"),
+      EngineError::with_text(K::LibraryUnavailable, "libpdfium.so mancante"),
+      EngineError::ocr_unavailable("tesseract mancante", {"deu", "ita"}),
+      EngineError::with_text(K::OcrFailed, "uscita 1"),
+      EngineError::with_text(K::Pdfium, "FPDF_ERR_FORMAT"),
+  };
+  for (const EngineError& e : motore) buste.push_back(in_json(errore_da_motore(e)));
+  using E = ErroreExport;
+  const E esportazione[] = {
+      E{E::MotorePagina{3, EngineError::bare(K::Malformed)}},
+      E{E::RasterIncoerente{1, 10, 12, 2, 2}},
+      E{E::PaginaTroppoGrande{9}},
+      E{E::Io{"/home/anna/Brief.pdf", std::make_error_code(std::errc::no_space_on_device)}},
+  };
+  for (const E& e : esportazione) buste.push_back(in_json(errore_da_export(e)));
+  buste.push_back(in_json(errore_verifica(ErroreIspezione{ErroreIspezione::NonIspezionabile{"cifrato"}})));
+  Riga riga{.id = 2, .stato = RigaStato::Errore, .errore = "export_motore_pagina"};
+  riga.errore_parametri = parametri_errore(errore_da_export(E{E::MotorePagina{4, EngineError::bare(K::Malformed)}}));
+  buste.push_back({{"riga", vista_riga(riga)}});
+  return buste;
+}
+
 // Every category and code an envelope can carry, and two envelopes as a rejection carries them.
 TEST(JsonPagina, Envelopes) {
   ordered_json codici = ordered_json::array();
@@ -86,7 +120,7 @@ TEST(JsonPagina, Envelopes) {
   const ordered_json buste = {ordered_json::parse(errore_in_json(errore_password_richiesta()).dump()),
                               ordered_json::parse(errore_in_json(fuori).dump())};
   EXPECT_FALSE(buste[0].contains("params"));
-  scrivi("errori.json", {{"codici", codici}, {"buste", buste}});
+  scrivi("errori.json", {{"codici", codici}, {"buste", buste}, {"con_parametri", buste_con_parametri()}});
 }
 
 // Every code the page turns into a text: row states and motives, refused input items, the kinds of

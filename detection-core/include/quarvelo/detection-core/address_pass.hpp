@@ -21,4 +21,9 @@ namespace quarvelo {
 void detect_addresses(std::span<const PageLine> lines, std::optional<double> line_pitch,
                       std::vector<Detection>& detections);
 
+// The place written right after a person's name and a comma (Kopie an: Hans Muster, Bern; vertreten
+// durch Rechtsanwältin Anna Muster, Olten,): a locality of the register that closes its clause. Runs
+// after the name rules, whose findings in `detections` it reads.
+void detect_localities_after_names(std::span<const PageLine> lines, std::vector<Detection>& detections);
+
 }  // namespace quarvelo

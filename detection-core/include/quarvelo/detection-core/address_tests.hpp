@@ -14,6 +14,10 @@
 
 namespace quarvelo {
 
+// The lines of a postal address are short (Avenue du Général-Guisan 12, Case postale 45, 1009 Pully):
+// a line of more tokens is running text, whatever a date or a year in it looks like.
+inline constexpr std::size_t MAX_ADDRESS_LINE_TOKENS = 9;
+
 // An optional upper-case "CH-", then ASCII digits only (leading zeros allowed) whose value lies in
 // 1000..9658. Digit runs of any length are read without overflow.
 bool parse_postcode(std::string_view text);

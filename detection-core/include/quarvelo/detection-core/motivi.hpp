@@ -70,6 +70,12 @@ inline constexpr std::string_view BLOCCO_INDIRIZZO =
 inline constexpr std::string_view AZIENDA = "ragione sociale riconosciuta dalla forma giuridica";
 inline constexpr std::string_view DATA_NASCITA =
     "data preceduta da un innesco di nascita (Geburtsdatum, geboren am, n\u00e9e le, data di nascita ...)";
+inline constexpr std::string_view DATA_NASCITA_COLONNA =
+    "data in una colonna di tabella intestata alla data di nascita (Geburtsdatum, date de naissance, data di "
+    "nascita ...)";
+inline constexpr std::string_view NOME_COLONNA_INTESTATA =
+    "cella di una colonna di tabella intestata al nome di una persona (Name, Vorname, Nom, Pr\u00e9nom, Cognome, "
+    "Nome ...): riconosciuto da cio' che la tabella dichiara, non da una lista di nomi";
 inline constexpr std::string_view NOME_TITOLO = "parole con l'iniziale maiuscola dopo un titolo (Herr, M., sig.ra ...)";
 inline constexpr std::string_view NOME_COGNOME_VIRGOLA =
     "\u00abCognome, Nome\u00bb con il nome presente nell'elenco dei nomi di battesimo";
@@ -117,6 +123,9 @@ inline constexpr std::string_view VIA_SOPRA_NPA =
 inline constexpr std::string_view VIA_SENZA_CIVICO =
     "riga sopra un NPA valido, sotto un nome, che sembra una localita' o una via senza numero civico: confidenza "
     "bassa";
+inline constexpr std::string_view LOC_DOPO_NOME =
+    "localita' del registro swisstopo subito dopo il nome di una persona e una virgola (Hans Muster, Bern): "
+    "nessun NPA, quindi confidenza bassa";
 inline constexpr std::string_view LOC_DOPO_DOMICILIO =
     "localita' dopo un'indicazione di domicilio, nascita od origine: nessun NPA, quindi confidenza bassa";
 inline constexpr std::string_view VIA_LESSICO =

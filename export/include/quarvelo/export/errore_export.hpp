@@ -38,7 +38,8 @@ struct ErroreExport {
     std::filesystem::path percorso;
   };
   struct Io {
-    // The file concerned: source, temporary file or destination.
+    // The user's file concerned: the source, or the destination (also for a failure of the temporary
+    // file that stands for it, whose name means nothing to the user).
     std::filesystem::path percorso;
     std::error_code errore;
   };
@@ -49,12 +50,16 @@ struct ErroreExport {
     std::vector<std::string> rilievi;
     RapportoIspezione rapporto;
   };
+  // The destination is another document open in the program (in the document screen or in the batch),
+  // which the export must not write over.
+  struct DestinazioneAperta {};
 
   std::variant<DestinazioneUgualeOriginale, OriginaleCambiato, MotorePagina, PdfVuoto, RasterIncoerente,
-               PaginaTroppoGrande, SenzaCartella, Io, NonVerificabile, VerificaFallita>
+               PaginaTroppoGrande, SenzaCartella, Io, NonVerificabile, VerificaFallita, DestinazioneAperta>
       variante;
 
-  // The Italian display text: only what the message shows, never the system's or the engine's text.
+  // The Italian display text. Of what the variants carry it shows only the system's reason of an I/O
+  // failure, never the engine's or the inspector's text.
   std::string message() const;
   // The stable error code ("pdf_vuoto", "export_io", ...).
   std::string_view code() const;

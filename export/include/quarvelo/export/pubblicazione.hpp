@@ -57,12 +57,21 @@ void sincronizza_cartella(const std::filesystem::path& folder);
 std::expected<void, std::error_code> collega_o_copia(const std::filesystem::path& source,
                                                      const std::filesystem::path& target);
 
-// Writes `data` under a fresh temporary name beside `destination`, flushes it, inspects it, checks
-// the source and the destination again and only then publishes it: by rename (replacing a regular
-// file) or, with `senza_sovrascrivere`, without replacing anything. Gives the published size. On
-// failure the destination is as it was and the temporary file is gone.
+// How the temporary file of a publication is kept while it is written and inspected. Unnamed where
+// possible: the file has no name in the destination's folder until it is verified and published, so
+// a process that dies on the way leaves nothing behind (not where the file system cannot hold an
+// unnamed file, nor where /proc is missing: there the named ".part" file is used). The named file
+// alone is there for the tests of that way.
+enum class FileTemporaneo : std::uint8_t { SenzaNomeDovePossibile, ConNome };
+
+// Writes `data` into a temporary file beside `destination` (named ".quarvelo-{uuid}.part" when it has
+// a name), readable by the user alone, flushes it, inspects it, checks the source and the destination
+// again and only then publishes it with the mode a new file of the user has: by rename (replacing a
+// regular file) or, with `senza_sovrascrivere`, without replacing anything. Gives the published size.
+// On failure the destination is as it was and the temporary file is gone.
 ExportResult<std::uint64_t> pubblica_verificato(std::string_view data, const std::filesystem::path& destination,
-                                                const IdentitaOriginale& identita, bool senza_sovrascrivere);
+                                                const IdentitaOriginale& identita, bool senza_sovrascrivere,
+                                                FileTemporaneo temporaneo = FileTemporaneo::SenzaNomeDovePossibile);
 
 // The texts of the presence flags a report has set, in their fixed order.
 std::vector<std::string> rilievi_ispezione(const RapportoIspezione& rapporto);

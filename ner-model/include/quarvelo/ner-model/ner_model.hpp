@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -77,5 +78,22 @@ std::expected<std::unique_ptr<NerModel>, NerError> load_ner_model(const std::fil
 // Names the ONNX Runtime library file explicitly; when set (even empty) the places beside the
 // executable are not consulted.
 inline constexpr const char* ONNXRUNTIME_LIB_ENV = "QUARVELO_ONNXRUNTIME_LIB";
+
+// The switch in the process environment that keeps ONNX Runtime from keeping a device id and a store
+// of usage events in the user's home and from sending them out. The runtime reads it once, when its
+// first environment is created; its DisableTelemetryEvents call does not stop any of it.
+inline constexpr const char* RUNTIME_TELEMETRY_ENV = "ORT_DISABLE_TELEMETRY";
+
+// Sets ORT_DISABLE_TELEMETRY to "1" in the process environment unless it holds exactly that already;
+// a value that would let the runtime send (a "0", an empty one) is replaced, since nothing may leave
+// the machine. Nothing else in the environment is touched. Only the first call in a process acts. The
+// loader calls it before it loads the runtime; the program calls it first thing, before any other
+// thread runs, because changing the environment is not safe beside threads that read it.
+void disable_runtime_telemetry();
+
+// Where the runtime's own log messages go, one line each, from whichever thread the runtime logs on:
+// the program hands them to its trace. Without a sink they are dropped; the runtime never writes to
+// the standard error stream by itself. The sink must be safe to call from any thread.
+void set_runtime_log_sink(std::function<void(std::string_view)> sink);
 
 }  // namespace quarvelo

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,9 @@ enum class DocumentType : std::uint8_t {
   Insurance,
   Registration,
   LandRegister,
+  PartiesRuling,
+  PeopleTable,
+  AddressBlocks,
   Claim,
   Objection,
   Easements,
@@ -45,6 +50,9 @@ inline constexpr DocumentType DOCUMENT_TYPES[] = {
     DocumentType::Insurance,
     DocumentType::Registration,
     DocumentType::LandRegister,
+    DocumentType::PartiesRuling,
+    DocumentType::PeopleTable,
+    DocumentType::AddressBlocks,
     DocumentType::Claim,
     DocumentType::Objection,
     DocumentType::Easements,
@@ -53,6 +61,22 @@ inline constexpr DocumentType DOCUMENT_TYPES[] = {
 
 std::string_view language_code(Language language);  // de, fr, it
 std::string_view type_code(DocumentType type);      // lettera, sentenza, fattura, ...
+
+// How the text objects of a document are cut: each line as one run, as many PDF producers write
+// them, or each blank-separated word (hence each digit group of "756 1234 5678 97") as its own text
+// object at the place it has in the line, as word processors write them. The glyphs, hence the truth
+// boxes, lie at the same places in both.
+enum class RunStyle : std::uint8_t { Line, Word };
+
+// The renderings of a corpus document: its text drawn as lines, as words, and a scan of its pages
+// (rendered, slightly rotated and noisy, wrapped as an image-only PDF without a text layer). The code
+// ends the file name and is the truth's "rendering".
+enum class Rendering : std::uint8_t { Righe, Parole, Scan };
+inline constexpr Rendering RENDERINGS[] = {Rendering::Righe, Rendering::Parole, Rendering::Scan};
+inline constexpr Rendering TEXT_RENDERINGS[] = {Rendering::Righe, Rendering::Parole};
+
+std::string_view rendering_code(Rendering rendering);  // righe, parole, scan
+std::optional<Rendering> rendering_from_code(std::string_view code);
 
 struct TruthBox {
   std::uint32_t page = 0;
@@ -81,20 +105,49 @@ struct CorpusDocument {
   std::string name;  // file stem, unique within a corpus
   std::string pdf;   // the file's bytes
   std::uint32_t pages = 0;
+  Rendering rendering = Rendering::Righe;
+  // A scan's rotation in degrees: a point p of the source page lies at C + R(rotation) (p - C) on the
+  // scan, C the page's centre, in page space (y downward, so a positive angle turns clockwise as seen).
+  // Each truth box of a scan is the axis-aligned hull of its source box so turned.
+  double rotation = 0;
   std::vector<Datum> data;
   std::vector<LookAlike> look_alikes;
 };
 
 // One document of the type in the language; the seed decides people, places, numbers and wording.
-CorpusDocument make_document(DocumentType type, Language language, std::uint64_t seed);
-// Every type in every language, `variants` times each, the variants drawn from `seed`.
-std::vector<CorpusDocument> make_corpus(std::uint64_t seed, int variants);
+CorpusDocument make_document(DocumentType type, Language language, std::uint64_t seed, RunStyle style = RunStyle::Line);
+// Every type in every language, `variants` times each, the variants drawn from `seed`, in each of the
+// text renderings asked for (named <type>-<language>-<variant>-<rendering>). Scans are made from
+// the righe documents by scan_document (detect_corpus_scan.hpp), which needs the PDF engine.
+std::vector<CorpusDocument> make_corpus(std::uint64_t seed, int variants,
+                                        std::span<const Rendering> renderings = TEXT_RENDERINGS);
 // One file of at least `pages` pages: documents of every type and language one after another, each
 // starting on a new page.
 CorpusDocument make_long_document(std::uint64_t seed, std::uint32_t pages);
 
-// The truth as JSON: {"document", "pages", "data": [{"kind", "text", "boxes": [{"page", "x0", "y0",
-// "x1", "y1"}]}], "look_alikes": [{"what", "text", "forbidden", "boxes"}]}.
+// A point of page space (points, y downward).
+struct PagePoint {
+  double x = 0, y = 0;
+};
+// Where a point of the source page lies on its scan turned by `degrees` about the centre of a page
+// of the size (the convention of CorpusDocument::rotation).
+PagePoint turned_point(PagePoint p, double degrees, double page_width, double page_height);
+// The axis-aligned hull of the box so turned: a scan's truth box.
+TruthBox turned_hull(const TruthBox& box, double degrees, double page_width, double page_height);
+
+// A source box as it lies on a scan: its centre on the scan, its own width and height, its angle.
+struct TurnedBox {
+  double cx = 0, cy = 0, width = 0, height = 0, degrees = 0;
+  // The point at (u, v) points from the box's centre along its own axes.
+  PagePoint at(double u, double v) const;
+};
+// The box a scan's truth box is the hull of, given the scan's rotation (within ±45°). A hull too
+// small for the angle gives a box of zero width or height.
+TurnedBox box_of_hull(const TruthBox& hull, double degrees);
+
+// The truth as JSON: {"document", "pages", "rendering", "rotation", "data": [{"kind", "text", "boxes":
+// [{"page", "x0", "y0", "x1", "y1"}]}], "look_alikes": [{"what", "text", "forbidden", "boxes"}]}.
+// A truth without "rendering" reads as righe, without "rotation" as 0.
 std::string truth_json(const CorpusDocument& document);
 // The check digits the corpus gives its identifiers, computed as their issuers do: the IBAN check
 // (ISO 13616), the recursive modulo 10 of QR references, the EAN-13 digit of AVS numbers, the

@@ -1,0 +1,313 @@
+#include "quarvelo/detection-core/person_columns.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <string>
+
+#include "birth_dates/date_forms.hpp"
+#include "generated/word_lists.hpp"
+#include "indirizzi/address_builder.hpp"
+#include "indirizzi/address_reasons.hpp"
+#include "indirizzi/token_text.hpp"
+#include "lexicon/text_scan.hpp"
+#include "quarvelo/detection-core/address_tests.hpp"
+#include "quarvelo/detection-core/birth_dates.hpp"
+#include "quarvelo/detection-core/line_geometry.hpp"
+#include "quarvelo/detection-core/motivi.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
+#include "quarvelo/detection-core/token_spans.hpp"
+#include "quarvelo/detection-core/word_tests.hpp"
+
+namespace quarvelo {
+namespace {
+
+enum class ColumnKind : std::uint8_t { Name, Birth, Locality };
+
+// A table ends where the next row lies more than this many row heights below the last one.
+constexpr double ROW_GAP_LIMIT = 3.0;
+// Rows without a cell in the column (a wrapped cell of another column) passed over in a row.
+constexpr std::size_t MAX_ROWS_WITHOUT_CELL = 2;
+constexpr std::size_t MAX_ROWS = 80;
+constexpr std::size_t MAX_NAME_TOKENS = 4;
+constexpr std::size_t MAX_HEADER_WORDS = 4;
+constexpr std::size_t MAX_LOCALITY_TOKENS = 5;
+// A lower-case word inside a place's name: les, sur, bei, di, b.
+constexpr std::size_t MAX_PARTICLE_CHARS = 4;
+constexpr float NAME_CONFIDENCE = 0.75f;
+// The slope of a row on a page scanned up to about one degree askew.
+constexpr double SCAN_SKEW = 0.02;
+
+struct Column {
+  ColumnKind kind;
+  double left = 0;   // the header's left edge
+  double limit = 0;  // the next header's left edge (infinite for the last column)
+};
+
+// One token of a row, where it stands.
+struct RowToken {
+  std::size_t line = 0, token = 0;
+  double x0 = 0;
+};
+
+// Cells of a column: tokens of one line, from `first` to `last`.
+struct Cell {
+  std::size_t line = 0, first = 0, last = 0;
+};
+
+double line_height(const PageLine& line) {
+  double top = INFINITY, bottom = -INFINITY;
+  for (const PageWord* w : line.words) {
+    top = std::fmin(top, w->rect.y0);
+    bottom = std::fmax(bottom, w->rect.y1);
+  }
+  return line.words.empty() ? 0 : bottom - top;
+}
+
+std::string header_word(std::string_view token) { return lower_fold_accents(trim_end_ascii(token, ":")); }
+
+// The kind of the header made of the `n` words, folded and joined by "+" (date+de+naissance).
+std::optional<ColumnKind> header_kind(std::string_view key) {
+  if (in_list(lists::person_column_headers, key)) return ColumnKind::Name;
+  if (in_list(lists::birth_column_headers, key)) return ColumnKind::Birth;
+  if (in_list(lists::locality_column_headers, key)) return ColumnKind::Locality;
+  return std::nullopt;
+}
+
+// The word is a header or the first word of one (date of date+de+naissance).
+bool starts_header(std::string_view word) {
+  const auto starts = [&](std::string_view key) {
+    return key.starts_with(word) && (key.size() == word.size() || key[word.size()] == '+');
+  };
+  return !word.empty() && (std::ranges::any_of(lists::person_column_headers, starts) ||
+                           std::ranges::any_of(lists::birth_column_headers, starts));
+}
+
+bool is_name_cell(std::span<const LineToken> tokens) {
+  if (tokens.empty() || tokens.size() > MAX_NAME_TOKENS) return false;
+  std::size_t capitalised = 0;
+  for (const LineToken& t : tokens) {
+    const std::string_view text = trim_end_ascii(t.text, ",");
+    if (is_capitalized_name_word(text)) {
+      ++capitalised;
+    } else if (!is_name_particle(text) && !is_name_initial(text)) {
+      return false;
+    }
+  }
+  return capitalised > 0;
+}
+
+// A place as a table writes it: capitalised words, perhaps after its postcode (1865 Les Diablerets),
+// with particles (Muri bei Bern) and a canton's letters (Rickenbach BL).
+bool is_locality_cell(std::span<const LineToken> tokens) {
+  if (tokens.empty() || tokens.size() > MAX_LOCALITY_TOKENS) return false;
+  std::size_t capitalised = 0;
+  for (std::size_t k = 0; k < tokens.size(); ++k) {
+    const std::string_view t = trim_edge_punctuation(tokens[k].text);
+    if (k == 0 && parse_postcode(t)) continue;
+    if (t.empty() || any_char(t, is_ascii_digit)) return false;
+    if (is_upper(first_char(t)) || is_upper(first_char(strip_elision(t)))) {
+      ++capitalised;
+    } else if (char_count(t) > MAX_PARTICLE_CHARS) {
+      return false;
+    }
+  }
+  return capitalised > 0;
+}
+
+bool is_date_cell(std::span<const LineToken> tokens) {
+  std::vector<std::string> words;
+  for (const LineToken& t : tokens) words.push_back(trim_date_word(t.text));
+  if (words.size() == 1) return is_date_word(words[0]);
+  if (words.size() == 3) return is_day_number(words[0]) && is_month_name(words[1]) && is_year_word(words[2]);
+  return false;
+}
+
+class PersonColumns {
+ public:
+  PersonColumns(std::span<const PageLine> lines, std::vector<Detection>& detections)
+      : lines_(lines), detections_(detections) {
+    for (const PageLine& line : lines) tokens_.push_back(line_tokens(line.words));
+  }
+
+  void run() {
+    std::vector<bool> row_seen(lines_.size(), false);
+    for (std::size_t l = 0; l < lines_.size(); ++l) {
+      if (row_seen[l] || !has_header_word(l)) continue;
+      const std::vector<std::size_t> row = row_of(l);
+      for (std::size_t r : row) row_seen[r] = true;
+      const std::vector<Column> columns = header_columns(row);
+      if (!columns.empty()) walk_table(l, row, columns);
+    }
+  }
+
+ private:
+  bool has_header_word(std::size_t l) const {
+    return std::ranges::any_of(tokens_[l], [](const LineToken& t) { return starts_header(header_word(t.text)); });
+  }
+
+  // The lines of the row of line r: same page, centres within half the line's height, more by the
+  // horizontal distance on a page scanned slightly askew.
+  std::vector<std::size_t> row_of(std::size_t r) const {
+    std::vector<std::size_t> row;
+    const double tolerance = line_height(lines_[r]) / 2;
+    const double x = line_left(lines_[r], 0.0);
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      const double skew = SCAN_SKEW * std::abs(line_left(lines_[i], 0.0) - x);
+      if (page_of_line(lines_[i]) == page_of_line(lines_[r]) && std::abs(lines_[i].y - lines_[r].y) <= tolerance + skew)
+        row.push_back(i);
+    }
+    return row;
+  }
+
+  // The row's tokens, left to right.
+  std::vector<RowToken> row_tokens(const std::vector<std::size_t>& row) const {
+    std::vector<RowToken> out;
+    for (std::size_t l : row) {
+      const std::vector<TokenBox> boxes = token_boxes(lines_[l].words, tokens_[l], 0, tokens_[l].size());
+      for (std::size_t t = 0; t < boxes.size(); ++t) out.push_back({l, t, boxes[t].rect.x0});
+    }
+    std::ranges::stable_sort(out, [](const RowToken& a, const RowToken& b) { return a.x0 < b.x0; });
+    return out;
+  }
+
+  // The columns a header row declares: at least two headers of people's data, and no label with a
+  // colon followed by its value (a row of labels and values is a form, not the head of a table).
+  std::vector<Column> header_columns(const std::vector<std::size_t>& row) const {
+    const std::vector<RowToken> tokens = row_tokens(row);
+    std::vector<Column> columns;
+    std::vector<double> starts;  // the left edge of every header, known or not
+    for (std::size_t i = 0; i < tokens.size();) {
+      std::size_t matched = 0;
+      std::optional<ColumnKind> kind;
+      std::string key;
+      for (std::size_t n = 1; n <= MAX_HEADER_WORDS && i + n <= tokens.size(); ++n) {
+        const RowToken& t = tokens[i + n - 1];
+        if (n > 1 && t.line != tokens[i].line) break;
+        key += (n > 1 ? "+" : "") + header_word(tokens_[t.line][t.token].text);
+        if (const std::optional<ColumnKind> k = header_kind(key)) {
+          kind = k;
+          matched = n;
+        }
+      }
+      starts.push_back(tokens[i].x0);
+      if (kind) columns.push_back({*kind, tokens[i].x0, 0});
+      const std::string_view text = tokens_[tokens[i].line][tokens[i].token].text;
+      if (!kind && text.ends_with(':')) return {};
+      i += std::max<std::size_t>(matched, 1);
+    }
+    const bool of_people = std::ranges::any_of(columns, [](const Column& c) { return c.kind != ColumnKind::Locality; });
+    if (columns.size() < 2 || !of_people) return {};
+    for (Column& c : columns) {
+      const auto next = std::ranges::upper_bound(starts, c.left);
+      c.limit = next == starts.end() ? INFINITY : *next;
+    }
+    return columns;
+  }
+
+  // The column's cell on a row: its tokens of one line that start inside the column.
+  std::optional<Cell> cell_in(const std::vector<RowToken>& row, const Column& column, double tolerance) const {
+    std::optional<Cell> cell;
+    for (const RowToken& t : row) {
+      if (t.x0 < column.left - tolerance || t.x0 >= column.limit - tolerance) continue;
+      if (!cell) {
+        cell = Cell{t.line, t.token, t.token};
+      } else if (t.line == cell->line) {
+        cell->first = std::min(cell->first, t.token);
+        cell->last = std::max(cell->last, t.token);
+      }
+    }
+    return cell;
+  }
+
+  bool holds_datum(const Cell& cell, ColumnKind kind) const {
+    const auto tokens = std::span<const LineToken>(tokens_[cell.line]).subspan(cell.first, cell.last + 1 - cell.first);
+    switch (kind) {
+      case ColumnKind::Name: return is_name_cell(tokens);
+      case ColumnKind::Birth: return is_date_cell(tokens);
+      case ColumnKind::Locality: return is_locality_cell(tokens);
+    }
+    return false;
+  }
+
+  // The rows below the header, top first, down to the end of the table: a row lying far below the
+  // one before, or a row with a cell that does not hold its column's datum (a total, a note).
+  void walk_table(std::size_t header, const std::vector<std::size_t>& header_row, const std::vector<Column>& columns) {
+    const double h = line_height(lines_[header]);
+    if (!(h > 0)) return;
+    std::vector<std::size_t> below;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (page_of_line(lines_[i]) == page_of_line(lines_[header]) && lines_[i].y > lines_[header].y + h / 2)
+        below.push_back(i);
+    }
+    std::ranges::stable_sort(below, [&](std::size_t a, std::size_t b) { return lines_[a].y < lines_[b].y; });
+    double last_y = lines_[header].y;
+    std::size_t rows = 0, without_cells = 0;
+    std::vector<bool> done(lines_.size(), false);
+    for (std::size_t r : header_row) done[r] = true;
+    for (std::size_t line : below) {
+      if (done[line]) continue;
+      if (lines_[line].y - last_y > ROW_GAP_LIMIT * h || ++rows > MAX_ROWS) return;
+      last_y = lines_[line].y;
+      // A skewed row reaches the lines of the rows next to it: those already read stay out.
+      std::vector<std::size_t> row = row_of(line);
+      std::erase_if(row, [&](std::size_t r) { return done[r]; });
+      for (std::size_t r : row) done[r] = true;
+      const std::vector<RowToken> tokens = row_tokens(row);
+      std::vector<std::pair<Cell, ColumnKind>> cells;
+      for (const Column& column : columns) {
+        const std::optional<Cell> cell = cell_in(tokens, column, h);
+        if (!cell) continue;
+        if (!holds_datum(*cell, column.kind)) return;
+        cells.emplace_back(*cell, column.kind);
+      }
+      // A row with none of the columns' cells is a wrapped cell of another column.
+      if (cells.empty()) {
+        if (++without_cells > MAX_ROWS_WITHOUT_CELL) return;
+        continue;
+      }
+      without_cells = 0;
+      for (const auto& [cell, kind] : cells) report_cell(cell, kind);
+    }
+  }
+
+  // Reports the cell as a datum of the column's kind unless a finding of that kind covers it.
+  void report_cell(const Cell& cell, ColumnKind kind) {
+    const PageLine& line = lines_[cell.line];
+    const std::vector<LineToken>& tokens = tokens_[cell.line];
+    if (kind == ColumnKind::Locality) {
+      // As a place after a domicile label: the address rules merge it with what covers it already.
+      add_address_detection(line.words, tokens,
+                            {address_reasons::LOCALITA_CELLA_DOMICILIO, cell.first, cell.last + 1, false, false},
+                            detections_);
+      return;
+    }
+    const EntityKind entity =
+        kind == ColumnKind::Name ? EntityKind{EntityKindValue::NomePersona} : EntityKind{EntityKindValue::DataNascita};
+    const PageIndex page = page_of_line(line);
+    const std::vector<TokenBox> boxes = token_boxes(line.words, tokens, cell.first, cell.last + 1);
+    if (overlaps_kind_on_page(boxes, entity, page, detections_)) return;
+    std::optional<TokenSpan> span = span_from_tokens(line.words, tokens, cell.first, cell.last + 1);
+    if (!span) return;
+    std::string value(trim_end_ascii(span->text, ",;"));
+    const bool name = kind == ColumnKind::Name;
+    std::string reason(name ? motivi::NOME_COLONNA_INTESTATA : motivi::DATA_NASCITA_COLONNA);
+    if (!span->visible) reason += REASON_INVISIBLE;
+    detections_.push_back(new_detection(
+        entity, page, std::move(span->rects), value, value, name ? NAME_CONFIDENCE : BIRTH_DATE_CONFIDENCE,
+        std::string(name ? PERSON_COLUMN_NAME_CODE : BIRTH_DATE_REASON_CODE), std::move(reason), span->visible));
+  }
+
+  std::span<const PageLine> lines_;
+  std::vector<Detection>& detections_;
+  std::vector<std::vector<LineToken>> tokens_;
+};
+
+}  // namespace
+
+void detect_person_columns(std::span<const PageLine> lines, std::vector<Detection>& detections) {
+  PersonColumns(lines, detections).run();
+}
+
+}  // namespace quarvelo
