@@ -2,6 +2,7 @@
 
 #include "identifier_values.hpp"
 #include "quarvelo/detection-core/identifiers.hpp"
+#include "quarvelo/detection-core/label_tests.hpp"
 
 namespace quarvelo {
 namespace {
@@ -115,6 +116,112 @@ TEST(IdentifierClassifier, KindsFollowTheRule) {
   EXPECT_EQ(classify_identifier("123.45.678.901")->kind, EntityKind(EntityKindValue::Avs));
   EXPECT_EQ(classify_identifier("ZH 1234")->kind, EntityKind(EntityKindValue::TargaCh));
   EXPECT_EQ(classify_identifier("8001")->kind, EntityKind(EntityKindValue::NpaCh));
+}
+
+// A compact Swiss IBAN whose check digits begin with 0 (CH0x ...), so that OCR can read it as CHOx.
+std::string iban_with_low_check_digits() {
+  for (int k = 0;; ++k) {
+    std::string account = std::to_string(100000000000LL + k);
+    const std::string iban = ch_iban("00762", account);
+    if (iban[2] == '0') return iban;
+  }
+}
+
+std::string replaced(std::string text, char from, char to, std::size_t from_index = 0) {
+  for (std::size_t k = from_index; k < text.size(); ++k)
+    if (text[k] == from) text[k] = to;
+  return text;
+}
+
+TEST(IdentifierClassifier, TypographicHyphensWhereTheSyntaxHasAHyphen) {
+  const std::string uid = uid_of("11628171");
+  const std::string uid_value = "CHE-116281710";
+  const std::string card = with_luhn("411111111111111");
+  struct Case {
+    std::string text;
+    std::string_view code;
+    std::string value;
+  } cases[] = {
+      {"CHE\u2011116.281.710", "ch_uid", uid_value},
+      {"CHE\u2010116.281.710 MWST", "ch_uid", uid_value},
+      {"CHE\u2012116.281.710", "ch_uid", uid_value},
+      {"CHE\u2013116.281.710", "ch_uid", uid_value},
+      {"CHE\u2212116.281.710", "ch_uid", uid_value},
+      {grouped(card, 4, "\u2013"), "carta_luhn", card},
+      {"ZH\u2011123456", "ch_targa", "ZH-123456"},
+      {"044\u2013123\u201345\u201367", "ch_telefono", "+41441234567"},
+      {"CH\u20118001", "ch_npa", "8001"},
+      // The em dash is a dash between words, never an identifier's hyphen.
+      {"CHE\u2014116.281.710", "", ""},
+      // A look-alike hyphen does not make a wrong number right.
+      {"CHE\u2011" + with_wrong_last_digit(uid).substr(4), "", ""},
+  };
+  for (const Case& c : cases) {
+    const std::optional<IdentifierMatch> m = classify_identifier(c.text);
+    if (c.code.empty()) {
+      EXPECT_FALSE(m.has_value()) << c.text;
+      continue;
+    }
+    ASSERT_TRUE(m.has_value()) << c.text;
+    EXPECT_EQ(m->reason_code, c.code) << c.text;
+    EXPECT_EQ(m->value, c.value) << c.text;
+  }
+  EXPECT_TRUE(check_uid("CHE\u2011116.281.710 MWST"));
+}
+
+TEST(IdentifierClassifier, IbanAndAvsGroupsJoinedByHyphens) {
+  const std::string iban = ch_iban("00762", "011623852957");
+  const std::string fr = iban_of("FR", "30006000011234567890189");
+  const Expected cases[] = {
+      {grouped(iban, 4, "-"), "ch_iban", iban, 1.0f},
+      {grouped(iban, 4, "\u2011"), "ch_iban", iban, 1.0f},
+      {grouped(fr, 4, "-"), "iban_internazionale", fr, 1.0f},
+      {"756-1234-5678-97", "ch_avs", "756 1234 5678 97", 1.0f},
+      {"756\u20131234\u20135678\u201397", "ch_avs", "756 1234 5678 97", 1.0f},
+      // Only in the printed grouping: other cuts are no reading of these numbers.
+      {"7561-2345-6789-7", ""},
+      {grouped(iban, 5, "-"), ""},
+      {"CH93-0076-2011-6238-5295-8", ""},
+      {"756-1234-5678-98", ""},
+  };
+  for (const Expected& e : cases) expect_classified(e);
+}
+
+TEST(IdentifierClassifier, OcrLookalikesOnlyWhereTheCheckDigitsHold) {
+  const std::string low = iban_with_low_check_digits();
+  const std::string plain_iban = ch_iban("00762", "011623852957");
+  const std::string de = iban_of("DE", "120300000000202051");
+  ASSERT_EQ(de.substr(0, 4), "DE02");
+  const std::string uid = uid_of("11628171");
+  const std::string egrid = egrid_of("7656350641");
+  const std::string card = with_luhn("411111111111111");
+  const Expected cases[] = {
+      // CHO9 ..., DEO2 ...: O read as 0 where the result passes the IBAN check.
+      {replaced(grouped(low), '0', 'O'), "ch_iban", low, 1.0f},
+      {"CH" + replaced(grouped(low).substr(2), '0', 'O'), "ch_iban", low, 1.0f},
+      {replaced(grouped(de), '0', 'O', 2), "iban_internazionale", de, 1.0f},
+      {replaced(grouped(plain_iban), '1', 'l'), "ch_iban", plain_iban, 1.0f},
+      {replaced(grouped(plain_iban), '1', 'I'), "ch_iban", plain_iban, 1.0f},
+      {"756.l234.5678.97", "ch_avs", "7561234567897", 1.0f},
+      {"CHE-l16.28l.7IO", "ch_uid", "CHE-116281710", 1.0f},
+      {replaced(egrid, '0', 'O', 2), "ch_egrid", egrid, 1.0f},
+      {replaced(grouped(card), '1', 'l'), "carta_luhn", card, 1.0f},
+      // Never otherwise: a wrong number stays wrong, and numbers without check digits are not
+      // read through look-alikes.
+      {replaced(with_wrong_last_digit(grouped(plain_iban)), '0', 'O'), ""},
+      {"O44 123 45 67", ""},
+      {"ZH 1O2345", ""},
+      {"8OO1", ""},
+      {"123.45.678.9Ol", ""},
+      // Letters that are letters of the number stay letters.
+      {"CHE-116.281.71O", "ch_uid", "CHE-116281710", 1.0f},
+      // A colon or comma read for a full stop, a full stop read after a group.
+      {"CHE-116:281.710", "ch_uid", "CHE-116281710", 1.0f},
+      {"756,1234.5678.97", "ch_avs", "7561234567897", 1.0f},
+      {"CH. " + grouped(egrid.substr(2)), "ch_egrid", "CH " + grouped(egrid.substr(2)), 1.0f},
+      {"CHE-116:281.711", ""},
+  };
+  for (const Expected& e : cases) expect_classified(e);
 }
 
 // The candidate is the window starting at part `i` of `text`.

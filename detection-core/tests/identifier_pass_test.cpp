@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 
@@ -22,6 +23,12 @@ using testing::word_of;
 
 const std::string IBAN = "CH9300762011623852957";
 const std::string IBAN_GROUPED = grouped(IBAN);
+const std::string FR_IBAN = testing::iban_of("FR", "30006000011234567890189");
+const std::string IT_IBAN = testing::iban_of("IT", "X0542811101000000123456");
+const std::string MC_IBAN = testing::iban_of("MC", "11222000010123456789030");
+const std::string LC_IBAN = testing::iban_of("LC", "HEMM000100010012001200023015");
+const std::string RU_IBAN = testing::iban_of("RU", "04452560040702810412345678901");
+const std::string AT_IBAN = testing::iban_of("AT", "1904300234573201");
 
 struct Found {
   std::string code;
@@ -91,18 +98,83 @@ TEST(IdentifierPass, InsideOneWord) {
       // A tab or two blanks between the groups: no window of one text.
       {"CH93\t0076 2011 6238 5295 7", {}},
       {"CH93  0076  2011  6238  5295  7", {}},
-      // OCR confusions of letters and digits fail the check digits: nothing is misread.
-      {"IBAN CH93 OO76 2011 6238 5295 7", {}},
-      {"AHV 756.l234.5678.97", {}},
+      // OCR reads O for 0 and l for 1: read back only where the check digits then hold.
+      {"IBAN CH93 OO76 2011 6238 5295 7", {{"ch_iban", IBAN, 1}}},
+      {"AHV 756.l234.5678.97", {{"ch_avs", "7561234567897", 1}}},
+      {"IBAN CH93 OO76 2011 6238 5295 8", {}},
+      // IBANs of 27 characters and more in seven groups and beyond.
+      {"IBAN " + grouped(FR_IBAN), {{"iban_internazionale", FR_IBAN, 1}}},
+      {"Konto " + grouped(IT_IBAN) + " bei", {{"iban_internazionale", IT_IBAN, 1}}},
+      {"IBAN:" + grouped(MC_IBAN), {{"iban_internazionale", MC_IBAN, 1}}},
+      {grouped(LC_IBAN), {{"iban_internazionale", LC_IBAN, 1}}},
+      {grouped(RU_IBAN), {{"iban_internazionale", RU_IBAN, 1}}},
+      // A dash OCR put before the number is no part of it.
+      {"-" + grouped(AT_IBAN) + " bei Ihrer Bank", {{"iban_internazionale", AT_IBAN, 1}}},
+      // A company number with the non-breaking hyphen of a word processor.
+      {"UID CHE\u2011116.281.710 MWST", {{"ch_uid", "CHE-116281710", 1}}},
+      // A plate typed in groups of three; a canton code before a phone number is no plate.
+      {"Kontrollschild ZH 518 204", {{"ch_targa", "ZH 518 204", 1}}},
+      {"8001 Zürich ZH 044 123 45 67", {{"ch_npa", "8001", 1}, {"ch_telefono", "+41441234567", 1}}},
   };
   for (const Case& c : cases) EXPECT_EQ(summary(in_one_word(c.text)), c.expected) << c.text;
 }
 
+// A Swiss IBAN whose check digits begin with 0 and whose groups two to five form a valid card
+// number: read with O for that 0, its groups must not be taken for a card.
+std::string iban_hiding_a_card() {
+  for (int k = 0;; ++k) {
+    const std::string body = "40000" + std::to_string(1000000000 + k);  // IID and ten account digits
+    const std::string card = testing::with_luhn(body);                  // 16 digits: the account's 11th
+    const std::string iban = ch_iban(card.substr(0, 5), card.substr(5) + "7");
+    if (iban[2] == '0') return iban;
+  }
+}
+
+TEST(IdentifierPass, OcrLookalikeInTheCheckDigitsReadsTheIbanNotACard) {
+  const std::string iban = iban_hiding_a_card();
+  std::string read = grouped(iban);
+  read[2] = 'O';
+  const std::vector<Detection> found = in_one_word("IBAN " + read + " bei der Bank");
+  EXPECT_EQ(summary(found), (std::vector<Found>{{"ch_iban", iban, 1}})) << read;
+}
+
 TEST(IdentifierPass, PostcodeWithItsLocalityOnTheLineBelow) {
-  const std::vector<PageWord> words{word_of("Postfach 8001", 50, 100, true), word_of("Zürich", 50, 114, true)};
+  const std::vector<PageWord> words{word_of("Hauptsitz 8001", 50, 100, true), word_of("Zürich", 50, 114, true)};
   EXPECT_EQ(summary(detect_identifiers(words)), (std::vector<Found>{{"ch_npa", "8001", 1}}));
-  const std::vector<PageWord> alone{word_of("Postfach 8001", 50, 100, true), word_of("Weitere Angaben", 50, 114, true)};
+  const std::vector<PageWord> alone{word_of("Hauptsitz 8001", 50, 100, true),
+                                    word_of("Weitere Angaben", 50, 114, true)};
   EXPECT_EQ(summary(detect_identifiers(alone)), std::vector<Found>{});
+}
+
+TEST(IdentifierPass, NumbersThatLookLikePostcodes) {
+  struct Case {
+    std::vector<std::string> lines;
+    std::vector<Found> expected;
+  } cases[] = {
+      // The number of a post-office box, with its postcode on the line below or after it.
+      {{"Postfach 1523", "8021 Zürich"}, {{"ch_npa", "8021", 1}}},
+      {{"Case postale 1523", "1211 Genève"}, {{"ch_npa", "1211", 1}}},
+      {{"Casella postale 6512", "6900 Lugano"}, {{"ch_npa", "6900", 1}}},
+      {{"Postfach 1523, 8021 Zürich"}, {{"ch_npa", "8021", 1}}},
+      // A box word right before the postcode itself, whose own locality follows.
+      {{"Postfach, 8021 Zürich"}, {{"ch_npa", "8021", 1}}},
+      {{"Postfach 8021 Zürich"}, {{"ch_npa", "8021", 1}}},
+      // A parcel number before a postcode and its locality: the locality follows the postcode.
+      {{"Parz. 1234, 8001 Zürich"}, {{"ch_npa", "8001", 1}}},
+      {{"Gesamtpfand mit Parz. 1234 8001 Zürich"}, {{"ch_npa", "8001", 1}}},
+  };
+  for (const Case& c : cases) {
+    std::vector<PageWord> one_run, separate;
+    for (std::size_t k = 0; k < c.lines.size(); ++k) {
+      const double y = 100 + 14 * static_cast<double>(k);
+      one_run.push_back(word_of(c.lines[k], 50, y, true));
+      append_words(separate, row_words(c.lines[k], 50, y, 3));
+    }
+    std::vector<Found> found = summary(detect_identifiers(one_run));
+    EXPECT_EQ(found, c.expected) << c.lines.front();
+    found = summary(detect_identifiers(separate));
+    EXPECT_EQ(found, c.expected) << c.lines.front() << " (separate words)";
+  }
 }
 
 TEST(IdentifierPass, BoxesLeaveTheLabelUnpainted) {
@@ -223,6 +295,128 @@ TEST(IdentifierPass, LineTextAcrossWords) {
   for (const Case& c : cases) EXPECT_EQ(summary(detect_identifiers(c.words)), c.expected) << c.name;
 }
 
+TEST(IdentifierPass, GroupsDrawnAsTextObjectsOfTheirOwn) {
+  const std::string avs = "756 1234 5678 97";
+  const std::string egrid = "CH " + grouped(testing::egrid_of("1234567890").substr(2));
+  const std::string card = grouped(testing::with_luhn("411111111111111"));
+  struct Case {
+    std::string text;
+    std::size_t label_words;  // words before the datum that stay unpainted
+    Found expected;
+  } cases[] = {
+      {avs, 0, {"ch_avs", avs, 4}},
+      {"AHV-Nr. " + avs, 1, {"ch_avs", avs, 4}},
+      {"E-GRID " + egrid, 1, {"ch_egrid", egrid, 4}},
+      {"Karte " + card, 1, {"carta_luhn", testing::with_luhn("411111111111111"), 4}},
+      {"Kontrollschild ZH 123456", 1, {"ch_targa", "ZH 123456", 2}},
+      {"Kontrollschild ZH 518 204", 1, {"ch_targa", "ZH 518 204", 3}},
+      {"UID CHE-116. 281. 710", 1, {"ch_uid", "CHE-116281710", 3}},
+      // The VAT word belongs to the number: the finding over both replaces the one inside the first.
+      {"UID CHE-116.281.710 MWST", 1, {"ch_uid", "CHE-116281710", 2}},
+  };
+  // Groups drawn close together are read as one piece: the AVS value then has no blanks.
+  const auto without_blanks = [](std::vector<Found> found) {
+    for (Found& f : found) std::erase(f.value, ' ');
+    return found;
+  };
+  for (const Case& c : cases) {
+    // Word by word, as word processors draw them, at the gap of a blank and closer.
+    for (double gap : {3.0, 2.0}) {
+      const std::vector<PageWord> words = row_words(c.text, 50, 100, gap);
+      const std::vector<Detection> found = detect_identifiers(words);
+      ASSERT_EQ(without_blanks(summary(found)), without_blanks({c.expected})) << c.text << " gap " << gap;
+      // Each group its own box, the label free.
+      ASSERT_EQ(found[0].rects.size(), words.size() - c.label_words) << c.text;
+      for (std::size_t k = 0; k < found[0].rects.size(); ++k) {
+        EXPECT_EQ(found[0].rects[k], word_text_box(words[c.label_words + k])) << c.text;
+      }
+    }
+  }
+}
+
+TEST(IdentifierPass, NumbersWrappedOverALineEnd) {
+  const std::string fr = grouped(FR_IBAN);
+  struct Case {
+    std::string_view name;
+    std::string first, second;  // the two lines of a paragraph
+    std::vector<Found> expected;
+    std::string first_datum = {};  // the parts of the first line the finding covers
+  } cases[] = {
+      {"phone", "Bei Fragen Tel. 091 821", "93 11 oder per E-Mail.", {{"ch_telefono", "+41918219311", 2}}, "091 821"},
+      {"IBAN",
+       "Zahlung auf das Konto CH93 0076 2011",
+       "6238 5295 7 bis Ende Monat.",
+       {{"ch_iban", IBAN, 2}},
+       "CH93 0076 2011"},
+      {"foreign IBAN",
+       "Auszahlung auf IBAN " + fr.substr(0, 19),
+       fr.substr(20) + " im Ausland.",
+       {{"iban_internazionale", FR_IBAN, 2}},
+       fr.substr(0, 19)},
+      {"AVS in dotted groups",
+       "Die versicherte Person (AHV-Nr. 756.1234.",
+       "5678.97) erhob Einsprache.",
+       {{"ch_avs", "7561234567897", 2}},
+       "756.1234."},
+      {"AVS in spaced groups",
+       "AHV-Nr. der Person: 756 1234",
+       "5678 97, gemäss Ausweis.",
+       {{"ch_avs", "756 1234 5678 97", 2}},
+       "756 1234"},
+      // Specks OCR read at the seam are no part of the number.
+      {"AVS with specks at the seam",
+       "(AHV-Nr. 756.1234. .",
+       ". 5678.97) eingestellt.",
+       {{"ch_avs", "7561234567897", 2}},
+       "756.1234."},
+      {"AVS with a dash before the next line",
+       "(AHV-Nr. 756.1234.",
+       "-5678.97) eingestellt.",
+       {{"ch_avs", "7561234567897", 2}},
+       "756.1234."},
+      // Only together: a number whole on its line stays as it is, numbers that form nothing together
+      // stay apart.
+      {"whole number", "Tel. 044 123 45 67", "12 Personen haben teilgenommen.", {{"ch_telefono", "+41441234567", 1}}},
+      {"no identifier", "Seite 12", "34 Punkte von 50.", {}},
+      {"wrong check digits", "Konto CH93 0076 2011", "6238 5295 8 bis Ende Monat.", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // One run per line, as text layers draw them, and word by word.
+    std::vector<PageWord> runs{word_of(c.first, 50, 100, true), word_of(c.second, 50, 113, true)};
+    for (PageWord& w : runs) w.pieces_boxes = 1;
+    std::vector<PageWord> separate = row_words(c.first, 50, 100, 3);
+    append_words(separate, row_words(c.second, 50, 113, 3));
+    const std::vector<Detection> found = detect_identifiers(runs);
+    EXPECT_EQ(summary(found), c.expected);
+    if (!c.first_datum.empty() && found.size() == 1) {
+      // On the first line the box covers the number's part exactly; on the second it starts at the
+      // number's first group.
+      const std::size_t at = c.first.rfind(c.first_datum);
+      const std::size_t first = count_parts(c.first.substr(0, at));
+      const auto [x0, x1] = parts_extent(c.first, first, first + count_parts(c.first_datum) - 1);
+      EXPECT_DOUBLE_EQ(found[0].rects.front().x0, x0);
+      EXPECT_DOUBLE_EQ(found[0].rects.front().x1, x1);
+      const std::vector<std::string_view> second = whitespace_spans(c.second);
+      const auto digit_part =
+          std::ranges::find_if(second, [](std::string_view p) { return p.find_first_of("0123456789") != p.npos; });
+      const std::size_t index = static_cast<std::size_t>(digit_part - second.begin());
+      EXPECT_DOUBLE_EQ(found[0].rects.back().x0, runs[1].token_rects[index].x0);
+    }
+    // Word by word: the same numbers, one box per word.
+    std::vector<Found> by_words = summary(detect_identifiers(separate));
+    for (Found& f : by_words) f.boxes = 0;
+    std::vector<Found> expected = c.expected;
+    for (Found& f : expected) f.boxes = 0;
+    EXPECT_EQ(by_words, expected) << "word by word";
+  }
+  // The same two pieces, but the second in another column, or far below: no number.
+  for (const auto& [x, y] : {std::pair{50.0, 113.0}, std::pair{300.0, 113.0}, std::pair{50.0, 160.0}}) {
+    std::vector<PageWord> words{word_of("Bei Fragen Tel. 091 821", 50, 100, true), word_of("93 11 oder", x, y, true)};
+    EXPECT_EQ(detect_identifiers(words).size(), x == 50.0 && y == 113.0 ? 1u : 0u) << x << " " << y;
+  }
+}
+
 TEST(IdentifierPass, LongerEmailReplacesThePieceFoundFirst) {
   // "muster@example.ch" alone is an address of its own; glued to "anna." it is part of a longer one.
   const std::vector<PageWord> words{word_of("anna.", 50, 100), word_of("muster@example.ch", 75, 100)};
@@ -280,6 +474,7 @@ TEST(IdentifierPass, PartsAndEdges) {
   EXPECT_EQ(part_ranges(""), std::vector<PartRange>{});
   EXPECT_EQ(trim_identifier_edges("(\u201Canna@example.ch\u201D)."), "anna@example.ch");
   EXPECT_EQ(trim_identifier_edges("{[;:]}"), "");
+  EXPECT_EQ(trim_identifier_edges("-\u2013CHE-116.281.710\u2011"), "CHE-116.281.710");
   EXPECT_EQ(trim_identifier_edges("\u00ABx\u00BB"), "\u00ABx\u00BB");
 }
 

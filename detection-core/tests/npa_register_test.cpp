@@ -189,6 +189,10 @@ TEST(NpaRegister, LocalitiesByKey) {
       {"Affoltern-am-Albis", true, true},
       {"affolternamalbis", true, true},
       {"La Chaux-de-Fonds", true, true},
+      // The key drops digits; a text that begins with a number (a postcode, a parcel) names no locality.
+      {"8001 Zürich", true, false},
+      {"(8001 Zürich", true, false},
+      {"Lausanne 25", true, true},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(in_locality_list(c.text), c.in_list) << c.text;

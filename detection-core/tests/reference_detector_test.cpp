@@ -7,6 +7,7 @@
 #include "identifier_values.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
 #include "quarvelo/detection-core/references.hpp"
+#include "quarvelo/detection-core/token_spans.hpp"
 #include "word_rows.hpp"
 
 namespace quarvelo {
@@ -95,6 +96,32 @@ TEST(ReferenceDetector, PositionRulesAndLabels) {
       {"UID is no reference", "Referenz CHE-116.281.710", {}},
       {"phone is no reference", "Referenz 044/123.45.67", {}},
       {"AVS is no reference", "Dossier-Nr. 756.1234.5678.97", {}},
+      // Claim, policy, insured-person and file numbers of insurers.
+      {"claim", "Schadenfall Nr. 31.205174.2", {{PRATICA, "31.205174.2", 0.85f, false}}},
+      {"claim, short label", "Schaden-Nr. 2024-641448", {{PRATICA, "2024-641448", 0.85f, false}}},
+      {"policy", "Police Nr. 18.552.907", {{PRATICA, "18.552.907", 0.85f, false}}},
+      {"policy without number word", "Police 18.552.907", {{PRATICA, "18.552.907", 0.85f, false}}},
+      {"French claim", "Sinistre n° 44.118302.6", {{PRATICA, "44.118302.6", 0.85f, false}}},
+      {"Italian claim", "N. sinistro 44.118302.6", {{PRATICA, "44.118302.6", 0.85f, false}}},
+      {"Italian policy", "Polizza n. 18.552.907", {{PRATICA, "18.552.907", 0.85f, false}}},
+      {"Italian file", "Incarto n. LU/2022/377", {{PRATICA, "LU/2022/377", 0.85f, false}}},
+      {"insured person", "Versicherungsnummer 472.118.903", {{PRATICA, "472.118.903", 0.85f, false}}},
+      {"insured person, French", "N° d'assuré 472.118.903", {{PRATICA, "472.118.903", 0.85f, false}}},
+      {"invoice", "Rechnung 2023-78458", {{PRATICA, "2023-78458", 0.85f, false}}},
+      {"staff number", "Personal-Nr. 16675", {{PRATICA, "16675", 0.85f, false}}},
+      {"lower court, Ticino", "inc. OA.2022.207", {{PRATICA, "OA.2022.207", 0.85f, false}}},
+      // The same words where they are no label.
+      {"claim date", "Ihr Schadenfall vom 12.03.2024", {}},
+      {"the police", "Selon le rapport de police 117 a été appelée", {}},
+      {"a year", "Police 2024", {}},
+      // Published decisions cited after a word that introduces a case.
+      {"BGE", "vgl. Urteil BGE 137 III 185 E. 4.2", {}},
+      {"ATF", "voir l'arrêt ATF 141 V 5 consid. 3", {}},
+      {"DTF", "cfr. la sentenza DTF 140 II 7 consid. 2.1", {}},
+      // A company number typed with a non-breaking hyphen is no reference either.
+      {"UID with a typographic hyphen", "Referenz CHE\u2011116.281.710", {}},
+      // A postal account typed with en dashes: the same account, its value with the plain hyphen.
+      {"postal account with an en dash", "80\u2013123456\u20133", {{CONTO, "80-123456-3", 1.0f, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +137,18 @@ TEST(ReferenceDetector, LabelValueInTheNextCellOrLine) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0], (Found{PRATICA, "2C_123/2021", 0.85f, false}));
 
+  // OCR specks between the label's cell and the value's (a letter read out of a table rule, a rule
+  // read as |) are passed over.
+  for (const std::string_view speck : {"i", "o", "|"}) {
+    std::vector<PageWord> specked = row_words("Schadennummer", 50, 100);
+    append_words(specked, {word_of(speck, 160, 100)});
+    append_words(specked, row_words("12.369669.5", 300, 100));
+    EXPECT_EQ(summary(references_in(specked)), (std::vector<Found>{{PRATICA, "12.369669.5", 0.85f, false}})) << speck;
+  }
+  std::vector<PageWord> ruled = row_words("Fondo n.: |", 50, 100);
+  append_words(ruled, row_words("467", 300, 100));
+  EXPECT_EQ(summary(references_in(ruled)), (std::vector<Found>{{FONDO, "467", 0.85f, false}}));
+
   // The value on the line below the label.
   std::vector<PageWord> below = row_words("Vertragsnummer", 50, 100);
   append_words(below, row_words("AB-2021-4711", 50, 114));
@@ -117,6 +156,50 @@ TEST(ReferenceDetector, LabelValueInTheNextCellOrLine) {
   ASSERT_EQ(found_below.size(), 1u);
   EXPECT_EQ(found_below[0].text, "AB-2021-4711");
   EXPECT_EQ(found_below[0].rects, (std::vector<PageRect>{below[1].rect}));
+}
+
+TEST(ReferenceDetector, ParcelOfAnEasementAfterALineWrap) {
+  struct Case {
+    std::vector<std::string> lines;  // the lines of one paragraph
+    std::string expected;
+  } cases[] = {
+      {{"Last: Fuss- und Fahrwegrecht zugunsten", "Nr. 2087, gemäss Plan vom 12.03.1998"}, "2087"},
+      {{"Recht: Näherbaurecht zulasten Nr.", "2088, gemäss Vertrag vom 01.02.1990"}, "2088"},
+      {{"Charge : servitude de passage en faveur du", "n° 1142, selon plan du 10.03.2007"}, "1142"},
+      {{"Droit : droit de construire à la charge du n°", "651, selon acte du 07.07.1983"}, "651"},
+      {{"Onere: diritto di passo a favore del n.", "3308 secondo il piano"}, "3308"},
+      {{"Diritto: diritto di costruire a carico", "del n.", "3309, secondo l'atto del 21.06.1992"}, "3309"},
+      {{"Last: Fahrwegrecht zugunsten Grundstück", "Nr. 2090, gemäss Plan"}, "2090"},
+      // On one line, as a table row gives it; the number word glued to the number.
+      {{"Liegenschaft Nr. 2087"}, "2087"},
+      {{"Bien-fonds n\u00B0.3653"}, "n\u00B0.3653"},
+  };
+  for (const Case& c : cases) {
+    for (bool one_run : {true, false}) {
+      std::vector<PageWord> words;
+      for (std::size_t k = 0; k < c.lines.size(); ++k) {
+        const double y = 100 + 14 * static_cast<double>(k);
+        if (one_run) {
+          words.push_back(word_of(c.lines[k], 50, y, true));
+        } else {
+          append_words(words, row_words(c.lines[k], 50, y, 3));
+        }
+      }
+      std::vector<std::string> texts;
+      for (const Detection& d : references_in(words)) {
+        if (d.kind == EntityKind(FONDO)) texts.push_back(d.text);
+      }
+      EXPECT_EQ(texts, std::vector<std::string>{c.expected}) << c.lines.front() << (one_run ? "" : " (word by word)");
+    }
+  }
+}
+
+TEST(ReferenceDetector, NumberWordStaysOutOfTheNumber) {
+  // Word by word, Nr. stands close to the number: the finding covers the number alone.
+  const std::vector<PageWord> words = row_words("Schadenfall Nr. 31.205174.2", 50, 100, 2.5);
+  const std::vector<Detection> found = references_in(words);
+  ASSERT_EQ(summary(found), (std::vector<Found>{{PRATICA, "31.205174.2", 0.85f, false}}));
+  EXPECT_EQ(found[0].rects, (std::vector<PageRect>{word_text_box(words[2])}));
 }
 
 TEST(ReferenceDetector, RunOverTwoLinesGivesOneFindingPerLine) {

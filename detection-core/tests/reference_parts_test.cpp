@@ -51,6 +51,14 @@ TEST(ReferenceTokens, CoreAndKey) {
       {"Zürich", std::nullopt},
       {"-", "-"},
       {"", std::nullopt},
+      // The number word glued to its number, and what OCR reads out of a table rule before a value.
+      {"Nr.2087", "2087"},
+      {"n\u00B0.3653", "3653"},
+      {"N\u00B03653,", "3653"},
+      {"n.3308", "3308"},
+      {"Nr.", "Nr"},
+      {"Nr.A12", "Nr.A12"},
+      {"_\u2014GE/2024/246", "GE/2024/246"},
   };
   for (const auto& c : cores) EXPECT_EQ(reference_core(c.text), c.core) << c.text;
 
@@ -178,6 +186,19 @@ TEST(CaseNumbers, Shapes) {
       {"12B.UEB", CaseForm::Doubtful},
       {"123.456.78.9a", CaseForm::Doubtful},
       {"123.456.78.9", CaseForm::None},
+      // The letter-coded numbers of the Ticino first-instance courts and the numbers of Vaud.
+      {"OA.2022.207", CaseForm::Doubtful},
+      {"SE.2021.12", CaseForm::Doubtful},
+      {"OA.1822.207", CaseForm::None},
+      {"OAB.2022.207", CaseForm::None},
+      {"PT21.336365", CaseForm::Doubtful},
+      {"JS19.0045", CaseForm::Doubtful},
+      {"VD21.336365", CaseForm::None},
+      {"PT2021.336365", CaseForm::None},
+      {"PT21.336", CaseForm::None},
+      // The O of the court's letters read as a zero by OCR.
+      {"LA239175-0/U", CaseForm::Doubtful},
+      {"LA239175-1/U", CaseForm::None},
       {"", CaseForm::None},
   };
   for (const Case& c : cases) EXPECT_EQ(case_number_form(c.text), c.form) << c.text;
@@ -186,7 +207,9 @@ TEST(CaseNumbers, Shapes) {
 }
 
 TEST(ReferenceLabels, TableAndLookup) {
-  EXPECT_EQ(REFERENCE_LABELS.size(), 174u);
+  // The table of the documentation's 174 labels, with the claim, policy, insured-person, invoice,
+  // customer, staff and cause numbers and the easement labels real letters carry.
+  EXPECT_EQ(REFERENCE_LABELS.size(), 225u);
   using label_flags::NUMBER_LIST;
   struct Case {
     std::string_view text;
@@ -208,6 +231,13 @@ TEST(ReferenceLabels, TableAndLookup) {
       {"Grundbuch Nr. 1234", 0, {}},
       {"CCP 80-123456-3", 0, {1, ReferenceKind::ContoBancario, label_flags::POSTAL_FORM}},
       {"Konto", 3, {}},
+      {"Police Nr. 18.552.907", 0, {1, ReferenceKind::NumeroPratica, label_flags::NOT_YEAR | label_flags::MIN_FIVE}},
+      {"N. sinistro 44.118302.6", 0, {2, ReferenceKind::NumeroPratica, 0}},
+      {"Numero d'assicurato 4", 0, {2, ReferenceKind::NumeroPratica, 0}},
+      {"zugunsten Nr. 2087", 0, {2, ReferenceKind::NumeroFondo, NUMBER_LIST}},
+      {"en faveur du n° 1142", 0, {4, ReferenceKind::NumeroFondo, NUMBER_LIST}},
+      {"a favore del n. 3308", 0, {4, ReferenceKind::NumeroFondo, NUMBER_LIST}},
+      {"zugunsten von", 0, {}},
   };
   for (const Case& c : cases) EXPECT_EQ(find_reference_label(ref_tokens(c.text), c.s), c.match) << c.text;
 
@@ -216,6 +246,10 @@ TEST(ReferenceLabels, TableAndLookup) {
   EXPECT_FALSE(is_label_filler(ReferenceKind::NumeroPratica, "rf"));
   EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroFondo, "rf"));
   EXPECT_TRUE(is_label_filler(ReferenceKind::ContoBancario, "compte"));
+  // Punctuation alone (a table rule read as |, a stray full stop) stands like a colon.
+  EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroFondo, "|"));
+  EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroPratica, "\u2026"));
+  EXPECT_FALSE(is_label_filler(ReferenceKind::NumeroPratica, "u"));
   EXPECT_FALSE(is_label_filler(ReferenceKind::NumeroFondo, "konto"));
 }
 
@@ -252,6 +286,19 @@ TEST(ReferenceLabels, ValueRules) {
       {"Motion", "1A2", 1},
       {"id", "12345", 1},
       {"id", "1234", std::nullopt},
+      // A citation of a published decision is case law, not a case (BGE 137 III 185).
+      {"Urteil", "BGE 137 III 185", std::nullopt},
+      {"arrêt", "ATF 141 Ia 12", std::nullopt},
+      {"sentenza", "DTF 140 II 7", std::nullopt},
+      // The part numeral as OCR reads it.
+      {"arrêt", "ATF 137 Il 526", std::nullopt},
+      {"arrêt", "ATF 121 | 140", std::nullopt},
+      {"sentenza", "DTF 135 la 245", std::nullopt},
+      {"sentenza", "DTF 138 Ill 439", std::nullopt},
+      {"Urteil", "BGE 137 185", 3},
+      {"Police", "2024", std::nullopt},
+      {"Police", "18.55", 1},
+      {"Police", "1855", std::nullopt},
   };
   for (const Case& c : cases) {
     const std::vector<RefToken> label = ref_tokens(c.label);

@@ -187,22 +187,58 @@ TEST(SwissPlates, OrdinaryAndSpecialForms) {
     std::string_view text;
     bool plate, special;
   } cases[] = {
-      {"ZH 123456", true, false},    {"ZH-123456", true, false},
-      {"ZH   123456", true, false},  {"ZH 1234567", true, false},
-      {"ZH 12345678", false, false}, {"ZH123456", false, false},
-      {"ZH 12 34", false, false},    {"CH 1234", false, false},
-      {"zh 1234", false, false},     {"ZH 12345 U", false, true},
-      {"ZH 123456 U", false, false}, {"GE 12.345 CD", false, true},
-      {"GE 12.345 CC", false, true}, {"BE 1.2 AT", false, true},
-      {"GE 12345 CD", false, false}, {"GE 1.2.3 CD", false, false},
-      {"GE .345 CD", false, false},  {"M 123456", false, true},
-      {"m 123456", false, false},    {"M 1234567", false, false},
-      {"ZH-12345 U", false, false},  {"", false, false},
+      {"ZH 123456", true, false},
+      {"ZH-123456", true, false},
+      {"ZH   123456", true, false},
+      {"ZH 1234567", true, false},
+      {"ZH 12345678", false, false},
+      {"ZH123456", false, false},
+      {"ZH 12 34", false, false},
+      {"CH 1234", false, false},
+      {"zh 1234", false, false},
+      {"ZH 12345 U", false, true},
+      {"ZH 123456 U", false, false},
+      {"GE 12.345 CD", false, true},
+      {"GE 12.345 CC", false, true},
+      {"BE 1.2 AT", false, true},
+      {"GE 12345 CD", false, false},
+      {"GE 1.2.3 CD", false, false},
+      {"GE .345 CD", false, false},
+      {"M 123456", false, true},
+      {"m 123456", false, false},
+      {"M 1234567", false, false},
+      {"ZH-12345 U", false, false},
+      {"", false, false},
+      // The number in groups of three, as it is typed and read off a page.
+      {"ZH 518 204", true, false},
+      {"ZH 1 518 204", true, false},
+      {"ZH 5 204", true, false},
+      {"ZH 5182 04", false, false},
+      {"ZH 51 20 4", false, false},
+      {"ZH 1 234 567 890", false, false},
+      // No plate number begins with 0: ZH 044 is the start of a Zurich phone number.
+      {"ZH 044", false, false},
+      {"ZH 044 123", false, false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parse_plate(c.text), c.plate) << c.text;
     EXPECT_EQ(is_special_plate(c.text), c.special) << c.text;
   }
+}
+
+TEST(TypographicHyphens, ReadAsTheHyphen) {
+  for (char32_t c : {U'\u2010', U'\u2011', U'\u2012', U'\u2013', U'\u2212'})
+    EXPECT_TRUE(is_hyphen_like(c)) << static_cast<std::uint32_t>(c);
+  for (char32_t c : {U'-', U'\u2014', U'\u00AD', U'_', U'~'})
+    EXPECT_FALSE(is_hyphen_like(c)) << static_cast<std::uint32_t>(c);
+  EXPECT_EQ(with_plain_hyphens("CHE\u2011116.281.710 \u2013 80\u2212123456\u20103"), "CHE-116.281.710 - 80-123456-3");
+  EXPECT_EQ(with_plain_hyphens("Zürich \u2014 Genève"), "Zürich \u2014 Genève");
+  EXPECT_TRUE(holds_hyphen_like("a\u2012b"));
+  EXPECT_FALSE(holds_hyphen_like("a\u2014b"));
+  EXPECT_FALSE(holds_hyphen_like(""));
+  // A lead byte without its sequence is no hyphen.
+  EXPECT_FALSE(holds_hyphen_like("\xE2"));
+  EXPECT_EQ(with_plain_hyphens("\xE2\x80"), "\xE2\x80");
 }
 
 TEST(SwissPhones, WrittenForms) {

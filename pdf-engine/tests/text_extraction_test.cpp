@@ -38,7 +38,8 @@ void expect_words(const std::vector<PageWord>& words, const std::vector<Expected
     }
     EXPECT_EQ(words[i].page, 0u);
     EXPECT_FALSE(words[i].field_name);
-    EXPECT_EQ(words[i].pieces_boxes, 0);
+    // Part boxes measured on the located characters are exact; without them nothing is.
+    EXPECT_EQ(words[i].pieces_boxes, words[i].token_rects.empty() ? 0 : 1);
   }
 }
 

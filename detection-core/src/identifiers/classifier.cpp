@@ -1,6 +1,9 @@
 #include "quarvelo/detection-core/identifiers.hpp"
 
 #include <algorithm>
+#include <array>
+#include <span>
+#include <vector>
 
 #include "quarvelo/detection-core/address_tests.hpp"
 #include "quarvelo/detection-core/label_tests.hpp"
@@ -82,15 +85,9 @@ IdentifierMatch match(std::string value, std::string_view reason, std::string_vi
   return IdentifierMatch{std::move(value), reason, code, confidence, kind};
 }
 
-}  // namespace
-
-std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
-  // Every identifier but an e-mail address holds a digit, and an address holds its at sign: most
-  // windows of running text are refused here, before any test builds a string.
-  if (std::ranges::none_of(text, [](char ch) { return is_ascii_digit_byte(ch) || ch == '@'; })) return std::nullopt;
-  if (auto email = email_value(text)) {
-    return match(std::move(*email), motivi::EMAIL_FORMA, "email", 0.85f, EntityKindValue::Email);
-  }
+// The identifiers whose own check digits prove them: QR-IBAN, Swiss IBAN, foreign IBAN, AVS, UID,
+// EGRID and payment card, in the classifier's order.
+std::optional<IdentifierMatch> checksum_identifier(std::string_view text) {
   const std::string compact = ascii_upper(remove_white_space(text));
   if (is_ch_iban(compact)) {
     if (has_qr_iid(compact)) {
@@ -104,9 +101,10 @@ std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
   if (is_avs13(text)) {
     return match(remove_dots(text), motivi::AVS, "ch_avs", 1.0f, EntityKindValue::Avs);
   }
-  if (is_old_avs(text, ".")) {
-    return match(digits_only(text), motivi::AVS_VECCHIO, "ch_avs_vecchio", 0.7f, EntityKindValue::Avs);
-  }
+  return std::nullopt;
+}
+
+std::optional<IdentifierMatch> registration_identifier(std::string_view text) {
   if (check_uid(text)) {
     return match(ascii_upper(remove_dots(strip_vat_suffix(text))), motivi::UID, "ch_uid", 1.0f, EntityKindValue::Uid);
   }
@@ -116,6 +114,10 @@ std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
   if (auto card = card_number(text)) {
     return match(std::move(*card), motivi::CARTA, "carta_luhn", 1.0f, EntityKindValue::CartaCredito);
   }
+  return std::nullopt;
+}
+
+std::optional<IdentifierMatch> shape_identifier(std::string_view text) {
   if (is_special_plate(text)) {
     return match(ascii_upper(text), motivi::TARGA_SPECIALE, "ch_targa_speciale", 0.6f, EntityKindValue::TargaCh);
   }
@@ -133,6 +135,149 @@ std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
     return match(std::string(digits), motivi::NPA_NOMINALE, "ch_npa", 0.5f, EntityKindValue::NpaCh);
   }
   return std::nullopt;
+}
+
+// The tests of the classifier's table, in its order, on the text as written.
+std::optional<IdentifierMatch> as_written(std::string_view text) {
+  if (auto email = email_value(text)) {
+    return match(std::move(*email), motivi::EMAIL_FORMA, "email", 0.85f, EntityKindValue::Email);
+  }
+  if (auto m = checksum_identifier(text)) return m;
+  if (is_old_avs(text, ".")) {
+    return match(digits_only(text), motivi::AVS_VECCHIO, "ch_avs_vecchio", 0.7f, EntityKindValue::Avs);
+  }
+  if (auto m = registration_identifier(text)) return m;
+  return shape_identifier(text);
+}
+
+std::vector<std::string_view> hyphen_groups(std::string_view text) {
+  std::vector<std::string_view> groups;
+  for (std::size_t start = 0;;) {
+    const std::size_t hyphen = text.find('-', start);
+    groups.push_back(text.substr(start, hyphen == std::string_view::npos ? std::string_view::npos : hyphen - start));
+    if (hyphen == std::string_view::npos) return groups;
+    start = hyphen + 1;
+  }
+}
+
+bool all_groups_sized(std::span<const std::string_view> groups, std::span<const std::size_t> sizes) {
+  if (groups.size() != sizes.size()) return false;
+  for (std::size_t k = 0; k < groups.size(); ++k) {
+    if (groups[k].size() != sizes[k]) return false;
+  }
+  return true;
+}
+
+// CH93-0076-2011-6238-5295-7, 756-1234-5678-97: the groups of an IBAN or an AVS number joined by
+// hyphens instead of blanks. Read as the blank-separated print form, and only in its grouping, so
+// that no other number is taken apart.
+std::optional<IdentifierMatch> hyphen_grouped(std::string_view text) {
+  if (text.find('-') == std::string_view::npos || std::ranges::any_of(text, [](char ch) {
+        return !is_ascii_letter(ch) && !is_ascii_digit_byte(ch) && ch != '-';
+      })) {
+    return std::nullopt;
+  }
+  const std::vector<std::string_view> groups = hyphen_groups(text);
+  std::string spaced(text);
+  std::ranges::replace(spaced, '-', ' ');
+  static constexpr std::array<std::size_t, 4> AVS_GROUPS{3, 4, 4, 2};
+  if (all_groups_sized(groups, AVS_GROUPS)) {
+    if (auto m = checksum_identifier(spaced); m && m->kind == EntityKind(EntityKindValue::Avs)) return m;
+    return std::nullopt;
+  }
+  const bool iban_groups =
+      groups.size() >= 4 && !groups.back().empty() && groups.back().size() <= 4 &&
+      std::all_of(groups.begin(), groups.end() - 1, [](std::string_view g) { return g.size() == 4; });
+  if (!iban_groups) return std::nullopt;
+  std::optional<IdentifierMatch> m = checksum_identifier(spaced);
+  if (m && (m->kind == EntityKind(EntityKindValue::Iban) || m->kind == EntityKind(EntityKindValue::IbanCh))) return m;
+  return std::nullopt;
+}
+
+bool is_digit_lookalike(char ch) { return ch == 'O' || ch == 'o' || ch == 'I' || ch == 'l'; }
+
+// What OCR meant by a character inside the groups of a number: O for 0, I and l for 1, and the
+// colon or comma it reads for a full stop.
+char read_as_digit_group(char ch) {
+  switch (ch) {
+    case 'O':
+    case 'o': return '0';
+    case 'I':
+    case 'l': return '1';
+    case ':':
+    case ',': return '.';
+    default: return ch;
+  }
+}
+bool is_group_separator(char ch) {
+  return ch == ' ' || ch == '\t' || ch == '.' || ch == '-' || ch == '/' || ch == ',' || ch == ':';
+}
+
+// The text with O read as 0, I or l read as 1 and a colon or comma read as a full stop inside the
+// runs of a number, its groups and their separators included (CHO9 OOOO 3000 ..., 756.l234 ...,
+// CHE-323:325.526), as OCR confuses them; none when it holds no such character in a run that holds
+// a digit.
+std::optional<std::string> digits_read_for_lookalikes(std::string_view text) {
+  std::string out(text);
+  bool changed = false;
+  const auto in_run = [](char ch) {
+    return is_ascii_digit_byte(ch) || is_digit_lookalike(ch) || is_group_separator(ch);
+  };
+  for (std::size_t start = 0; start < out.size();) {
+    if (!in_run(out[start])) {
+      ++start;
+      continue;
+    }
+    std::size_t end = start;
+    bool digit = false;
+    for (; end < out.size() && in_run(out[end]); ++end) {
+      if (is_ascii_digit_byte(out[end])) digit = true;
+    }
+    for (std::size_t k = start; digit && k < end; ++k) {
+      const char read = read_as_digit_group(out[k]);
+      if (read == out[k]) continue;
+      out[k] = read;
+      changed = true;
+    }
+    start = end;
+  }
+  // A full stop or comma that OCR put at the end of a group (CH. 9390 ...) separates nothing.
+  std::string cleaned;
+  for (std::size_t k = 0; k < out.size(); ++k) {
+    if ((out[k] == '.' || out[k] == ',') && k + 1 < out.size() && out[k + 1] == ' ') {
+      changed = true;
+      continue;
+    }
+    cleaned += out[k];
+  }
+  if (!changed) return std::nullopt;
+  return cleaned;
+}
+
+// An identifier that OCR read with letters for digits: taken only when the digits read for them pass
+// the identifier's own check digits, never on a shape alone.
+std::optional<IdentifierMatch> read_through_lookalikes(std::string_view text) {
+  const std::optional<std::string> read = digits_read_for_lookalikes(text);
+  if (!read) return std::nullopt;
+  if (auto m = checksum_identifier(*read)) return m;
+  if (auto m = registration_identifier(*read)) return m;
+  return std::nullopt;
+}
+
+std::optional<IdentifierMatch> classify_plain(std::string_view text) {
+  if (auto m = as_written(text)) return m;
+  if (auto m = hyphen_grouped(text)) return m;
+  return read_through_lookalikes(text);
+}
+
+}  // namespace
+
+std::optional<IdentifierMatch> classify_identifier(std::string_view text) {
+  // Every identifier but an e-mail address holds a digit, and an address holds its at sign: most
+  // windows of running text are refused here, before any test builds a string.
+  if (std::ranges::none_of(text, [](char ch) { return is_ascii_digit_byte(ch) || ch == '@'; })) return std::nullopt;
+  if (holds_hyphen_like(text)) return classify_plain(with_plain_hyphens(text));
+  return classify_plain(text);
 }
 
 }  // namespace quarvelo

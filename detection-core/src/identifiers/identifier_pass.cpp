@@ -6,15 +6,20 @@
 
 #include "identifiers/pass_one.hpp"
 #include "lexicon/text_scan.hpp"
+#include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/page_line.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
+#include "quarvelo/detection-core/validators.hpp"
 
 namespace quarvelo {
 namespace {
 
-// Windows of up to this many parts or pieces; an identifier is printed in at most six groups.
+// Windows of up to this many parts or pieces; an identifier is printed in at most six groups...
 constexpr std::size_t MAX_WINDOW = 6;
+// ... but an IBAN of 27 to 34 characters (FR, IT, MC ...) in up to nine groups of four.
+constexpr std::size_t MAX_IBAN_WINDOW = 9;
 // An IBAN glued from up to this many one-part words (one per character at most).
 constexpr std::size_t MAX_GLUED_WORDS = 34;
 // The gap tolerances of the line-text and piece passes, in word heights.
@@ -22,8 +27,10 @@ constexpr std::array<double, 2> GAP_TOLERANCES{0.15, 0.45};
 // Pieces farther apart than this many word heights never stand in one window.
 constexpr double PIECE_SEAM_HEIGHTS = 1.5;
 
-// The edge characters that never belong to an identifier.
-constexpr std::u32string_view IDENTIFIER_EDGES = U",;:!?()[]{}\"'.\u2018\u2019\u201C\u201D";
+// The edge characters that never belong to an identifier (no identifier begins or ends with a hyphen
+// or dash either: OCR puts them there from a rule or a speck).
+constexpr std::u32string_view IDENTIFIER_EDGES =
+    U",;:!?()[]{}\"'.\u2018\u2019\u201C\u201D-\u2010\u2011\u2012\u2013\u2014\u2212";
 
 double height(const PageWord& w) { return w.rect.y1 - w.rect.y0; }
 double width(const PageWord& w) { return w.rect.x1 - w.rect.x0; }
@@ -48,8 +55,21 @@ std::string pieces_reason(std::string_view reason, std::size_t words) {
   return std::string(reason) + pieces_suffix(words);
 }
 
+// Values that differ only in white space are one value: an AVS number read from its groups with
+// blanks between them, and from the same groups glued as pieces.
+bool same_value(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  std::size_t i = 0, j = 0;
+  for (;;) {
+    while (i < a.size() && a[i] == ' ') ++i;
+    while (j < b.size() && b[j] == ' ') ++j;
+    if (i == a.size() || j == b.size()) return i == a.size() && j == b.size();
+    if (a[i++] != b[j++]) return false;
+  }
+}
+
 bool same_kind_page_value(const Detection& a, const Detection& b) {
-  return a.kind == b.kind && a.page == b.page && a.normalized_value == b.normalized_value;
+  return a.kind == b.kind && a.page == b.page && same_value(a.normalized_value, b.normalized_value);
 }
 
 bool box_in(const PageRect& box, std::span<const PageRect> boxes) {
@@ -68,7 +88,69 @@ bool intersects_any(const PageRect& box, std::span<const PageRect> boxes) {
   return std::ranges::any_of(boxes, [&](const PageRect& b) { return intersect(box, b); });
 }
 
+// Every box of `a` meets a box of `b`: `a` lies where `b` is.
+bool boxes_meet_all(const Detection& a, const Detection& b) {
+  return std::ranges::all_of(a.rects, [&](const PageRect& r) { return intersects_any(r, b.rects); });
+}
+
+// One of the boxes of `a` meets one of the boxes of `b`.
+bool meets_boxes(const Detection& a, const Detection& b) {
+  return std::ranges::any_of(a.rects, [&](const PageRect& r) { return intersects_any(r, b.rects); });
+}
+
 bool is_email(const Detection& d) { return d.kind == EntityKind(EntityKindValue::Email); }
+
+bool is_kind(const EntityKind& kind, std::initializer_list<EntityKindValue> values) {
+  return std::ranges::any_of(values, [&](EntityKindValue v) { return kind == EntityKind(v); });
+}
+
+// The kinds the line-text pass took before it looked at every kind; their findings keep its rules
+// for duplicates (equal boxes), the others are duplicates as soon as a box meets one of a finding of
+// the same value, as in the piece pass.
+bool first_line_text_kind(const IdentifierMatch& m) {
+  return is_kind(m.kind, {EntityKindValue::Email, EntityKindValue::Telefono, EntityKindValue::NpaCh}) ||
+         m.reason_code == "ch_avs_vecchio_etichetta";
+}
+
+// Kinds whose own check proves a number that a paragraph wrapped over a line end: check digits, or
+// the complete form of a phone number.
+bool joins_over_line_end(const IdentifierMatch& m) {
+  return is_kind(m.kind, {EntityKindValue::Iban, EntityKindValue::IbanCh, EntityKindValue::Avs, EntityKindValue::Uid,
+                          EntityKindValue::Egrid, EntityKindValue::CartaCredito, EntityKindValue::Telefono}) &&
+         m.reason_code != "ch_avs_vecchio";
+}
+
+bool is_ascii_letter_byte(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
+bool is_digit_or_lookalike(char ch) {
+  return (ch >= '0' && ch <= '9') || ch == 'O' || ch == 'o' || ch == 'I' || ch == 'l';
+}
+
+// A part that can open an IBAN of more than six groups: a country code and two check digits (as
+// OCR reads them), also right after a label glued to it by a colon.
+bool may_open_long_iban(std::string_view part) {
+  const std::size_t colon = part.rfind(':');
+  if (colon != std::string_view::npos) part.remove_prefix(colon + 1);
+  part = trim_identifier_edges(part);
+  return part.size() >= 4 && is_ascii_letter_byte(part[0]) && is_ascii_letter_byte(part[1]) &&
+         is_digit_or_lookalike(part[2]) && is_digit_or_lookalike(part[3]);
+}
+
+std::string_view trim_leading_dashes(std::string_view text) {
+  while (!text.empty()) {
+    std::size_t pos = 0;
+    const char32_t c = next_char(text, pos);
+    if (c != U'-' && c != U'\u2014' && !is_hyphen_like(c)) break;
+    text.remove_prefix(pos);
+  }
+  return text;
+}
+
+// The largest window that starts with `first`.
+std::size_t window_limit(std::string_view first) { return may_open_long_iban(first) ? MAX_IBAN_WINDOW : MAX_WINDOW; }
+
+bool holds_ascii_digit(std::string_view text) {
+  return std::ranges::any_of(text, [](char ch) { return ch >= '0' && ch <= '9'; });
+}
 
 // The seams of a window of parts are single ASCII spaces.
 bool single_space_seams(std::string_view text, std::span<const PartRange> parts, std::size_t i, std::size_t n) {
@@ -242,6 +324,7 @@ class IdentifierPass {
       if (line.words.size() < 2) continue;
       for (double tol : GAP_TOLERANCES) scan_pieces(line, tol);
     }
+    for (std::size_t l = 0; l < lines_.size(); ++l) scan_line_wrap(l);
     return std::move(result_);
   }
 
@@ -256,7 +339,8 @@ class IdentifierPass {
 
   // The number of parts the scan moves on from part i.
   std::size_t take_in_word(const PageWord& w, std::span<const PartRange> parts, std::size_t i) {
-    for (std::size_t n = std::min(MAX_WINDOW, parts.size() - i); n >= 1; --n) {
+    const std::size_t limit = window_limit(part_text(w.text, parts[i]));
+    for (std::size_t n = std::min(limit, parts.size() - i); n >= 1; --n) {
       std::optional<WindowMatch> m = classify_window(w.text, parts, i, n);
       if (!m) continue;
       const std::string_view candidate = m->candidate;
@@ -314,30 +398,34 @@ class IdentifierPass {
 
   std::size_t take_in_line_text(const PageLine& line, const LineText& built, std::span<const PartRange> parts,
                                 std::size_t i) {
-    for (std::size_t n = std::min(MAX_WINDOW, parts.size() - i); n >= 1; --n) {
+    const std::size_t limit = window_limit(part_text(built.text, parts[i]));
+    for (std::size_t n = std::min(limit, parts.size() - i); n >= 1; --n) {
       std::optional<WindowMatch> window = classify_window(built.text, parts, i, n);
       if (!window) continue;
       const std::string_view candidate = window->candidate;
       ContextMatch* m = &window->match;
       const EntityKind kind = m->match.kind;
-      const bool examined =
-          kind == EntityKind(EntityKindValue::Email) || kind == EntityKind(EntityKindValue::Telefono) ||
-          kind == EntityKind(EntityKindValue::NpaCh) || (kind == EntityKind(EntityKindValue::Avs) && m->from_label);
-      if (!examined) return n;
+      // Every kind is examined: an AVS number, an E-GRID, a card or a plate whose groups are text
+      // objects of their own is read here as much as a phone number.
       const std::size_t cs = static_cast<std::size_t>(candidate.data() - built.text.data());
       const std::size_t ce = cs + candidate.size();
       std::vector<std::size_t> covered;
       for (std::size_t k = 0; k < built.word_ranges.size(); ++k) {
         if (built.word_ranges[k].start < ce && cs < built.word_ranges[k].end) covered.push_back(k);
       }
-      if (covered.size() < 2 && !m->from_label) continue;
+      if (covered.size() < 2 && !m->from_label) {
+        // Inside one word the word pass has decided already: the window is passed over whole.
+        if (first_line_text_kind(m->match)) continue;
+        return n;
+      }
       if (kind == EntityKind(EntityKindValue::NpaCh) && !locality_follows(built.text, parts, i + n)) continue;
+      const bool equal_boxes_only = first_line_text_kind(m->match);
       Finding f{std::move(m->match), std::string(candidate), {}, line.words.front()->page, true, covered.size()};
       for (std::size_t k : covered) {
         f.rects.push_back(covered_word_box(*line.words[k], built.word_ranges[k].start, cs, ce));
         f.visible = f.visible && line.words[k]->visible != 0;
       }
-      add_line_text_finding(to_detection(std::move(f)));
+      add_line_text_finding(to_detection(std::move(f)), equal_boxes_only);
       return n;
     }
     return 1;
@@ -368,12 +456,18 @@ class IdentifierPass {
     return first ? token_range_box(w, *first, *last) : w.rect;
   }
 
-  void add_line_text_finding(Detection d) {
+  void add_line_text_finding(Detection d, bool equal_boxes_only) {
     const bool duplicate = d.rects.empty() || std::ranges::any_of(result_, [&](const Detection& e) {
-                             return same_kind_page_value(e, d) && all_boxes_in(d.rects, e.rects);
+                             if (!same_kind_page_value(e, d)) return false;
+                             return all_boxes_in(d.rects, e.rects) || (!equal_boxes_only && boxes_meet_all(d, e));
                            });
     if (duplicate) return;
-    std::erase_if(result_, [&](const Detection& e) { return !keep_existing_detection(e, d); });
+    std::erase_if(result_, [&](const Detection& e) {
+      // The same value found in fewer of the words (a company number without its VAT word, found
+      // inside its word) gives way to the finding over all of them.
+      if (!equal_boxes_only && same_kind_page_value(e, d) && boxes_meet_all(e, d)) return true;
+      return !keep_existing_detection(e, d);
+    });
     result_.push_back(std::move(d));
   }
 
@@ -384,7 +478,8 @@ class IdentifierPass {
   }
 
   std::size_t take_in_pieces(const PageLine& line, const std::vector<Piece>& pieces, std::size_t p) {
-    for (std::size_t n = std::min(MAX_WINDOW, pieces.size() - p); n >= 1; --n) {
+    const std::size_t limit = window_limit(pieces[p].text);
+    for (std::size_t n = std::min(limit, pieces.size() - p); n >= 1; --n) {
       bool seams = true;
       for (std::size_t k = p + 1; k < p + n; ++k) seams = seams && pieces[k].seam;
       if (!seams) continue;
@@ -396,11 +491,8 @@ class IdentifierPass {
       const std::string_view candidate = trim_identifier_edges(joined);
       std::optional<IdentifierMatch> m = classify_identifier(candidate);
       if (!m) continue;
-      const EntityKind kind = m->kind;
-      const bool examined = kind == EntityKind(EntityKindValue::Email) ||
-                            kind == EntityKind(EntityKindValue::Telefono) ||
-                            kind == EntityKind(EntityKindValue::Iban) || kind == EntityKind(EntityKindValue::IbanCh) ||
-                            kind == EntityKind(EntityKindValue::Uid);
+      // A postcode is left to the passes that look for its locality.
+      const bool examined = m->kind != EntityKind(EntityKindValue::NpaCh);
       if (examined) add_piece_finding(line, pieces, p, n, std::move(*m), std::string(candidate));
       return n;
     }
@@ -434,10 +526,8 @@ class IdentifierPass {
       f.visible = f.visible && line.words[c.word]->visible != 0;
     }
     Detection d = to_detection(std::move(f));
-    const bool duplicate = std::ranges::any_of(result_, [&](const Detection& e) {
-      return same_kind_page_value(e, d) &&
-             std::ranges::any_of(e.rects, [&](const PageRect& b) { return intersects_any(b, d.rects); });
-    });
+    const bool duplicate = std::ranges::any_of(
+        result_, [&](const Detection& e) { return same_kind_page_value(e, d) && meets_boxes(e, d); });
     if (duplicate) return;
     if (is_email(d)) {
       const auto inside_boxes = [](std::span<const PageRect> boxes, std::span<const PageRect> of) {
@@ -455,6 +545,83 @@ class IdentifierPass {
       });
     }
     result_.push_back(std::move(d));
+  }
+
+  // Pass 5: a number that its paragraph wraps over the end of a line (Tel. 091 821 / 93 11). The
+  // last parts of the line and the first parts of the next line of the paragraph are joined when
+  // together, and only together, they pass the identifier's own check: check digits, or the whole
+  // form of a phone number.
+  void scan_line_wrap(std::size_t l) {
+    std::vector<LineToken> ends = line_tokens(lines_[l].words);
+    // Punctuation alone at the end of a line or the start of the next (a speck, a stray full stop)
+    // stands between the pieces, not in the number.
+    while (!ends.empty() && !any_char(ends.back().text, is_alphanumeric)) ends.pop_back();
+    if (ends.empty() || !holds_ascii_digit(ends.back().text)) return;
+    const std::optional<std::size_t> below = next_line_below(lines_, l, true);
+    if (!below) return;
+    std::vector<LineToken> starts = line_tokens(lines_[*below].words);
+    const auto speck =
+        std::ranges::find_if(starts, [](const LineToken& t) { return any_char(t.text, is_alphanumeric); });
+    starts.erase(starts.begin(), speck);
+    if (starts.empty() || !holds_ascii_digit(starts.front().text)) return;
+    const std::size_t a_max = std::min(ends.size(), MAX_IBAN_WINDOW - 1);
+    const std::size_t b_max = std::min(starts.size(), MAX_IBAN_WINDOW - 1);
+    for (std::size_t total = std::min(a_max + b_max, MAX_IBAN_WINDOW); total >= 2; --total) {
+      for (std::size_t a = std::min(a_max, total - 1); a >= 1 && total - a <= b_max; --a) {
+        const WrappedNumber wrapped{lines_[l], lines_[*below], std::span(ends).last(a),
+                                    std::span(starts).first(total - a)};
+        if (take_wrapped(wrapped)) return;
+      }
+    }
+  }
+
+  // The end of one line and the start of the next, read as one number.
+  struct WrappedNumber {
+    const PageLine& line;
+    const PageLine& next;
+    std::span<const LineToken> end;
+    std::span<const LineToken> start;
+  };
+
+  bool take_wrapped(const WrappedNumber& w) {
+    std::string joined;
+    for (const LineToken& t : w.end) joined += (joined.empty() ? "" : " ") + std::string(t.text);
+    // A number broken after one of its separators (756.1234. / 5678.97) goes on without a blank.
+    const bool after_separator = joined.ends_with('.') || joined.ends_with('-') || joined.ends_with('/');
+    for (const LineToken& t : w.start) {
+      if (&t != &w.start.front()) {
+        joined += ' ' + std::string(t.text);
+        continue;
+      }
+      // A dash OCR put before the next line's first group belongs to no number.
+      if (!after_separator) joined += ' ';
+      joined += trim_leading_dashes(t.text);
+    }
+    const std::string_view candidate = trim_identifier_edges(joined);
+    std::optional<IdentifierMatch> m = classify_identifier(candidate);
+    if (!m || !joins_over_line_end(*m)) return false;
+    Finding f{std::move(*m), std::string(candidate), {}, w.line.words.front()->page, true, 0};
+    std::size_t words = 0;
+    for (const auto& [line, tokens] : {std::pair{&w.line, w.end}, std::pair{&w.next, w.start}}) {
+      for (std::size_t k = 0; k < tokens.size();) {
+        const std::size_t word = tokens[k].word_index;
+        const std::size_t first = tokens[k].token_index;
+        while (k + 1 < tokens.size() && tokens[k + 1].word_index == word) ++k;
+        f.rects.push_back(token_range_box(*line->words[word], first, tokens[k].token_index));
+        f.visible = f.visible && line->words[word]->visible != 0;
+        ++words;
+        ++k;
+      }
+    }
+    f.words = words;
+    Detection d = to_detection(std::move(f));
+    // Pieces that are already a finding of this kind are not read again as part of a longer one.
+    if (std::ranges::any_of(
+            result_, [&](const Detection& e) { return e.kind == d.kind && e.page == d.page && meets_boxes(e, d); })) {
+      return false;
+    }
+    result_.push_back(std::move(d));
+    return true;
   }
 
   const std::vector<PageWord>& words_;

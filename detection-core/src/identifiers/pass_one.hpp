@@ -24,6 +24,10 @@ inline std::string_view part_text(std::string_view text, const PartRange& part) 
 bool postcode_accepted(std::span<const PageLine> lines, const PageWord& word, std::size_t i, std::size_t n,
                        std::string_view candidate);
 
+// Part `first` of a line's parts stands right after the words of a post-office box (Postfach,
+// case postale, CP): the number there is the box's own.
+bool follows_post_office_box(std::span<const std::string_view> parts, std::size_t first);
+
 // The box of a finding in parts i..i+n-1 of `word`: the parts' boxes, without the labels at the
 // word's ends, with the close parts around them that are no labels.
 PageRect pass_one_box(const PageWord& word, std::span<const PartRange> parts, std::size_t i, std::size_t n);

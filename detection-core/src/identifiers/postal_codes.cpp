@@ -21,6 +21,9 @@ namespace {
 constexpr std::array<std::string_view, 5> POSTCODE_PREPOSITIONS{"a", "\u00E0", "in", "en", "au"};
 // A locality name takes at most this many parts after its postcode.
 constexpr std::size_t LOCALITY_PARTS = 3;
+// The words of a post-office box, before its number (Postfach 1523, case postale 45, CP 12).
+constexpr std::array<std::string_view, 5> BOX_WORDS{"postfach", "pf", "cp", "c.p.", "bp"};
+constexpr std::array<std::string_view, 3> BOX_NOUNS{"case", "casella", "boîte"};
 
 struct WordInLine {
   std::size_t line = 0;
@@ -60,15 +63,21 @@ bool address_anchor_at(const PageLine& line, std::span<const LineToken> tokens, 
   return std::ranges::any_of(anchors, [t](const NpaAnchor& a) { return a.npa_token == t && a.variant; });
 }
 
-bool accepted_before_year_test(std::span<const PageLine> lines, std::size_t l, std::span<const std::string_view> parts,
-                               std::size_t t, std::string_view candidate) {
+// The parts after part t name a locality: the code's own from the register, or any locality.
+bool locality_after(std::span<const std::string_view> parts, std::size_t t, std::string_view candidate) {
   const std::span<const std::string_view> after = parts.subspan(t + 1);
   for (std::size_t k = 1; k <= LOCALITY_PARTS && k <= after.size(); ++k) {
     if (is_locality(joined(after.first(k)))) return true;
   }
   const std::optional<std::uint16_t> number = candidate_number(candidate);
+  return number && match_npa_locality(*number, after.first(std::min(after.size(), LOCALITY_PARTS))).matched;
+}
+
+bool accepted_before_year_test(std::span<const PageLine> lines, std::size_t l, std::span<const std::string_view> parts,
+                               std::size_t t, std::string_view candidate) {
+  if (locality_after(parts, t, candidate)) return true;
+  const std::optional<std::uint16_t> number = candidate_number(candidate);
   if (!number) return false;
-  if (match_npa_locality(*number, after.first(std::min(after.size(), LOCALITY_PARTS))).matched) return true;
 
   const PageLine& line = lines[l];
   const std::vector<LineToken> tokens = line_tokens(line.words);
@@ -81,7 +90,7 @@ bool accepted_before_year_test(std::span<const PageLine> lines, std::size_t l, s
   } else if (street_line_at(lines, l).found && address_anchor_at(line, tokens, t)) {
     return true;
   }
-  if (after.empty()) {
+  if (t + 1 == parts.size()) {
     const bool after_house_number = t > 0 && is_house_number(parts[t - 1]);
     const bool ends_with_separator = parts[t].ends_with(',') || parts[t].ends_with(';');
     return locality_for_npa(lines, l, *number, after_house_number, ends_with_separator).kind != LocalityHitKind::None;
@@ -90,6 +99,13 @@ bool accepted_before_year_test(std::span<const PageLine> lines, std::size_t l, s
 }
 
 }  // namespace
+
+bool follows_post_office_box(std::span<const std::string_view> parts, std::size_t first) {
+  if (first == 0 || first > parts.size()) return false;
+  const std::string word = trim_brackets(parts[first - 1]);
+  if (in_list(BOX_WORDS, word)) return true;
+  return word == "postale" && first >= 2 && in_list(BOX_NOUNS, trim_brackets(parts[first - 2]));
+}
 
 bool postcode_accepted(std::span<const PageLine> lines, const PageWord& word, std::size_t i, std::size_t n,
                        std::string_view candidate) {
@@ -102,6 +118,8 @@ bool postcode_accepted(std::span<const PageLine> lines, const PageWord& word, st
   const std::size_t t = first + n - 1;
   const std::vector<std::string_view> parts = whitespace_spans(line.text);
   if (t >= parts.size()) return false;
+  // Postfach 1523: the box's number, a postcode only when a locality follows it on its line.
+  if (follows_post_office_box(parts, first) && !locality_after(parts, t, candidate)) return false;
   if (!accepted_before_year_test(lines, at->line, parts, t, candidate)) return false;
   // A number between year words (von 1998 bis 2004) is a year, not a postcode.
   const std::optional<std::string_view> before = first > 0 ? std::optional(parts[first - 1]) : std::nullopt;

@@ -7,6 +7,7 @@
 #include "lexicon/built_once.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
+#include "quarvelo/detection-core/validators.hpp"
 #include "quarvelo/detection-core/word_sets.hpp"
 #include "quarvelo/detection-core/word_tests.hpp"
 
@@ -104,7 +105,9 @@ std::string strip_vat_suffix(std::string_view text) {
 }
 
 bool check_uid(std::string_view text) {
-  const std::string s = strip_vat_suffix(text);
+  // CHE‑109.487.407 with the non-breaking hyphen of a word processor is the same number.
+  const std::string plain = holds_hyphen_like(text) ? with_plain_hyphens(text) : std::string();
+  const std::string s = strip_vat_suffix(plain.empty() ? text : std::string_view(plain));
   std::string_view body;
   if (s.starts_with("CHE-")) {
     body = std::string_view(s).substr(4);

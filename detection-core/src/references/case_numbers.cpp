@@ -35,6 +35,11 @@ bool is_canton_or_country(std::string_view two) {
   return two == "CH" || std::ranges::find(CANTON_CODES, two) != CANTON_CODES.end();
 }
 
+// The letters of a court or chamber after a number (O/U), with the O that OCR reads as 0.
+bool court_letters(std::string_view text, std::size_t max) {
+  return all_are(text, 1, max, [](char ch) { return is_upper_ascii(ch) || ch == '0'; });
+}
+
 // LB190023, LB190023-O/U: the two-letter numbers of the Zurich courts.
 bool is_two_letter_number(std::string_view c) {
   if (c.size() < 3 || !upper_letters(c.substr(0, 2), 2, 2) || is_canton_or_country(c.substr(0, 2))) return false;
@@ -44,8 +49,8 @@ bool is_two_letter_number(std::string_view c) {
   if (rest.empty()) return c.size() == 8;
   if (rest[0] != '-') return false;
   const std::vector<std::string_view> parts = split_at(rest.substr(1), '/');
-  if (parts.size() > 2 || !upper_letters(parts[0], 1, 1)) return false;
-  return parts.size() == 1 || upper_letters(parts[1], 1, 2);
+  if (parts.size() > 2 || !court_letters(parts[0], 1)) return false;
+  return parts.size() == 1 || court_letters(parts[1], 2);
 }
 
 // 12.2021.123: the dotted numbers of Ticino.
@@ -53,6 +58,26 @@ bool is_ticino_number(std::string_view c) {
   const std::vector<std::string_view> parts = split_at(c, '.');
   return parts.size() == 3 && is_digit_run_between(parts[0], 2, 2) && is_digit_run_between(parts[1], 4, 4) &&
          (parts[1].starts_with("19") || parts[1].starts_with("20")) && is_digit_run_between(parts[2], 1, 4);
+}
+
+bool is_year_text(std::string_view text) {
+  return is_digit_run_between(text, 4, 4) && (text.starts_with("19") || text.starts_with("20"));
+}
+
+// OA.2022.207, SE.2021.12: the letter-coded numbers of the Ticino first-instance courts.
+bool is_ticino_letter_number(std::string_view c) {
+  const std::vector<std::string_view> parts = split_at(c, '.');
+  return parts.size() == 3 && upper_letters(parts[0], 2, 2) && is_year_text(parts[1]) &&
+         is_digit_run_between(parts[2], 1, 4);
+}
+
+// PT21.012345, JS19.004567: the numbers of the Vaud courts, two letters, the year in two digits and
+// a running number.
+bool is_vaud_number(std::string_view c) {
+  const std::vector<std::string_view> parts = split_at(c, '.');
+  if (parts.size() != 2 || parts[0].size() != 4 || !upper_letters(parts[0].substr(0, 2), 2, 2)) return false;
+  return !is_canton_or_country(parts[0].substr(0, 2)) && is_digit_run_between(parts[0].substr(2), 2, 2) &&
+         is_digit_run_between(parts[1], 4, 6);
 }
 
 // ACJC/123/2021, C/12345/2019-ABC: the slash numbers of Geneva.
@@ -94,7 +119,7 @@ CaseForm case_number_form(std::string_view text) {
   const std::string_view c = *core;
   if (is_federal_court_number(c)) return CaseForm::Certain;
   if (is_two_letter_number(c) || is_ticino_number(c) || is_geneva_number(c) || is_identifier_number(c) ||
-      is_letter_dot_case(c) || is_four_part_dotted(c)) {
+      is_letter_dot_case(c) || is_four_part_dotted(c) || is_ticino_letter_number(c) || is_vaud_number(c)) {
     return CaseForm::Doubtful;
   }
   return CaseForm::None;

@@ -8,6 +8,7 @@
 #include "lexicon/built_once.hpp"
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "references/reference_rules.hpp"
 
@@ -19,7 +20,7 @@ constexpr ReferenceKind PRATICA = ReferenceKind::NumeroPratica;
 constexpr ReferenceKind FONDO = ReferenceKind::NumeroFondo;
 constexpr ReferenceKind CONTO = ReferenceKind::ContoBancario;
 
-constexpr std::array<ReferenceLabel, 174> LABEL_ROWS{{
+constexpr std::array<ReferenceLabel, 225> LABEL_ROWS{{
     {"geschäfts-nr", PRATICA, 0},
     {"geschäfts-nummer", PRATICA, 0},
     {"geschäftsnummer", PRATICA, 0},
@@ -95,6 +96,43 @@ constexpr std::array<ReferenceLabel, 174> LABEL_ROWS{{
     {"vostro riferimento", PRATICA, 0},
     {"nostro riferimento", PRATICA, 0},
     {"risoluzione governativa", PRATICA, 0},
+    // Claim, policy and insured-person numbers of insurers.
+    {"schadenfall-nr", PRATICA, 0},
+    {"schaden-nr", PRATICA, 0},
+    {"schadennummer", PRATICA, 0},
+    {"schaden-nummer", PRATICA, 0},
+    {"versicherungsnummer", PRATICA, 0},
+    {"versicherungs-nr", PRATICA, 0},
+    {"versicherten-nr", PRATICA, 0},
+    {"versichertennummer", PRATICA, 0},
+    {"n° de sinistre", PRATICA, 0},
+    {"numéro de sinistre", PRATICA, 0},
+    {"numéro de police", PRATICA, 0},
+    {"n° assuré", PRATICA, 0},
+    {"numéro assuré", PRATICA, 0},
+    {"numero di sinistro", PRATICA, 0},
+    {"numero sinistro", PRATICA, 0},
+    {"n sinistro", PRATICA, 0},
+    {"numero di polizza", PRATICA, 0},
+    {"numero polizza", PRATICA, 0},
+    {"n polizza", PRATICA, 0},
+    {"n assicurato", PRATICA, 0},
+    {"numero assicurato", PRATICA, 0},
+    // Invoice, customer and staff numbers, and the cause of a court.
+    {"n° de facture", PRATICA, 0},
+    {"numéro de facture", PRATICA, 0},
+    {"numero di fattura", PRATICA, 0},
+    {"n cliente", PRATICA, 0},
+    {"numero cliente", PRATICA, 0},
+    {"personal-nr", PRATICA, 0},
+    {"personalnummer", PRATICA, 0},
+    {"personal-nummer", PRATICA, 0},
+    {"n° de collaborateur", PRATICA, 0},
+    {"numéro de collaborateur", PRATICA, 0},
+    {"n collaboratore", PRATICA, 0},
+    {"numero collaboratore", PRATICA, 0},
+    {"n° de la cause", PRATICA, 0},
+    {"numéro de la cause", PRATICA, 0},
     {"az", PRATICA, CASE_WORD},
     {"verfahren", PRATICA, CASE_WORD},
     {"entscheid", PRATICA, CASE_WORD},
@@ -106,12 +144,25 @@ constexpr std::array<ReferenceLabel, 174> LABEL_ROWS{{
     {"sentenza", PRATICA, CASE_WORD},
     {"stf", PRATICA, CASE_WORD},
     {"sta", PRATICA, CASE_WORD},
+    // inc. OA.2022.207: the abbreviation of incarto before a lower court's number.
+    {"inc", PRATICA, CASE_WORD},
     {"referenz", PRATICA, NOT_YEAR},
     {"ref", PRATICA, NOT_YEAR},
     {"référence", PRATICA, NOT_YEAR},
     {"réf", PRATICA, NOT_YEAR},
     {"rif", PRATICA, NOT_YEAR},
     {"riferimento", PRATICA, NOT_YEAR},
+    // Words that are labels only before a number: the value must not be a year and has five
+    // characters at least (Police Nr. 18.552.907, but la police cantonale, Ihr Schadenfall vom ...).
+    {"schadenfall", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
+    {"police", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
+    {"polizze", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
+    {"polizza", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
+    {"sinistre", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
+    {"sinistro", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
+    {"rechnung", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
+    {"facture", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
+    {"fattura", PRATICA, static_cast<std::uint16_t>(NOT_YEAR | MIN_FIVE)},
     {"postulat", PRATICA, PARLIAMENT_ITEM},
     {"interpellation", PRATICA, PARLIAMENT_ITEM},
     {"initiative parlementaire", PRATICA, PARLIAMENT_ITEM},
@@ -152,6 +203,13 @@ constexpr std::array<ReferenceLabel, 174> LABEL_ROWS{{
     {"numero fondo", FONDO, NUMBER_LIST},
     {"nr di mappa", FONDO, NUMBER_LIST},
     {"no di mappa", FONDO, NUMBER_LIST},
+    // An easement names the other parcel by its number alone: Fahrwegrecht zugunsten Nr. 2087.
+    {"zugunsten nr", FONDO, NUMBER_LIST},
+    {"zulasten nr", FONDO, NUMBER_LIST},
+    {"en faveur du n°", FONDO, NUMBER_LIST},
+    {"à la charge du n°", FONDO, NUMBER_LIST},
+    {"a favore del n", FONDO, NUMBER_LIST},
+    {"a carico del n", FONDO, NUMBER_LIST},
     {"plan nr", FONDO, 0},
     {"gebäude nr", FONDO, 0},
     {"gebäude-nr", FONDO, 0},
@@ -273,6 +331,25 @@ std::optional<std::string_view> core_at(std::span<const RefToken> tokens, std::s
   return k < tokens.size() ? reference_core(tokens[k].text) : std::nullopt;
 }
 
+// The part numeral of a volume of published decisions: BGE 137 III 185, ATF 141 Ia 12 (also as OCR
+// reads it: Il, Ill, la, or a lone | for I).
+bool is_part_numeral(std::string_view text) {
+  static constexpr std::array<std::string_view, 8> PARTS{"I", "Ia", "Ib", "II", "III", "IV", "V", "VI"};
+  std::string read(text);
+  for (char& ch : read) {
+    if (ch == 'l' || ch == '|' || ch == '1') ch = 'I';
+  }
+  return in_list(PARTS, read);
+}
+
+// A citation of a published decision: the collection, its volume, the part and the page (BGE 137 III
+// 185, ATF 141 V 5, DTF 140 II 7): a reference to case law, not to a person's case.
+bool is_published_citation(std::span<const RefToken> v) {
+  const std::optional<std::string_view> c0 = core_at(v, 0), c1 = core_at(v, 1);
+  if (!c0 || !c1 || v.size() < 3 || !is_code_prefix(*c0)) return false;
+  return is_digit_run_between(*c1, 1, 3) && is_part_numeral(v[2].text);
+}
+
 // The number of tokens the value takes before its rules are checked; none when there is no value.
 std::optional<std::size_t> value_extent(std::span<const RefToken> v, std::uint16_t flags) {
   const std::size_t a = v.size();
@@ -285,7 +362,7 @@ std::optional<std::size_t> value_extent(std::span<const RefToken> v, std::uint16
   };
   if (!has_ascii_digit(*c0)) {
     // A code before the number: LB 19 0023, ACJC 123.
-    if (!is_code_prefix(*c0) || a < 2) return std::nullopt;
+    if (!is_code_prefix(*c0) || a < 2 || is_published_citation(v)) return std::nullopt;
     if (!c1 || digit_count(*c1) < 2 || is_numeric_date(*c1)) return std::nullopt;
     return a >= 3 && is_digit_run_between(*c1, 1, 4) && short_number(c2) ? 3 : 2;
   }
@@ -368,7 +445,9 @@ LabelMatch find_reference_label(std::span<const RefToken> tokens, std::size_t s)
 }
 
 bool is_label_filler(ReferenceKind kind, std::string_view key) {
-  if (key.empty() || in_list(COMMON_FILLERS, key)) return true;
+  // A token without a letter or digit (a table rule read as |, a stray full stop) stands between a
+  // label and its value like a colon.
+  if (key.empty() || in_list(COMMON_FILLERS, key) || !any_char(key, is_alphanumeric)) return true;
   if (kind == FONDO) return in_list(LAND_REGISTER_FILLERS, key);
   if (kind == CONTO) return in_list(ACCOUNT_FILLERS, key);
   return false;

@@ -9,6 +9,7 @@
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
+#include "quarvelo/detection-core/validators.hpp"
 #include "references/reference_rules.hpp"
 
 namespace quarvelo {
@@ -20,6 +21,8 @@ constexpr std::size_t LABEL_LOOKBACK = 8;
 constexpr std::size_t CONTINUATION_TOKENS = 12;
 // Value positions tried after a label (fillers in between).
 constexpr std::size_t VALUE_POSITIONS = 5;
+// Specks passed over between a label's cell and its value's.
+constexpr std::size_t MAX_SPECKS = 2;
 
 constexpr std::array<std::string_view, 5> DATE_WORDS{"vom", "du", "del", "dal", "datiert"};
 constexpr std::array<std::string_view, 4> ACCOUNT_WORDS{"compte", "postfinance", "depot", "conto"};
@@ -61,12 +64,18 @@ void join(RefToken& into, const RefToken& next) {
   into.key = reference_label_key(into.text);
 }
 
+// The token as the rules read it: a hyphen typed as a non-breaking hyphen or an en dash
+// (C‑12345/2019) is the hyphen of the number's form.
+std::string rule_text(std::string_view text) {
+  return holds_hyphen_like(text) ? with_plain_hyphens(text) : std::string(text);
+}
+
 // Words that the text layer cut in the middle are put together again.
 std::vector<RefToken> glued_tokens(const LineView& view, std::size_t line) {
   std::vector<RefToken> out;
   for (std::size_t k = 0; k < view.tokens.size(); ++k) {
-    const std::string_view text = view.tokens[k].text;
-    RefToken t{std::string(text), reference_label_key(text), line, k, k};
+    const std::string text = rule_text(view.tokens[k].text);
+    RefToken t{text, reference_label_key(text), line, k, k};
     if (k > 0 && !out.empty() && view.touch(k - 1, k, 0.15)) {
       join(out.back(), t);
     } else {
@@ -97,8 +106,16 @@ std::optional<std::string> letter_dot_lookahead(const std::vector<RefToken>& in,
   return std::nullopt;
 }
 
+// Nr., N°, no.: the word that announces a number is never part of it.
+bool is_number_word(std::string_view key) {
+  static constexpr std::array<std::string_view, 9> WORDS{"nr",  "no",     "n",      "n°",    "nº",
+                                                         "num", "nummer", "numero", "numéro"};
+  return in_list(WORDS, key);
+}
+
 bool joins_number(const std::vector<RefToken>& in, std::size_t c_index, const RefToken& p) {
   const RefToken& c = in[c_index];
+  if (is_number_word(p.key)) return false;
   const bool both_numeric =
       is_numeric_piece(p.text) && is_numeric_piece(c.text) && (holds_separator(p.text) || holds_separator(c.text));
   if (is_code_word(p.text) && is_code_word(c.text)) {
@@ -172,15 +189,34 @@ std::optional<std::size_t> continuation_below(std::span<const PageLine> lines, s
   return below ? std::optional<std::size_t>(l + 1) : std::nullopt;
 }
 
+// A cell of one character that is no digit: a speck OCR read between a label's cell and its value's.
+bool is_speck(std::span<const RefToken> cell) {
+  return cell.size() == 1 && char_count(cell[0].text) == 1 && !has_ascii_digit(cell[0].text);
+}
+
+// The next cell of the row, past specks.
+std::optional<std::size_t> value_cell(std::span<const PageLine> lines, std::span<const std::vector<RefToken>> ref_lines,
+                                      std::size_t l) {
+  std::optional<std::size_t> next = cell_to_the_right(lines, l);
+  for (std::size_t passed = 0; next && is_speck(ref_lines[*next]) && passed < MAX_SPECKS; ++passed) {
+    next = cell_to_the_right(lines, *next);
+  }
+  return next;
+}
+
 std::vector<RefToken> extended_tokens(std::span<const PageLine> lines, std::span<const std::vector<RefToken>> ref_lines,
                                       std::size_t l) {
   std::vector<RefToken> e = ref_lines[l];
-  std::optional<std::size_t> next = cell_to_the_right(lines, l);
+  std::optional<std::size_t> next = value_cell(lines, ref_lines, l);
   if (!next) next = continuation_below(lines, l);
-  if (next) {
+  // A paragraph may wrap a label over two lines and put its value on a third (a favore / del n. /
+  // 3308): the continuation goes on below a continuation line until it has taken its tokens.
+  for (std::size_t taken = 0; next && taken < CONTINUATION_TOKENS; next = continuation_below(lines, *next)) {
     const std::vector<RefToken>& more = ref_lines[*next];
-    e.insert(e.end(), more.begin(),
-             more.begin() + static_cast<std::ptrdiff_t>(std::min(more.size(), CONTINUATION_TOKENS)));
+    const std::size_t count = std::min(more.size(), CONTINUATION_TOKENS - taken);
+    e.insert(e.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(count));
+    taken += count;
+    if (count == 0) break;
   }
   return e;
 }

@@ -10,8 +10,9 @@
 namespace quarvelo {
 namespace {
 
-// What may stand before a reference and after it without belonging to it.
-constexpr std::u32string_view CORE_OPENINGS = U"([\u00AB\u201C\u2018#\"'";
+// What may stand before a reference and after it without belonging to it (with the underscore and
+// the dash that OCR reads out of a table's rule before a cell's value).
+constexpr std::u32string_view CORE_OPENINGS = U"([\u00AB\u201C\u2018#\"'_\u2014";
 constexpr std::u32string_view CORE_CLOSINGS = U")]\u00BB\u201D\u2019,;:.\"'";
 // Brackets and quotes around a label token.
 constexpr std::u32string_view KEY_EDGES = U":;,()[]\u00AB\u00BB\u201C\u201D\"";
@@ -24,6 +25,18 @@ bool is_core_char(char32_t c) {
 constexpr std::array<std::string_view, 8> TWO_LETTER_NON_CODES{"FR", "NR", "NO", "QR", "MM", "CM", "KM", "KG"};
 constexpr std::array<std::string_view, 14> THREE_LETTER_NON_CODES{"CHF", "EUR", "USD", "SFR", "ART", "ABS", "AHV",
                                                                   "AVS", "UID", "TEL", "FAX", "PDF", "ISO", "SMS"};
+
+// Nr.2087, n°.3653: the word that announces a number, glued to it.
+constexpr std::array<std::string_view, 7> GLUED_NUMBER_WORDS{"nr.",     "no.",     "n\u00B0.", "n\u00BA.",
+                                                             "n\u00B0", "n\u00BA", "n."};
+
+std::string_view without_glued_number_word(std::string_view rest) {
+  for (std::string_view word : GLUED_NUMBER_WORDS) {
+    if (rest.size() <= word.size() || !is_ascii_digit(static_cast<unsigned char>(rest[word.size()]))) continue;
+    if (to_lower_full(rest.substr(0, word.size())) == word) return rest.substr(word.size());
+  }
+  return rest;
+}
 
 bool digits_in_range(std::string_view text, std::size_t min_len, std::size_t max_len, unsigned lo, unsigned hi) {
   if (text.size() < min_len || text.size() > max_len) return false;
@@ -45,7 +58,7 @@ std::optional<std::string_view> reference_core(std::string_view text) {
     if (!in_char_set(next_char(text, next), CORE_OPENINGS)) break;
     begin = next;
   }
-  std::string_view rest = text.substr(begin);
+  std::string_view rest = without_glued_number_word(text.substr(begin));
   while (!rest.empty() && in_char_set(last_char(rest), CORE_CLOSINGS)) rest = drop_last_char(rest);
   if (rest.empty()) return std::nullopt;
   char32_t before = 0;

@@ -118,6 +118,9 @@ bool in_locality_list(std::string_view text) {
 }
 
 bool is_locality(std::string_view text) {
+  // The key drops digits, so "8001 Zürich" would read as Zürich; no locality name begins with one.
+  const std::size_t first = text.find_first_not_of(" ,;:([\"'");
+  if (first != std::string_view::npos && text[first] >= '0' && text[first] <= '9') return false;
   if (in_locality_list(text)) return true;
   const std::string key = locality_key(text);
   return !key.empty() && in_sorted(AMBIGUOUS_LOCALITY_NAMES, key);

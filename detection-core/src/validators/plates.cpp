@@ -1,6 +1,7 @@
 #include "quarvelo/detection-core/validators.hpp"
 
 #include <algorithm>
+#include <span>
 
 #include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
@@ -8,6 +9,9 @@
 
 namespace quarvelo {
 namespace {
+
+// The longest number a plate carries.
+constexpr std::size_t MAX_PLATE_DIGITS = 7;
 
 // Exactly one of the 26 codes, as written: CH and lower-case codes are none.
 bool is_canton_piece(std::string_view piece) { return std::ranges::find(CANTON_CODES, piece) != CANTON_CODES.end(); }
@@ -29,7 +33,17 @@ std::vector<std::string_view> plate_parts(std::string_view text) {
 
 bool parse_plate(std::string_view text) {
   const std::vector<std::string_view> parts = plate_parts(text);
-  return parts.size() == 2 && is_canton_piece(parts[0]) && is_digit_run_between(parts[1], 1, 7);
+  if (parts.size() < 2 || !is_canton_piece(parts[0]) || parts[1].starts_with('0')) return false;
+  if (parts.size() == 2) return is_digit_run_between(parts[1], 1, MAX_PLATE_DIGITS);
+  // ZH 518 204: the number in groups of three from the right, as plates are often typed and as
+  // OCR reads them off a page.
+  std::size_t digits = parts[1].size();
+  if (!is_digit_run_between(parts[1], 1, 3)) return false;
+  for (std::string_view group : std::span(parts).subspan(2)) {
+    if (!is_digit_run_between(group, 3, 3)) return false;
+    digits += group.size();
+  }
+  return digits <= MAX_PLATE_DIGITS;
 }
 
 bool is_special_plate(std::string_view text) {

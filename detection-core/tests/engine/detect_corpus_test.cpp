@@ -94,8 +94,9 @@ TEST(DetectCorpus, CheckDigitsAsTheirIssuersComputeThem) {
 }
 
 TEST(DetectCorpus, PostcodesAndLocalitiesAreRegistered) {
-  // Every "postcode locality" pair of an address is one of the register's.
-  const std::regex pair(R"((?:^| )(\d{4}) (\S+(?: \S+)?))");
+  // Every "postcode locality" pair of an address is one of the register's (a box number before the
+  // postcode is followed by a number, not a locality).
+  const std::regex pair(R"((?:^| )(\d{4}) ([^\s\d]\S*(?: \S+)?))");
   std::size_t pairs = 0;
   for (const CorpusDocument& d : corpus()) {
     for (const Datum& datum : d.data) {

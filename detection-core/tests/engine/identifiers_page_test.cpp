@@ -168,7 +168,8 @@ TEST_F(IdentifiersOnPdfPages, KindsAndBoxesOfEveryIdentifier) {
       {EntityKindValue::Avs, "7561234567897", 685, {"756.1234.5678.97"}, {"AHV-Nr."}},
       {EntityKindValue::Uid, "CHE-116281710", 660, {"CHE-116.281.710"}, {"UID:"}},
       {EntityKindValue::CartaCredito, card, 635, {card_parts.begin(), card_parts.end()}, {"Kreditkarte"}},
-      {EntityKindValue::NpaCh, "8001", 610, {"8001", "Zürich"}, {"PLZ/Ort:"}},
+      // The postcode alone: its locality is the address rules' to cover.
+      {EntityKindValue::NpaCh, "8001", 610, {"8001"}, {"PLZ/Ort:", "Zürich"}},
       {EntityKindValue::IbanCh, qr_iban, 585, qr_datum, {"QR-IBAN"}},
       {EntityKindValue::Iban,
        "DE89370400440532013000",
@@ -188,6 +189,46 @@ TEST_F(IdentifiersOnPdfPages, KindsAndBoxesOfEveryIdentifier) {
       expect_boxes(*it, word_boxes(poppler_, e.datum, row_top(e.baseline)),
                    word_boxes(poppler_, e.labels, row_top(e.baseline)));
     }
+  }
+}
+
+TEST_F(IdentifiersOnPdfPages, IdentifiersInsideSentencesDrawnAsOneRun) {
+  // A text layer draws each line as one run: the engine gives one word per line with one exact box
+  // per part. The finding covers the datum and leaves the rest of its sentence readable.
+  struct Case {
+    std::string sentence;
+    std::string datum;
+    EntityKindValue kind;
+  } cases[] = {
+      {"Bitte zahlen Sie auf CH93 0076 2011 6238 5295 7 bis Ende Monat", "CH93 0076 2011 6238 5295 7",
+       EntityKindValue::IbanCh},
+      {"Sie erreichen uns unter 044 123 45 67 oder schriftlich", "044 123 45 67", EntityKindValue::Telefono},
+      {"Die Firma mit der Nummer CHE-116.281.710 ist eingetragen", "CHE-116.281.710", EntityKindValue::Uid},
+      {"Schreiben Sie an anna.muster@example.ch bis Freitag", "anna.muster@example.ch", EntityKindValue::Email},
+      {"Der Wagen mit dem Schild VD 71342 stand vor dem Haus", "VD 71342", EntityKindValue::TargaCh},
+      {"Die Versicherte mit 756.1234.5678.97 hat Anspruch", "756.1234.5678.97", EntityKindValue::Avs},
+      {"Wohnhaft an der Bahnhofstrasse 12, 8001 Zürich seit Jahren", "8001", EntityKindValue::NpaCh},
+  };
+  std::vector<PlacedText> texts;
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    texts.push_back({.text = cases[k].sentence, .x = 72, .y = 760 - 25.0 * static_cast<double>(k), .size = 11});
+  }
+  const std::vector<PageWord> words = read_page(texts);
+  const std::vector<Detection> found = detect_identifiers(words);
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.datum);
+    const double top = row_top(760 - 25.0 * static_cast<double>(k));
+    const auto it = std::ranges::find_if(found, [&](const Detection& d) {
+      return d.kind == EntityKind(c.kind) && !d.rects.empty() && d.rects[0].y0 < top + 8 && d.rects[0].y1 > top - 4;
+    });
+    ASSERT_NE(it, found.end());
+    const std::vector<std::string_view> datum_words = whitespace_spans(c.datum);
+    std::vector<std::string_view> others;
+    for (std::string_view w : whitespace_spans(c.sentence)) {
+      if (std::ranges::find(datum_words, w) == datum_words.end()) others.push_back(w);
+    }
+    expect_boxes(*it, word_boxes(poppler_, datum_words, top), word_boxes(poppler_, others, top));
   }
 }
 

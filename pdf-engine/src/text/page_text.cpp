@@ -144,7 +144,11 @@ class PageReader {
       boxes.push_back(rotate_rect(geometry_, box));
     }
     word.text = std::move(segment.text);
-    return attach_token_rects(std::move(word), std::move(boxes));
+    word = attach_token_rects(std::move(word), std::move(boxes));
+    // Each part box is the union of the located characters of its part: exact, so that a finding
+    // inside a line drawn as one run covers its own parts and not the sentence around them.
+    word.pieces_boxes = word.token_rects.empty() ? 0 : 1;
+    return word;
   }
 
   // Visible as soon as one located character belongs to a text object drawn with a visible mode.

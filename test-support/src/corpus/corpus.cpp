@@ -27,6 +27,9 @@ void write_into(CorpusWriter& writer, DocumentType type, Language language, std:
     case DocumentType::PartiesRuling: return write_parties_ruling(templates);
     case DocumentType::PeopleTable: return write_people_table(templates);
     case DocumentType::AddressBlocks: return write_address_blocks(templates);
+    case DocumentType::Claim: return write_claim(templates);
+    case DocumentType::Objection: return write_objection(templates);
+    case DocumentType::Easements: return write_easements(templates);
   }
 }
 
@@ -83,6 +86,9 @@ std::string_view type_code(DocumentType type) {
     case DocumentType::PartiesRuling: return "sentenza-parti";
     case DocumentType::PeopleTable: return "tabella-persone";
     case DocumentType::AddressBlocks: return "blocchi-indirizzo";
+    case DocumentType::Claim: return "sinistro";
+    case DocumentType::Objection: return "opposizione";
+    case DocumentType::Easements: return "servitu";
   }
   return "";
 }

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "corpus/corpus_templates.hpp"
+#include "corpus/corpus_numbers.hpp"
 
 namespace quarvelo::testing::corpus {
 
@@ -157,11 +157,7 @@ void write_land_register(Templates& t) {
   w.line(LEFT, {txt(t.t("Anmerkungen", "Mentions", "Menzioni"))}, 11, 16);
   w.line(LEFT + 20, {txt(t.t("keine", "aucune", "nessuna"))});
   w.space(20);
-  w.line(LEFT,
-         {txt(t.t("Dieser Auszug hat keinen öffentlichen Glauben für Angaben ausserhalb des Hauptbuchs.",
-                  "Cet extrait ne jouit pas de la foi publique pour les indications hors du grand livre.",
-                  "Il presente estratto non gode di fede pubblica per le indicazioni fuori dal libro mastro."))},
-         8, 10);
+  land_register_disclaimer(t);
 }
 
 }  // namespace quarvelo::testing::corpus

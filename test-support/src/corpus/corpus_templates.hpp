@@ -98,5 +98,8 @@ void write_land_register(Templates& t);
 void write_parties_ruling(Templates& t);
 void write_people_table(Templates& t);
 void write_address_blocks(Templates& t);
+void write_claim(Templates& t);
+void write_objection(Templates& t);
+void write_easements(Templates& t);
 
 }  // namespace quarvelo::testing::corpus

@@ -74,6 +74,14 @@ class DuplicateResolution {
       if (!covering.empty()) {
         for (const PageRect& c : covering) pieces = subtract_all(pieces, c);
         pieces = coalesce_rects(std::move(pieces));
+        // What a better reading leaves of a box it holds almost whole can be hairline strips only:
+        // the measuring difference of two readings of one box. Standing alone they would be
+        // findings of their own; the box stays whole instead, so the absorption below can join it
+        // (and its strips) to the better reading.
+        const double height = r.y1 - r.y0;
+        if (!pieces.empty() && std::ranges::all_of(pieces, [&](const PageRect& p) { return is_sliver(p, height); })) {
+          pieces = {r};
+        }
       }
     }
     if (input_[i].rects.size() > 1) cut_around_worse(i, pieces);
@@ -165,8 +173,7 @@ class DuplicateResolution {
         std::vector<PageRect> pieces{o};
         const std::vector<PageRect> so_far = acc;
         for (const PageRect& a : so_far) pieces = subtract_all(pieces, a);
-        pieces = coalesce_rects(std::move(pieces));
-        acc.insert(acc.end(), pieces.begin(), pieces.end());
+        add_parts(acc, coalesce_rects(std::move(pieces)), o.y1 - o.y0);
       }
       acc = without_repeats(acc);
       if (!same_rects(acc, target.rects)) target = with_rects(target, std::move(acc));

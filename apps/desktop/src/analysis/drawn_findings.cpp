@@ -129,10 +129,9 @@ DrawnFindings reconcile_drawn_findings(std::vector<Detection>& detections, const
         merged.push_back(q);
         continue;
       }
-      const auto parts = uncovered_parts(q, merged, other_rects);
-      merged.insert(merged.end(), parts.begin(), parts.end());
+      add_parts(merged, uncovered_parts(q, merged, other_rects), q.y1 - q.y0);
     }
-    Detection result = merged.size() > winner.rects.size() ? with_rects(winner, std::move(merged)) : winner;
+    Detection result = merged != winner.rects ? with_rects(winner, std::move(merged)) : winner;
     kept[*b] = std::move(result);
   }
 

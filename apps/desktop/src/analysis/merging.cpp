@@ -123,6 +123,21 @@ std::vector<PageRect> subtract_rect(const PageRect& a, const PageRect& b) {
 
 namespace {
 
+// The thickest strip that still counts as a measuring difference, in points and in box heights.
+constexpr double SLIVER_POINTS = 3.0;
+constexpr double SLIVER_HEIGHTS = 0.5;
+// A rectangle widened over a sliver grows by at most this many times the sliver's area.
+constexpr double SLIVER_WIDENING = 2.0;
+
+// How far `part` lies along an edge of `r`: the length they share on the side they touch (0 when
+// they neither touch nor overlap).
+double shared_edge(const PageRect& r, const PageRect& part) {
+  const double dx = nan_min(r.x1, part.x1) - nan_max(r.x0, part.x0);
+  const double dy = nan_min(r.y1, part.y1) - nan_max(r.y0, part.y0);
+  if (!(dx >= 0) || !(dy >= 0)) return 0;
+  return std::max(dx, dy);
+}
+
 bool joinable(const PageRect& i, const PageRect& j) {
   const bool side_by_side = i.y0 == j.y0 && i.y1 == j.y1 && j.x1 >= i.x0 && i.x1 >= j.x0;
   const bool stacked = i.x0 == j.x0 && i.x1 == j.x1 && i.y1 >= j.y0 && j.y1 >= i.y0;
@@ -130,6 +145,37 @@ bool joinable(const PageRect& i, const PageRect& j) {
 }
 
 }  // namespace
+
+bool is_sliver(const PageRect& part, double height) {
+  const double thickness = std::min(part.x1 - part.x0, part.y1 - part.y0);
+  return thickness < SLIVER_POINTS && thickness < SLIVER_HEIGHTS * height;
+}
+
+void add_parts(std::vector<PageRect>& rects, const std::vector<PageRect>& parts, double height) {
+  const std::size_t own = rects.size();
+  for (const PageRect& part : parts) {
+    if (!is_sliver(part, height)) {
+      rects.push_back(part);
+      continue;
+    }
+    std::optional<std::size_t> border;
+    double longest = 0;
+    for (std::size_t k = 0; k < own; ++k) {
+      const double edge = shared_edge(rects[k], part);
+      // Widened, the rectangle may take little more than the sliver itself.
+      const double added = rect_area(rect_union(rects[k], part)) - rect_area(rects[k]);
+      if (edge > longest && added <= SLIVER_WIDENING * rect_area(part)) {
+        longest = edge;
+        border = k;
+      }
+    }
+    if (border) {
+      rects[*border] = rect_union(rects[*border], part);
+    } else {
+      rects.push_back(part);
+    }
+  }
+}
 
 std::vector<PageRect> coalesce_rects(std::vector<PageRect> rects) {
   bool joined_any = true;
@@ -227,7 +273,7 @@ void merge_one(std::vector<Detection>& entities, Detection d) {
   }
   const std::vector<PageRect> other_rects = rects_of(others);
 
-  std::vector<PageRect> extra;
+  std::vector<PageRect> rects = t.rects;
   for (const PageRect& r : d.rects) {
     const double s = rect_area(r);
     if (s <= 0) continue;
@@ -236,15 +282,12 @@ void merge_one(std::vector<Detection>& entities, Detection d) {
       return coverage(r, o->rects) >= 0.5 * s;
     });
     if (inside_target || inside_other) {
-      auto parts = uncovered_parts(r, t.rects, other_rects);
-      extra.insert(extra.end(), parts.begin(), parts.end());
+      add_parts(rects, uncovered_parts(r, t.rects, other_rects), r.y1 - r.y0);
     } else {
-      extra.push_back(r);
+      rects.push_back(r);
     }
   }
-  if (extra.empty()) return;
-  std::vector<PageRect> rects = t.rects;
-  rects.insert(rects.end(), extra.begin(), extra.end());
+  if (rects == t.rects) return;
   entities[*target] = with_rects(t, std::move(rects));
 }
 

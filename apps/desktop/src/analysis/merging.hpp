@@ -28,6 +28,14 @@ std::vector<PageRect> subtract_rect(const PageRect& a, const PageRect& b);
 // The parts of `rect` that no rectangle of `first` or `second` covers, coalesced.
 std::vector<PageRect> uncovered_parts(const PageRect& rect, const std::vector<PageRect>& first,
                                       const std::vector<PageRect>& second);
+// A strip left over where two readings of one box differ a little (a box measured on the ink beside
+// the same box from the text layer): thinner than 3 points and than half of `height`, the
+// height of the box it was cut from.
+bool is_sliver(const PageRect& part, double height);
+// Appends `parts` to `rects`; a sliver is not kept as a rectangle of its own but widens the
+// rectangle of `rects` it borders on, when that rectangle grows by little more than the sliver, so
+// that painted boxes carry no hairline strips. Nothing that was covered is ever left out.
+void add_parts(std::vector<PageRect>& rects, const std::vector<PageRect>& parts, double height);
 // Rectangles that continue one another (same row or same column, touching or overlapping) joined.
 std::vector<PageRect> coalesce_rects(std::vector<PageRect> rects);
 // All rectangles of the findings, finding by finding.

@@ -338,6 +338,9 @@ void identificativi_della_riga(std::u32string_view s, std::vector<Tratto>& out) 
   std::vector<Detection> trovati = detect_identifiers(parole);
   detect_birth_dates(lines_from_words(parole), trovati);
   for (const Detection& d : trovati) {
+    // A plate in a name is read by targhe, which knows a year or a short number after a canton
+    // code for what it is in a name (Bericht ZH 2020); the page detectors take such a pair for a plate.
+    if (d.kind == EntityKind(EntityKindValue::TargaCh)) continue;
     if (auto tratto = tratto_da_rilevazione(d, s.size())) out.push_back(*tratto);
   }
 }

@@ -20,16 +20,36 @@ TEST(ResolveDrawnDuplicates, PagesWithoutZonesPassThroughUntouched) {
   EXPECT_EQ(resolve_drawn_duplicates(list, {}), list);
 }
 
-TEST(ResolveDrawnDuplicates, WorseFindingKeepsOnlyTheSliversOutsideTheBetterOne) {
-  const auto better = name("Anna Rossi", {{0, 0, 100, 10}, {0, 50, 100, 80}});
-  // Its first rectangle lies 99.6% inside the better finding; its second lies elsewhere, so it is
-  // not absorbed.
-  const auto worse = name("Anna Rossi", {{0, 0, 100.4, 10}, {150, 0, 160, 10}});
+TEST(ResolveDrawnDuplicates, WorseFindingKeepsOnlyItsPartsOutsideTheBetterOne) {
+  const auto better = name("Anna Rossi", {{0, 0, 1000, 10}, {0, 50, 100, 80}});
+  // Its first rectangle lies 99.5% inside the better finding and reaches 5 points beyond it; its
+  // second lies elsewhere, so it is not absorbed and keeps what the better one leaves.
+  const auto worse = name("Anna Rossi", {{0, 0, 1005, 10}, {1100, 0, 1110, 10}});
   const auto out = resolve_drawn_duplicates({better, worse}, ZONES_ON_PAGE_0);
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0], better);
   EXPECT_NE(out[1].id, worse.id);
-  EXPECT_EQ(out[1].rects, std::vector<PageRect>({{100, 0, 100.4, 10}, {150, 0, 160, 10}}));
+  EXPECT_EQ(out[1].rects, std::vector<PageRect>({{1000, 0, 1005, 10}, {1100, 0, 1110, 10}}));
+}
+
+TEST(ResolveDrawnDuplicates, TwoReadingsOfOneBoxLeaveNoSliverFinding) {
+  // The same box read twice, the worse reading 0.4 point wider or 0.05 point taller: what the cut
+  // would leave of it is a hairline strip, never a finding or a rectangle of its own. The worse
+  // reading joins the better one, whose rectangle grows over the strip.
+  const auto better = name("Anna Rossi", {{0, 0, 100, 10}, {0, 50, 100, 80}});
+  struct Case {
+    std::vector<PageRect> worse;
+    std::vector<PageRect> joined;
+  } cases[] = {
+      {{{0, 0, 100.4, 10}}, {{0, 0, 100.4, 10}, {0, 50, 100, 80}}},
+      {{{0, 0, 100, 10.05}}, {{0, 0, 100, 10.05}, {0, 50, 100, 80}}},
+      {{{0, 0, 100.4, 10}, {150, 0, 160, 10}}, {{0, 0, 100.4, 10}, {0, 50, 100, 80}, {150, 0, 160, 10}}},
+  };
+  for (const Case& c : cases) {
+    const auto out = resolve_drawn_duplicates({better, name("Anna Rossi", c.worse)}, ZONES_ON_PAGE_0);
+    ASSERT_EQ(out.size(), 1u) << c.worse.size();
+    EXPECT_EQ(out[0].rects, c.joined);
+  }
 }
 
 TEST(ResolveDrawnDuplicates, FindingCutAwayEntirelyKeepsItsRectangles) {
@@ -59,7 +79,8 @@ TEST(ResolveDrawnDuplicates, AbsorptionFollowsChainsToTheRoot) {
   const auto a = name("Anna Rossi", {{0, 5, 10, 12}});
   const auto out = resolve_drawn_duplicates({a, b, c}, ZONES_ON_PAGE_0);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].rects, std::vector<PageRect>({{0, 0, 100, 10}, {0, 10, 10, 12}, {10, 10, 50, 12}}));
+  // The two-point strips below c are one strip: the second widens the first instead of standing apart.
+  EXPECT_EQ(out[0].rects, std::vector<PageRect>({{0, 0, 100, 10}, {0, 10, 50, 12}}));
 }
 
 TEST(ResolveDrawnDuplicates, EqualFindingsRankByPosition) {

@@ -96,13 +96,47 @@ TEST(MergeDetections, GrowingTargetGetsNewIdAndLosesReviewButKeepsDoubt) {
   list[0].review = ReviewDecision::Accepted;
   list[0].needs_confirmation = true;
   const Uuid before = list[0].id;
-  // 95% inside the target: only its strip outside the target is added.
+  // 95% inside the target: only its part outside the target is added, a hairline as a widening of
+  // the target's rectangle.
   merge_detections(list, {name("Anna Rossi", {{0, 0, 60, 10.5}})});
   ASSERT_EQ(list.size(), 1u);
   EXPECT_NE(list[0].id, before);
   EXPECT_EQ(list[0].review, ReviewDecision::Undecided);
   EXPECT_TRUE(list[0].needs_confirmation);
-  EXPECT_EQ(list[0].rects, std::vector<PageRect>({{0, 0, 60, 10}, {0, 10, 60, 10.5}}));
+  EXPECT_EQ(list[0].rects, std::vector<PageRect>({{0, 0, 60, 10.5}}));
+}
+
+TEST(MergeDetections, TwoReadingsOfOneBoxLeaveNoSliver) {
+  // The text layer's box and the box the OCR of the drawn page measures on the ink: the later one
+  // reaches half a point further left and right and is a little lower. No strip of its own is left.
+  std::vector<Detection> list{finding(EntityKindValue::Email, "info@example.ch", {{159.37, 85.7, 250.61, 95.6}})};
+  merge_detections(list, {finding(EntityKindValue::Email, "info@example.ch", {{158.87, 87.43, 251.04, 94.94}})});
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0].rects, std::vector<PageRect>({{158.87, 85.7, 251.04, 95.6}}));
+  // A part of real width outside the target stays a rectangle of its own.
+  std::vector<Detection> wider{name("Anna Rossi", {{0, 0, 100, 10}})};
+  merge_detections(wider, {name("Anna Rossi", {{0, 0, 104, 10}})});
+  EXPECT_EQ(wider[0].rects, std::vector<PageRect>({{0, 0, 100, 10}, {100, 0, 104, 10}}));
+}
+
+TEST(Slivers, ThinnerThanThreePointsAndHalfTheHeight) {
+  struct Case {
+    PageRect part;
+    double height;
+    bool sliver;
+  } cases[] = {
+      {{0, 0, 0.5, 10}, 10, true}, {{0, 0, 2.9, 10}, 10, true}, {{0, 0, 3.1, 10}, 10, false},
+      {{0, 0, 60, 0.1}, 10, true}, {{0, 0, 2.9, 10}, 5, false}, {{0, 0, 2, 40}, 40, true},
+      {{0, 0, 60, 10}, 10, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(is_sliver(c.part, c.height), c.sliver) << c.part.x1 << " " << c.part.y1;
+  // A sliver widens the rectangle it borders on, the longest shared edge first; one that borders on
+  // none, or whose widening would take much more than itself, is kept as it is; other parts are
+  // appended.
+  std::vector<PageRect> rects{{10, 0, 50, 10}, {60, 0, 90, 10}};
+  add_parts(rects, {{9, 1, 10, 9}, {90, 0, 91, 10}, {200, 0, 201, 10}, {100, 0, 120, 10}, {60, 10, 65, 11}}, 10);
+  EXPECT_EQ(rects, std::vector<PageRect>(
+                       {{9, 0, 50, 10}, {60, 0, 91, 10}, {200, 0, 201, 10}, {100, 0, 120, 10}, {60, 10, 65, 11}}));
 }
 
 TEST(MergeDetections, RectangleOutsideBothThresholdsIsAddedWhole) {

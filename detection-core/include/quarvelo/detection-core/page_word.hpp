@@ -43,7 +43,8 @@ struct PageWord {
   PageIndex page = 0;
   // 1 when drawn visibly, 0 for an invisible text render mode.
   std::uint8_t visible = 1;
-  // 1 when put together from separately read pieces, each with its box.
+  // 1 when each per-part box is exact: measured on the part's own characters (a text-layer segment
+  // whose characters were located, an OCR phrase) or put together from separately boxed pieces.
   std::uint8_t pieces_boxes = 0;
   // 1 when the text runs vertically on the displayed page.
   std::uint8_t vertical = 0;

@@ -15,6 +15,16 @@
 
 namespace quarvelo {
 
+// ---- Hyphens ----
+
+// U+2010 hyphen, U+2011 non-breaking hyphen, U+2012 figure dash, U+2013 en dash and U+2212 minus
+// sign: what word processors and OCR put where an identifier is written with a hyphen
+// (CHE‑109.487.407). Every test below that reads a hyphen reads them as one.
+bool is_hyphen_like(char32_t c);
+bool holds_hyphen_like(std::string_view text);
+// The text with each of them replaced by '-'.
+std::string with_plain_hyphens(std::string_view text);
+
 // ---- Account and registration numbers ----
 
 struct IbanLength {
@@ -59,7 +69,8 @@ std::optional<std::string> card_number(std::string_view text);
 
 // The pieces between white space and '-', empty pieces skipped.
 std::vector<std::string_view> plate_parts(std::string_view text);
-// Canton code and 1 to 7 digits (ZH 123456, BE-1234).
+// Canton code and 1 to 7 digits (ZH 123456, BE-1234), or the number typed in groups of three from
+// the right (ZH 518 204); a plate number never begins with 0.
 bool parse_plate(std::string_view text);
 // A trade plate (ZH 12345 U), a diplomatic plate (GE 12.345 CD) or a military plate (M 123456).
 bool is_special_plate(std::string_view text);

@@ -33,14 +33,31 @@ enum class DocumentType : std::uint8_t {
   LandRegister,
   PartiesRuling,
   PeopleTable,
-  AddressBlocks
+  AddressBlocks,
+  Claim,
+  Objection,
+  Easements,
 };
 
 inline constexpr Language LANGUAGES[] = {Language::De, Language::Fr, Language::It};
+// One type a line, so that types added side by side merge without conflict.
+// clang-format off
 inline constexpr DocumentType DOCUMENT_TYPES[] = {
-    DocumentType::Letter,      DocumentType::Ruling,       DocumentType::Invoice,      DocumentType::Salary,
-    DocumentType::Insurance,   DocumentType::Registration, DocumentType::LandRegister, DocumentType::PartiesRuling,
-    DocumentType::PeopleTable, DocumentType::AddressBlocks};
+    DocumentType::Letter,
+    DocumentType::Ruling,
+    DocumentType::Invoice,
+    DocumentType::Salary,
+    DocumentType::Insurance,
+    DocumentType::Registration,
+    DocumentType::LandRegister,
+    DocumentType::PartiesRuling,
+    DocumentType::PeopleTable,
+    DocumentType::AddressBlocks,
+    DocumentType::Claim,
+    DocumentType::Objection,
+    DocumentType::Easements,
+};
+// clang-format on
 
 std::string_view language_code(Language language);  // de, fr, it
 std::string_view type_code(DocumentType type);      // lettera, sentenza, fattura, ...
