@@ -35,10 +35,11 @@ TEST(MergePageWords, RebuiltWordsTakeThePlaceOfTheWordsTheyReplace) {
     std::vector<std::string> expected;
   } cases[] = {
       {"one replaced", {1}, {"A", "B'", "C", "X"}},
-      {"none replaced", {}, {"A", "B", "C", "X", "B'"}},
-      {"beyond the list", {3, UINT64_MAX}, {"A", "B", "C", "X", "B'"}},
+      // B' reads B's ink again: B gives way although no index names it.
+      {"none replaced", {}, {"A", "B'", "C", "X"}},
+      {"beyond the list", {3, UINT64_MAX}, {"A", "B'", "C", "X"}},
       {"all replaced", {2, 0, 1}, {"B'", "X"}},
-      {"replaced word elsewhere", {0}, {"B", "C", "X", "B'"}},
+      {"replaced word elsewhere", {0}, {"B'", "C", "X"}},
   };
   for (const auto& c : cases) {
     auto merged = merge_page_words(layer, added, rebuilt, c.replaced);
@@ -63,7 +64,27 @@ TEST(MergePageWords, KeepsTheLineOrderAroundRebuiltWords) {
   const std::vector<PageWord> two_lines = {word_at("Ia", 56, 63, 100), word_at("Texl.", 52, 80, 120)};
   merged = merge_page_words(layer, {}, two_lines, {3, 6});
   ASSERT_TRUE(merged);
-  EXPECT_EQ(texts(*merged), (std::vector<std::string>{"ATF", "123", "I", "Ia", "88", "Weiter", "Texl."}));
+  EXPECT_EQ(texts(*merged), (std::vector<std::string>{"ATF", "123", "Ia", "88", "Weiter", "Texl."}));
+}
+
+// OCR read a whole line as one word with one part per word, and contradicts one of them ("Ia" read
+// as "la"): the line's other text-layer words give way to it, or "ATF 123 88" would stand beside
+// the rebuilt line without the replaced word.
+TEST(MergePageWords, ALineReadAsOneWordTakesThePlaceOfTheLinesWords) {
+  const std::vector<PageWord> layer = {word_at("Vgl.", 10, 30, 80), word_at("ATF", 10, 30, 100),
+                                       word_at("123", 34, 52, 100), word_at("Ia", 56, 63, 100),
+                                       word_at("88", 67, 79, 100),  word_at("Weiter", 10, 48, 120)};
+  PageWord line = word_at("ATF 123 la 88", 10, 79, 100.5);
+  line.token_rects = {{10, 100.5, 30, 112.5}, {34, 100.5, 52, 112.5}, {56, 100.5, 63, 112.5}, {67, 100.5, 79, 112.5}};
+  auto merged = merge_page_words(layer, {}, {line}, {3});
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(texts(*merged), (std::vector<std::string>{"Vgl.", "ATF 123 la 88", "Weiter"}));
+  // A part that only grazes a word of the next line leaves that word in place.
+  PageWord low = line;
+  low.token_rects.back() = {10, 100.5, 48, 121};
+  merged = merge_page_words(layer, {}, {low}, {3});
+  ASSERT_TRUE(merged);
+  EXPECT_EQ(texts(*merged), (std::vector<std::string>{"Vgl.", "ATF 123 la 88", "88", "Weiter"}));
 }
 
 TEST(MergePageWords, NothingWithoutRebuiltWords) {
