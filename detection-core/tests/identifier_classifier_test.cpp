@@ -224,6 +224,30 @@ TEST(IdentifierClassifier, OcrLookalikesOnlyWhereTheCheckDigitsHold) {
   for (const Expected& e : cases) expect_classified(e);
 }
 
+// The text with one character put in place of another: what OCR reads for a letter of the account.
+std::string with_char_at(std::string text, std::size_t at, char ch) {
+  text[at] = ch;
+  return text;
+}
+
+TEST(IdentifierClassifier, OcrDigitForALetterOfTheAccountOnlyWhereTheCheckDigitsHold) {
+  const std::string it = iban_of("IT", "S0542811101000000123456");
+  const std::string nl = iban_of("NL", "ABNA0417164300");
+  const std::string gb = iban_of("GB", "BOFI60161331926819");
+  const std::string it_x = iban_of("IT", "X0542811101000000123456");
+  const Expected cases[] = {
+      // S read as 5 in the check letter of an Italian account, B as 8, O as 0 and I as 1 in a bank
+      // code.
+      {with_char_at(grouped(it), 5, '5'), "iban_internazionale", it, 1.0f},
+      {with_char_at(grouped(nl), 6, '8'), "iban_internazionale", nl, 1.0f},
+      {with_char_at(with_char_at(grouped(gb), 6, '0'), 8, '1'), "iban_internazionale", gb, 1.0f},
+      // Never otherwise: a wrong number stays wrong, and a digit no letter resembles stays a digit.
+      {with_wrong_last_digit(with_char_at(grouped(it), 5, '5')), ""},
+      {with_char_at(grouped(it_x), 5, '3'), ""},
+  };
+  for (const Expected& e : cases) expect_classified(e);
+}
+
 // The candidate is the window starting at part `i` of `text`.
 std::optional<ContextMatch> with_context(std::string_view text, std::size_t i, std::size_t n) {
   const std::vector<PartRange> parts = part_ranges(text);

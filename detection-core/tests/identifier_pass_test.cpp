@@ -336,6 +336,8 @@ TEST(IdentifierPass, GroupsDrawnAsTextObjectsOfTheirOwn) {
 
 TEST(IdentifierPass, NumbersWrappedOverALineEnd) {
   const std::string fr = grouped(FR_IBAN);
+  const std::string italian = testing::iban_of("IT", "S0542811101000000123456");
+  const std::string it = grouped(italian);
   struct Case {
     std::string_view name;
     std::string first, second;  // the two lines of a paragraph
@@ -374,6 +376,12 @@ TEST(IdentifierPass, NumbersWrappedOverALineEnd) {
        "-5678.97) eingestellt.",
        {{"ch_avs", "7561234567897", 2}},
        "756.1234."},
+      // OCR read the check letter of the account (S) as 5.
+      {"Italian IBAN with a digit for its letter",
+       "versata sul conto IBAN " + it.substr(0, 4),
+       "5" + it.substr(6) + " presso la Sua banca.",
+       {{"iban_internazionale", italian, 2}},
+       it.substr(0, 4)},
       // Only together: a number whole on its line stays as it is, numbers that form nothing together
       // stay apart.
       {"whole number", "Tel. 044 123 45 67", "12 Personen haben teilgenommen.", {{"ch_telefono", "+41441234567", 1}}},

@@ -194,6 +194,34 @@ TEST(ReferenceDetector, ParcelOfAnEasementAfterALineWrap) {
   }
 }
 
+// A speck of dust that OCR read as a tiny word ("i", ".") just above the number's line, beside the
+// end of the label's wrapped line, stands as a line of its own between label and number.
+TEST(ReferenceDetector, ParcelAfterALineWrapPastASpeck) {
+  for (const std::string_view speck : {"i", ".", "'"}) {
+    for (bool one_run : {true, false}) {
+      std::vector<PageWord> words;
+      const auto add_line = [&](std::string_view text, double y) {
+        if (one_run) {
+          words.push_back(word_of(text, 50, y, true));
+        } else {
+          append_words(words, row_words(text, 50, y, 3));
+        }
+      };
+      add_line("Onere: diritto di passo pedonale a favore", 100);
+      add_line("del fondo", 114);
+      PageWord dust = word_of(speck, 150, 126.7);
+      dust.rect.y1 = 127.4;
+      words.push_back(dust);
+      add_line("n. 1797, secondo il piano del 05.10.1961", 128);
+      std::vector<std::string> texts;
+      for (const Detection& d : references_in(words)) {
+        if (d.kind == EntityKind(FONDO)) texts.push_back(d.text);
+      }
+      EXPECT_EQ(texts, std::vector<std::string>{"1797"}) << speck << (one_run ? "" : " (word by word)");
+    }
+  }
+}
+
 TEST(ReferenceDetector, NumberWordStaysOutOfTheNumber) {
   // Word by word, Nr. stands close to the number: the finding covers the number alone.
   const std::vector<PageWord> words = row_words("Schadenfall Nr. 31.205174.2", 50, 100, 2.5);

@@ -264,9 +264,68 @@ std::optional<IdentifierMatch> read_through_lookalikes(std::string_view text) {
   return std::nullopt;
 }
 
+// Where a country's account part holds letters at fixed places (the check letter of an Italian or
+// San Marino account, the bank code of a Dutch, British, Irish, Maltese, Bulgarian or Romanian
+// one): from and to in the IBAN without blanks.
+struct IbanLetterPlaces {
+  std::string_view country;
+  std::size_t from;
+  std::size_t to;
+};
+constexpr std::array<IbanLetterPlaces, 8> IBAN_LETTER_PLACES{{
+    {"IT", 4, 5},
+    {"SM", 4, 5},
+    {"NL", 4, 8},
+    {"GB", 4, 8},
+    {"IE", 4, 8},
+    {"MT", 4, 8},
+    {"BG", 4, 8},
+    {"RO", 4, 8},
+}};
+
+// The letter OCR takes for a digit of the same shape (S read as 5, B as 8, ...); none for a digit
+// that no letter resembles.
+std::optional<char> letter_read_as_digit(char ch) {
+  switch (ch) {
+    case '0': return 'O';
+    case '1': return 'I';
+    case '2': return 'Z';
+    case '5': return 'S';
+    case '6': return 'G';
+    case '8': return 'B';
+    default: return std::nullopt;
+  }
+}
+
+// IT95 5168 2873 ... read by OCR for IT95 S168 2873 ...: a digit where the country's account has a
+// letter is read as the letter it resembles, and the result is taken only when it passes the check
+// digits.
+std::optional<IdentifierMatch> iban_letters_read(std::string_view text) {
+  // Most windows start with no such country: refused before a string is built.
+  const std::string head = ascii_upper(text.substr(0, 2));
+  if (std::ranges::none_of(IBAN_LETTER_PLACES, [&head](const IbanLetterPlaces& row) { return head == row.country; })) {
+    return std::nullopt;
+  }
+  std::string compact = ascii_upper(remove_white_space(text));
+  const auto places = std::ranges::find_if(
+      IBAN_LETTER_PLACES, [&compact](const IbanLetterPlaces& row) { return compact.starts_with(row.country); });
+  if (places == IBAN_LETTER_PLACES.end() || compact.size() < places->to) return std::nullopt;
+  bool changed = false;
+  for (std::size_t k = places->from; k < places->to; ++k) {
+    if (!is_ascii_digit_byte(compact[k])) continue;
+    const std::optional<char> letter = letter_read_as_digit(compact[k]);
+    if (!letter) return std::nullopt;
+    compact[k] = *letter;
+    changed = true;
+  }
+  if (!changed || !is_foreign_iban(compact)) return std::nullopt;
+  return match(compact, motivi::IBAN_INT, "iban_internazionale", 1.0f, EntityKindValue::Iban);
+}
+
 std::optional<IdentifierMatch> classify_plain(std::string_view text) {
   if (auto m = as_written(text)) return m;
   if (auto m = hyphen_grouped(text)) return m;
+  if (auto m = iban_letters_read(text)) return m;
   return read_through_lookalikes(text);
 }
 

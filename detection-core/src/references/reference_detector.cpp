@@ -171,27 +171,36 @@ std::vector<RefToken> reference_tokens_of(const LineView& view, std::size_t line
   return case_tokens(view, number_tokens(view, glued_tokens(view, line)));
 }
 
-// The line below that continues a line's last cell: it starts within the line's extent and lies
-// half to three line heights lower.
-std::optional<std::size_t> continuation_below(std::span<const PageLine> lines, std::size_t l) {
-  if (l + 1 >= lines.size() || lines[l].words.empty() || lines[l + 1].words.empty()) return std::nullopt;
-  const PageWord& a = *lines[l].words.front();
-  const PageWord& b = *lines[l + 1].words.front();
-  if (a.page != b.page) return std::nullopt;
+// Line `b` continues line `l`'s last cell: it starts within the line's extent and lies half to three
+// line heights lower.
+bool continues_below(std::span<const PageLine> lines, std::size_t l, std::size_t b) {
+  if (b >= lines.size() || lines[l].words.empty() || lines[b].words.empty()) return false;
+  const PageWord& top = *lines[l].words.front();
+  const PageWord& next = *lines[b].words.front();
+  if (top.page != next.page) return false;
   double right = -INFINITY, left = INFINITY;
   for (const PageWord* w : lines[l].words) {
     right = std::fmax(right, w->rect.x1);
     left = std::fmin(left, w->rect.x0);
   }
-  const double h = std::fmax(height(a), height(b));
-  const double d = centre(b) - centre(a);
-  const bool below = b.rect.x0 <= right && b.rect.x0 >= left - h && d > 0.5 * h && d <= 3.0 * h;
-  return below ? std::optional<std::size_t>(l + 1) : std::nullopt;
+  const double h = std::fmax(height(top), height(next));
+  const double d = centre(next) - centre(top);
+  return next.rect.x0 <= right && next.rect.x0 >= left - h && d > 0.5 * h && d <= 3.0 * h;
 }
 
 // A cell of one character that is no digit: a speck OCR read between a label's cell and its value's.
 bool is_speck(std::span<const RefToken> cell) {
   return cell.size() == 1 && char_count(cell[0].text) == 1 && !has_ascii_digit(cell[0].text);
+}
+
+// The line below that continues line `l`. Specks that OCR read as lines of their own between the two
+// (dust beside the end of a wrapped line) are passed over when the line after them continues `l`.
+std::optional<std::size_t> continuation_below(std::span<const PageLine> lines,
+                                              std::span<const std::vector<RefToken>> ref_lines, std::size_t l) {
+  std::size_t b = l + 1;
+  for (std::size_t passed = 0; b < lines.size() && passed < MAX_SPECKS && is_speck(ref_lines[b]); ++passed) ++b;
+  if (b != l + 1 && continues_below(lines, l, b)) return b;
+  return continues_below(lines, l, l + 1) ? std::optional<std::size_t>(l + 1) : std::nullopt;
 }
 
 // The next cell of the row, past specks.
@@ -208,10 +217,10 @@ std::vector<RefToken> extended_tokens(std::span<const PageLine> lines, std::span
                                       std::size_t l) {
   std::vector<RefToken> e = ref_lines[l];
   std::optional<std::size_t> next = value_cell(lines, ref_lines, l);
-  if (!next) next = continuation_below(lines, l);
+  if (!next) next = continuation_below(lines, ref_lines, l);
   // A paragraph may wrap a label over two lines and put its value on a third (a favore / del n. /
   // 3308): the continuation goes on below a continuation line until it has taken its tokens.
-  for (std::size_t taken = 0; next && taken < CONTINUATION_TOKENS; next = continuation_below(lines, *next)) {
+  for (std::size_t taken = 0; next && taken < CONTINUATION_TOKENS; next = continuation_below(lines, ref_lines, *next)) {
     const std::vector<RefToken>& more = ref_lines[*next];
     const std::size_t count = std::min(more.size(), CONTINUATION_TOKENS - taken);
     e.insert(e.end(), more.begin(), more.begin() + static_cast<std::ptrdiff_t>(count));

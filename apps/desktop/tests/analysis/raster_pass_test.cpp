@@ -108,7 +108,8 @@ TEST(ExtraWordLists, DrawnWordsThenTheMergedReading) {
   r.contradicted_words = {1};
   const auto lists = extra_word_lists(page_with(text, r));
   ASSERT_EQ(lists.size(), 2u);
-  EXPECT_EQ(lists[1], (std::vector<PageWord>{text[0], r.drawn_words[0], r.replacement_words[0]}));
+  // The rebuilt word stands where the word it replaces stood, before the drawn words.
+  EXPECT_EQ(lists[1], (std::vector<PageWord>{text[0], r.replacement_words[0], r.drawn_words[0]}));
   EXPECT_TRUE(extra_word_lists(page_with(text, RasterFailure{"x"})).empty());
 }
 

@@ -16,8 +16,12 @@ namespace quarvelo {
 // Takes PDFIUM_LOCK for the whole call; the caller must not hold it.
 EngineResult<std::vector<PageWord>> extract_page_text(const EngineDocument& document, PageIndex index);
 
-// The page's merged word list: the text-layer words not replaced, then the added words, then the
-// rebuilt words. Nothing when there are no rebuilt words (the text-layer list stays as it is).
+// The page's merged word list: the text-layer words in their order, each replaced word giving its
+// place to the rebuilt words that overlap it (a rebuilt word takes the place of the first replaced
+// word it overlaps), then the added words, then the rebuilt words that overlap no replaced word.
+// The order matters: the rules read a line's words in list order, so a rebuilt word put at the end
+// would cut its line ("ATF 123 Ia 88" read as "ATF 123 88"). Nothing when there are no rebuilt
+// words (the text-layer list stays as it is).
 std::optional<std::vector<PageWord>> merge_page_words(const std::vector<PageWord>& text_layer,
                                                       const std::vector<PageWord>& added_words,
                                                       const std::vector<PageWord>& rebuilt_words,
