@@ -104,7 +104,7 @@ void company_footer(Templates& t, const Company& c) {
   const std::string uid = t.rng.chance(50) ? typographic_hyphen(c.uid, t.rng) : c.uid;
   w.space(14);
   w.line(LEFT,
-         {txt(c.name + " \u00B7 " + t.t("UID ", "IDE ", "IDI ")),
+         {t.company(c.name), txt(std::string(" \u00B7 ") + t.t("UID ", "IDE ", "IDI ")),
           w.d(kind::UID, uid + (t.rng.chance(50) ? t.t(" MWST", " TVA", " IVA") : ""))},
          7.5, 10);
 }
