@@ -72,6 +72,10 @@ TEST(ReferenceTokens, CoreAndKey) {
       {"l'az", "l'az"},
       {"(Nr.)", "nr"},
       {"«Konto»", "konto"},
+      {"\u2018Numéro", "numéro"},
+      {"\u201EAktenzeichen\u201C", "aktenzeichen"},
+      {"\u2039Police\u203A", "police"},
+      {"d\u2019assuré", "assuré"},
       {"N°", "n°"},
       {"...", ""},
   };
@@ -272,6 +276,7 @@ TEST(ReferenceLabels, AccentsAddedOrLeftOff) {
       {"Reference 44.1183", {1, ReferenceKind::NumeroPratica, label_flags::NOT_YEAR}},
       {"Référence 44.1183", {1, ReferenceKind::NumeroPratica, label_flags::NOT_YEAR}},
       {"a la charge du n° 1142", {5, ReferenceKind::NumeroFondo, NUMBER_LIST}},
+      {"\u2018Numéro d'assuré 783.140.477", {2, ReferenceKind::NumeroPratica, 0}},
       {"fondò 3 filiali", {}},
       {"contò 12345 voti", {}},
       {"compté 12345 voix", {}},
