@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -18,6 +19,23 @@ struct PageRect {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   friend bool operator==(const PageRect&, const PageRect&) = default;
 };
+
+// min and max that take the other operand when one is NaN, so that a NaN coordinate never wins.
+inline double nan_min(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return a < b ? a : b;
+}
+inline double nan_max(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return a > b ? a : b;
+}
+
+// The area of the positive intersection of two rectangles, 0 when they do not overlap with both a
+// positive width and a positive height (rectangles that only touch share nothing). A NaN coordinate
+// of one rectangle leaves that edge to the other.
+double intersection_area(const PageRect& a, const PageRect& b);
 
 using PageIndex = std::uint32_t;
 using RuleId = Uuid;
