@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <map>
 #include <set>
 #include <string>
 
@@ -39,6 +40,14 @@ TEST(PageRects, IntersectionAreaIsPositiveOnlyForARealOverlap) {
     EXPECT_EQ(intersection_area(c.a, c.b), c.area) << c.what;
     EXPECT_EQ(intersection_area(c.b, c.a), c.area) << c.what << " (swapped)";
   }
+}
+
+TEST(PageEntry, TheEntryOfThePageOrNothing) {
+  const std::map<PageIndex, std::string> by_page{{0, "first"}, {2, "third"}};
+  ASSERT_NE(page_entry(by_page, 2), nullptr);
+  EXPECT_EQ(page_entry(by_page, 2), &by_page.at(2));
+  EXPECT_EQ(page_entry(by_page, 1), nullptr);
+  EXPECT_EQ(page_entry(std::map<PageIndex, int>{}, 0), nullptr);
 }
 
 TEST(Detection, IdenticalArgumentsDifferOnlyInTheirIds) {

@@ -38,6 +38,13 @@ inline double nan_max(double a, double b) {
 double intersection_area(const PageRect& a, const PageRect& b);
 
 using PageIndex = std::uint32_t;
+
+// What a map kept by page holds for `page`, or null when the page has no entry.
+template <class ByPage>
+const typename ByPage::mapped_type* page_entry(const ByPage& by_page, PageIndex page) {
+  const auto it = by_page.find(page);
+  return it == by_page.end() ? nullptr : &it->second;
+}
 using RuleId = Uuid;
 // The stable snake_case code of the rule behind a finding ("campo_modulo", "ch_iban", ...).
 using ReasonCode = std::string;
