@@ -72,6 +72,10 @@ TEST(ReferenceTokens, CoreAndKey) {
       {"l'az", "l'az"},
       {"(Nr.)", "nr"},
       {"«Konto»", "konto"},
+      {"\u2018Numéro", "numéro"},
+      {"\u201EAktenzeichen\u201C", "aktenzeichen"},
+      {"\u2039Police\u203A", "police"},
+      {"d\u2019assuré", "assuré"},
       {"N°", "n°"},
       {"...", ""},
   };
@@ -251,6 +255,38 @@ TEST(ReferenceLabels, TableAndLookup) {
   EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroPratica, "\u2026"));
   EXPECT_FALSE(is_label_filler(ReferenceKind::NumeroPratica, "u"));
   EXPECT_FALSE(is_label_filler(ReferenceKind::NumeroFondo, "konto"));
+}
+
+TEST(ReferenceLabels, AccentsAddedOrLeftOff) {
+  // OCR adds accents and drops them, and writers leave them off capitals: a label is found either way.
+  // A word of the text with accents is no one-word label written without them (fondò, contò and
+  // compté are words of their own), and the common words the folded labels hold stay plain words.
+  using label_flags::NUMBER_LIST;
+  const LabelMatch staff{3, ReferenceKind::NumeroPratica, 0};
+  struct Case {
+    std::string_view text;
+    LabelMatch match;
+  } cases[] = {
+      {"N° dé collaborateur 4471", staff},
+      {"N° de collaborateur 4471", staff},
+      {"NUMERO DE REFERENCE 2024-118", {3, ReferenceKind::NumeroPratica, 0}},
+      {"Geschafts-Nr. 2C_123/2021", {1, ReferenceKind::NumeroPratica, 0}},
+      {"Grundstuck Nr. 1234", {2, ReferenceKind::NumeroFondo, NUMBER_LIST}},
+      {"Gebaude-Nr. 12", {1, ReferenceKind::NumeroFondo, 0}},
+      {"Reference 44.1183", {1, ReferenceKind::NumeroPratica, label_flags::NOT_YEAR}},
+      {"Référence 44.1183", {1, ReferenceKind::NumeroPratica, label_flags::NOT_YEAR}},
+      {"a la charge du n° 1142", {5, ReferenceKind::NumeroFondo, NUMBER_LIST}},
+      {"\u2018Numéro d'assuré 783.140.477", {2, ReferenceKind::NumeroPratica, 0}},
+      {"fondò 3 filiali", {}},
+      {"contò 12345 voti", {}},
+      {"compté 12345 voix", {}},
+      {"pàrt 12", {}},
+      {"dé 4471", {}},
+      {"ARRET 5A_12/2024", {1, ReferenceKind::NumeroPratica, label_flags::CASE_WORD}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(find_reference_label(ref_tokens(c.text), 0), c.match) << c.text;
+  EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroPratica, "numéro"));
+  EXPECT_TRUE(is_label_filler(ReferenceKind::NumeroPratica, "numero"));
 }
 
 TEST(ReferenceLabels, ValueRules) {

@@ -241,11 +241,24 @@ TEST(TypographicHyphens, ReadAsTheHyphen) {
   EXPECT_EQ(with_plain_hyphens("\xE2\x80"), "\xE2\x80");
 }
 
+// A text and the number phone_from_token reads in it, if any.
+struct PhoneCase {
+  std::string_view text;
+  std::optional<std::string_view> number;
+};
+
+void expect_phones(std::span<const PhoneCase> cases) {
+  for (const PhoneCase& c : cases) {
+    const auto got = phone_from_token(c.text);
+    ASSERT_EQ(got.has_value(), c.number.has_value()) << c.text;
+    if (got) {
+      EXPECT_EQ(*got, *c.number) << c.text;
+    }
+  }
+}
+
 TEST(SwissPhones, WrittenForms) {
-  struct Case {
-    std::string_view text;
-    std::optional<std::string_view> number;
-  } cases[] = {
+  const PhoneCase cases[] = {
       {"044 123 45 67", "+41441234567"},
       {"044-123-45-67", "+41441234567"},
       {"044/123 45 67", "+41441234567"},
@@ -282,14 +295,37 @@ TEST(SwissPhones, WrittenForms) {
       {"/", std::nullopt},
       {std::string_view("0000000000000000000000000000000000000000"), std::nullopt},
   };
-  for (const Case& c : cases) {
-    const auto got = phone_from_token(c.text);
-    ASSERT_EQ(got.has_value(), c.number.has_value()) << c.text;
-    if (got) {
-      EXPECT_EQ(*got, *c.number) << c.text;
-    }
-  }
+  expect_phones(cases);
   EXPECT_EQ(phone_pieces("a..b c"), (std::vector<std::string_view>{"a", "", "b", "c"}));
+}
+
+TEST(SwissPhones, GroupMarksAsAScanReadsThem) {
+  // OCR reads a mark in the gap between two groups as a full stop or a colon. The whole form still
+  // decides; a colon between two groups that read as a time of day is the time's, so no time
+  // becomes a number.
+  const PhoneCase cases[] = {
+      {"062 454.45 54", "+41624544554"},
+      {"062 454 45.54", "+41624544554"},
+      {"062.454 45 54", "+41624544554"},
+      {"062 454.45.54", "+41624544554"},
+      {"+41 62 454.45 54", "+41624544554"},
+      {"058 091 48:45", "+41580914845"},
+      {"058 091:48 45", "+41580914845"},
+      {"058 091 48:45:", std::nullopt},
+      {"058:091 48 45", std::nullopt},
+      {"062 454.45 5", std::nullopt},
+      {"062 4545.4 54", std::nullopt},
+      {"023 454.45 54", std::nullopt},
+      {"14:30", std::nullopt},
+      {"09:15", std::nullopt},
+      {"044 123 14:30", std::nullopt},
+      {"044 123 23:59", std::nullopt},
+      {"044 123:45 67", std::nullopt},
+      {"12.03.2024 14:30", std::nullopt},
+      {"um 14:30 Uhr", std::nullopt},
+      {"1'454.45 54", std::nullopt},
+  };
+  expect_phones(cases);
 }
 
 }  // namespace

@@ -193,6 +193,10 @@ TEST_F(InkPass, SecondPassReplacesRunsByBetterReadings) {
   const std::string one = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234S")});
   const std::string dashed = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "123456789-0")});
   const std::string digits = tsv_of({row(1, 1, 1, 100, 50, 60, 20, 50, "1234567890")});
+  // The first groups of a number that the line end cut, as a scan's OCR reads them.
+  const std::string cut = tsv_of({row(1, 1, 1, 100, 50, 120, 20, 53, "7505521:")});
+  const std::string cut_replaced = tsv_of({row(1, 1, 1, 100, 50, 120, 20, 91, "756.5521.")});
+  const std::string short_group = tsv_of({row(1, 1, 1, 100, 50, 40, 20, 50, "O9l")});
   struct Case {
     const char* name;
     std::string in;
@@ -212,6 +216,14 @@ TEST_F(InkPass, SecondPassReplacesRunsByBetterReadings) {
        two,
        {reread("99999999999", 150, 50, 80, 20, 90), reread("1234567890", 105, 50, 120, 20, 95)},
        tsv_of({row(1, 1, 1, 100, 50, 130, 22, 95, "1234567890"), row(1, 2, 1, 100, 90, 60, 20, 95, "Bern")})},
+      {"grouped number cut by the line end", cut, {reread("756.5521.", 100, 50, 120, 20, 91)}, cut_replaced},
+      {"grouped with a hyphen and an apostrophe",
+       cut,
+       {reread("7'565-521", 100, 50, 120, 20, 91)},
+       tsv_of({row(1, 1, 1, 100, 50, 120, 20, 91, "7'565-521")})},
+      {"three digits are no grouped number", short_group, {reread("091", 100, 50, 40, 20, 95)}, short_group},
+      {"a letter among the digits", cut, {reread("756.55a21.", 100, 50, 120, 20, 91)}, cut},
+      {"a blank among the digits", cut, {reread("756 5521", 100, 50, 120, 20, 91)}, cut},
       {"e-mail address", mail, {reread("anna@muster.ch", 100, 50, 150, 20, 95)}, mail_replaced},
       {"one-letter ending", mail, {reread("anna@muster.c", 100, 50, 150, 20, 95)}, mail},
       {"at sign first", mail, {reread("@annamuster.ch", 100, 50, 150, 20, 95)}, mail},

@@ -254,10 +254,9 @@ constexpr std::array<ReferenceLabel, 225> LABEL_ROWS{{
     {"cp", CONTO, POSTAL_FORM},
 }};
 
-// Fillers between any label and its value.
-constexpr std::array<std::string_view, 19> COMMON_FILLERS{"#",   "-",    ":",      "n",      "nr",    "no",  "id",
-                                                          "n.",  "n°",   "nº",     "–",      "—",     "num", "inc",
-                                                          "no.", "nr.:", "nummer", "numero", "numéro"};
+// Fillers between any label and its value, compared with the accents folded.
+constexpr std::array<std::string_view, 18> COMMON_FILLERS{
+    "#", "-", "id", ":", "n", "nr", "no", "n.", "n°", "nº", "–", "—", "num", "inc", "no.", "nr.:", "nummer", "numero"};
 constexpr std::array<std::string_view, 2> LAND_REGISTER_FILLERS{"rf", "base"};
 constexpr std::array<std::string_view, 4> ACCOUNT_FILLERS{"/", "konto", "compte", "conto"};
 // The words that join the items of a list of numbers (1234, 1235 und 1236).
@@ -277,16 +276,21 @@ bool has_lower_letter(std::string_view text) {
   return any_char(text, [](char32_t c) { return (c >= U'a' && c <= U'z') || is_lower(c); });
 }
 
-// A word of a label as the tokens are compared with it: without trailing full stops.
-std::string_view label_word(std::string_view word) { return trim_end_ascii(word, "."); }
+// A word of a label as the tokens are compared with it: without trailing full stops, its accents
+// folded. A word is compared with its accents folded too: OCR adds accents (N° dé collaborateur)
+// and drops them (Geschafts-Nr.), and writers leave them off capitals (NUMERO DE REFERENCE).
+std::string label_word(std::string_view word) { return lower_fold_accents(trim_end_ascii(word, ".")); }
 
 // The labels split into their words, listed under their first word: a token is compared only with
 // the labels that can begin with it.
 struct LabelWords {
   const ReferenceLabel* label;
-  std::vector<std::string_view> words;
+  std::vector<std::string> words;
+  // One word written without accents: a word of the text that has accents is a word of its own
+  // (fondò, contò, compté are no fondo, conto, compte) and is not compared folded with it.
+  bool plain_single_word = false;
 };
-using LabelIndex = std::unordered_map<std::string_view, std::vector<LabelWords>>;
+using LabelIndex = std::unordered_map<std::string, std::vector<LabelWords>>;
 
 const LabelIndex& label_index() {
   return built_once<[] {
@@ -294,6 +298,7 @@ const LabelIndex& label_index() {
     for (const ReferenceLabel& label : LABEL_ROWS) {
       LabelWords entry{&label, {}};
       for (std::string_view w : whitespace_spans(label.text)) entry.words.push_back(label_word(w));
+      entry.plain_single_word = entry.words.size() == 1 && entry.words.front() == trim_end_ascii(label.text, ".");
       index[entry.words.front()].push_back(std::move(entry));
     }
     return index;
@@ -301,8 +306,9 @@ const LabelIndex& label_index() {
 }
 
 bool label_matches(std::span<const RefToken> tokens, std::size_t s, const LabelWords& label) {
-  for (std::size_t w = 0; w < label.words.size(); ++w) {
-    if (s + w >= tokens.size() || tokens[s + w].key != label.words[w]) return false;
+  if (label.plain_single_word && tokens[s].key != label.words.front()) return false;
+  for (std::size_t w = 1; w < label.words.size(); ++w) {
+    if (s + w >= tokens.size() || lower_fold_accents(tokens[s + w].key) != label.words[w]) return false;
   }
   return true;
 }
@@ -430,7 +436,8 @@ LabelMatch find_reference_label(std::span<const RefToken> tokens, std::size_t s)
   LabelMatch best;
   if (s >= tokens.size()) return best;
   const LabelIndex& index = label_index();
-  if (const auto it = index.find(tokens[s].key); it != index.end()) {
+  // The first word is the index's key: the entries found under it match it.
+  if (const auto it = index.find(lower_fold_accents(tokens[s].key)); it != index.end()) {
     for (const LabelWords& entry : it->second) {
       if (!label_matches(tokens, s, entry)) continue;
       const ReferenceLabel& label = *entry.label;
@@ -447,7 +454,7 @@ LabelMatch find_reference_label(std::span<const RefToken> tokens, std::size_t s)
 bool is_label_filler(ReferenceKind kind, std::string_view key) {
   // A token without a letter or digit (a table rule read as |, a stray full stop) stands between a
   // label and its value like a colon.
-  if (key.empty() || in_list(COMMON_FILLERS, key) || !any_char(key, is_alphanumeric)) return true;
+  if (key.empty() || in_list(COMMON_FILLERS, lower_fold_accents(key)) || !any_char(key, is_alphanumeric)) return true;
   if (kind == FONDO) return in_list(LAND_REGISTER_FILLERS, key);
   if (kind == CONTO) return in_list(ACCOUNT_FILLERS, key);
   return false;

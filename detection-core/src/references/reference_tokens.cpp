@@ -14,8 +14,9 @@ namespace {
 // the dash that OCR reads out of a table's rule before a cell's value).
 constexpr std::u32string_view CORE_OPENINGS = U"([\u00AB\u201C\u2018#\"'_\u2014";
 constexpr std::u32string_view CORE_CLOSINGS = U")]\u00BB\u201D\u2019,;:.\"'";
-// Brackets and quotes around a label token.
-constexpr std::u32string_view KEY_EDGES = U":;,()[]\u00AB\u00BB\u201C\u201D\"";
+// Brackets and quotes around a label token: also the opening single and low quotes, which OCR also
+// reads out of a speck before a word (‘Numéro d'assuré); the apostrophes stay, l'incarto needs them.
+constexpr std::u32string_view KEY_EDGES = U":;,()[]\u00AB\u00BB\u201C\u201D\"\u2018\u201A\u201E\u2039\u203A";
 
 bool is_core_char(char32_t c) {
   return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || is_ascii_digit(c) || c == U'-' || c == U'.' ||

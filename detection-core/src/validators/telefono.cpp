@@ -59,10 +59,24 @@ void drop_empty_front(std::vector<std::string>& groups) {
   if (!groups.empty() && groups.front().empty()) groups.erase(groups.begin());
 }
 
-// ddd.dd.dd (d an ASCII digit).
+// Between the groups of a subscriber number: a full stop, a blank, or a colon, which a scan's OCR
+// reads for a mark in the gap (058 091 48:45).
+bool is_subscriber_separator(char ch) { return ch == '.' || ch == ' ' || ch == ':'; }
+
+// Two digits, a colon and two digits that read as a time of day (14:30, 09:05).
+bool is_time_of_day(std::string_view text) {
+  return text.size() == 5 && text[2] == ':' && is_digit_run(text.substr(0, 2)) && is_digit_run(text.substr(3, 2)) &&
+         text.substr(0, 2) <= "23" && text.substr(3, 2) <= "59";
+}
+
+// ddd.dd.dd (d an ASCII digit), the full stops also mixed with blanks or colons (454.45 54). A colon
+// between groups that read as a time of day is the time's own (044 123 14:30 is a number and a time).
 bool is_dotted_subscriber(std::string_view text) {
-  return text.size() == 9 && is_digit_run(text.substr(0, 3)) && text[3] == '.' && is_digit_run(text.substr(4, 2)) &&
-         text[6] == '.' && is_digit_run(text.substr(7, 2));
+  if (text.size() != 9 || !is_digit_run(text.substr(0, 3)) || !is_subscriber_separator(text[3]) ||
+      !is_digit_run(text.substr(4, 2)) || !is_subscriber_separator(text[6]) || !is_digit_run(text.substr(7, 2))) {
+    return false;
+  }
+  return !is_time_of_day(text.substr(1, 5)) && !is_time_of_day(text.substr(4, 5));
 }
 
 // 044/123 45 67 or 044/123.45.67: the area code and three groups after the first slash.
@@ -82,10 +96,10 @@ std::optional<std::string> slash_form(std::string_view text) {
   return std::string(SWISS_PREFIX) + national;
 }
 
-// 044.123.45.67, or any prefix before ddd.dd.dd (+41 44 123.45.67, 044-123.45.67).
+// 044.123.45.67, or any prefix before ddd.dd.dd (+41 44 123.45.67, 044-123.45.67, 062 454.45 54).
 std::optional<std::string> dotted_form(std::string_view text) {
   const std::string_view t = trim_white_space(text);
-  if (t.size() == 13 && t[0] == '0' && is_digit_run(t.substr(0, 3)) && t[3] == '.' &&
+  if (t.size() == 13 && t[0] == '0' && is_digit_run(t.substr(0, 3)) && (t[3] == '.' || t[3] == ' ') &&
       is_dotted_subscriber(t.substr(4))) {
     return validate_phone(std::string(t.substr(0, 3)) + ' ' + std::string(t.substr(4, 3)) + ' ' +
                           std::string(t.substr(8, 2)) + ' ' + std::string(t.substr(11, 2)));
@@ -171,7 +185,7 @@ std::optional<std::string> validate_phone(std::string_view text) {
 }
 
 std::optional<std::string> phone_from_token(std::string_view text) {
-  if (text.find('.') == std::string_view::npos) return validate_phone(text);
+  if (text.find_first_of(".:") == std::string_view::npos) return validate_phone(text);
   if (auto number = slash_form(text)) return number;
   return dotted_form(text);
 }

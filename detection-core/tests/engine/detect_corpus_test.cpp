@@ -13,12 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "quarvelo/detection-core/identifiers.hpp"
 #include "quarvelo/detection-core/label_tests.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
 #include "quarvelo/detection-core/references.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/detection-core/validators.hpp"
+#include "quarvelo/pdf-engine/ocr.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "quarvelo/pdf-engine/render.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
@@ -348,6 +350,33 @@ TEST_F(DetectionOfTheCorpus, ScanKeepsTheInkOfEveryDatumInsideItsTurnedBox) {
     }
   }
   EXPECT_GT(checked, 5u);
+}
+
+// On this scan the page's OCR reads the first groups of an AVS number that the line end cut
+// ("756.5521." at the end of a line, "9074.96" on the next) as "7505521:" with low confidence; the
+// second reading of that word reads it right, and the number is found whole across the line end.
+TEST_F(DetectionOfTheCorpus, ScannedNumberCutByALineEndIsReadAgainAndFound) {
+  const auto source = std::ranges::find(corpus(), "opposizione-de-01-righe", &CorpusDocument::name);
+  ASSERT_NE(source, corpus().end());
+  const auto scan = scan_document(*source, SEED);
+  ASSERT_TRUE(scan) << scan.error();
+  const auto path = dir_.write("scan.pdf", scan->pdf);
+  auto document = open_pdf_locked(path.string());
+  ASSERT_TRUE(document);
+  constexpr std::uint32_t OCR_DPI = 300;
+  auto raster = render_pdf_page(*document, 0, OCR_DPI, false);
+  auto size = page_size(*document, 0);
+  ASSERT_TRUE(raster && size);
+  const auto read = ocr_page(rgb_to_pgm(*raster, size->displayed_width(), size->displayed_height(), 0, OCR_DPI));
+  ASSERT_TRUE(read) << read.error().message();
+  const std::vector<Detection> found = detect_identifiers(read->words);
+  std::size_t checked = 0;
+  for (const Datum& datum : scan->data) {
+    if (datum.kind != "avs" || datum.boxes.size() < 2) continue;
+    EXPECT_TRUE(datum_found(datum, found)) << datum.text;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 1u);
 }
 
 TEST(DetectScore, BoxWidthIsTheReachOfTheFindingsOverTheDatum) {

@@ -79,9 +79,22 @@ std::vector<InkRegion> group_regions(const std::vector<std::vector<const InkWord
   return regions;
 }
 
-// More than eight digits, or the shape of an e-mail address.
+constexpr std::size_t LONG_NUMBER_DIGITS = 9;
+constexpr std::size_t GROUPED_NUMBER_DIGITS = 4;
+
+// Digits with the marks that join or close number groups (756.5521., 091/821, 12'345,-) and
+// nothing else: the first groups of an identifier that a line end cut (the rest on the next line)
+// hold too few digits to be a long number, and the rules that take them check them whole.
+bool is_grouped_number(std::string_view text) {
+  if (text::count_ascii_digits(text) < GROUPED_NUMBER_DIGITS) return false;
+  return std::ranges::all_of(text, [](char ch) {
+    return (ch >= '0' && ch <= '9') || ch == '.' || ch == ',' || ch == '-' || ch == '/' || ch == '\'';
+  });
+}
+
+// A long number, a grouped number, or the shape of an e-mail address.
 bool has_replacement_shape(std::string_view text) {
-  if (text::count_ascii_digits(text) > 8) return true;
+  if (text::count_ascii_digits(text) >= LONG_NUMBER_DIGITS || is_grouped_number(text)) return true;
   const std::size_t at = text.find('@');
   if (at == std::string_view::npos || at == 0) return false;
   const std::size_t dot = text.find('.', at + 1);
