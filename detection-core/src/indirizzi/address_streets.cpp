@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "generated/word_lists.hpp"
 #include "indirizzi/token_text.hpp"
+#include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/names_in_text.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
@@ -67,6 +69,12 @@ LineBox box_of(const PageLine& line) {
 std::optional<std::size_t> street_before_npa(std::span<const PageWord* const> words, std::span<const LineToken> tokens,
                                              std::size_t npa) {
   if (npa == 0 || npa > tokens.size()) return std::nullopt;
+  // Letterheads set a mark between the street and the postal line (Am Bach 44 · 6052 Hergiswil NW):
+  // the street stands before the mark, and its finding runs up to the postcode across it.
+  if (npa > 1 && in_list(lists::address_line_separators, tokens[npa - 1].text) &&
+      !wide_gap_between(words, tokens, npa - 2, npa - 1) && !wide_gap_between(words, tokens, npa - 1, npa)) {
+    return street_before_npa(words, tokens, npa - 1);
+  }
   const std::size_t start = segment_start(words, tokens, npa);
   const std::size_t reach = npa > MAX_STREET_REACH ? npa - MAX_STREET_REACH : 0;
 
