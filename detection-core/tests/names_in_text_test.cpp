@@ -32,6 +32,10 @@ TEST(NamesInText, TitlesAndHonorifics) {
        {"Hans-Peter Müller-Lüthi [ch_nome_dopo_titolo]"}},
       {"Maître with a particle", {"Me Anne-Marie de Montmollin"}, {"Anne-Marie de Montmollin [ch_nome_dopo_titolo]"}},
       {"Italian lawyer", {"avv. Giovanni Rossi"}, {"Giovanni Rossi [ch_nome_dopo_titolo]"}},
+      // The title after an elided article: a short surname alone is found by it.
+      {"elided article before the title", {"2. L'avv. Tamò sostiene che"}, {"Tamò [ch_nome_dopo_titolo]"}},
+      {"elided preposition before the title", {"secondo l\u2019ing. Pedrazzi"}, {"Pedrazzi [ch_nome_dopo_titolo]"}},
+      {"elision before no title", {"L'Avvocatura dello Stato"}, {}},
       {"French honorific is covered", {"Mme Olvisse"}, {"Mme Olvisse [ch_nome_dopo_titolo]"}},
       {"medical title", {"Herr Dr. med. Hans Tervalm"}, {"Hans Tervalm [ch_nome_dopo_titolo]"}},
       {"salutation word after a title", {"Herr Mann"}, {}},
