@@ -43,6 +43,12 @@ TEST(StreetBeforeNpa, StreetsOfAddressLines) {
       {"Rue du Lac 5 • 1000 Lausanne", 5, 0},
       {"Garage Muster AG · 8001 Zürich", 4, std::nullopt},  // no house number before the mark
       {"· 8001 Zürich", 1, std::nullopt},
+      // The 1 of a house number read as a letter by a scan, right after the street word only.
+      {"Bergstrasse la 6438 Ibach", 2, 0},
+      {"Bahnhofstrasse l 8001 Zürich", 2, 0},
+      {"Seeweg Il 8001 Zürich", 2, 0},
+      {"Avenue de la 1000 Lausanne", 3, std::nullopt},
+      {"Bergstrasse las 6438 Ibach", 2, std::nullopt},
   };
   for (const auto& c : cases) {
     AddressPage page;

@@ -191,6 +191,8 @@ TEST(NamesInText, LabelsRowsAndCells) {
       {"role label ending its line, the line below first",
        {"Istante: | Tervalm Olvisse", "Kolmer Pradin"},
        {"Kolmer Pradin [ch_nome_dopo_ruolo]"}},
+      {"plural label read by a scan without its bracket", {"Vornamen): | Monika"}, {"Monika [ch_nome_dopo_etichetta]"}},
+      {"plural label written out", {"Vornamen: | Olvisse Kolmer"}, {"Olvisse Kolmer [ch_nome_dopo_etichetta]"}},
       {"a one-word line without a first name", {"Tervalm"}, {}},
       {"a one-word line with a first name", {"Anna"}, {}},
   });

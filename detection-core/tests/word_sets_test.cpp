@@ -25,7 +25,7 @@ TEST(WordLists, EachListHasItsSize) {
       {"salutation words", lists::salutation_words.size(), 20},
       {"stop words", lists::stop_words.size(), 209},
       {"short particles", lists::short_particles.size(), 23},
-      {"name-field words", lists::name_field_words.size(), 9},
+      {"name-field words", lists::name_field_words.size(), 15},
       {"name-label qualifiers", lists::name_label_qualifiers.size(), 23},
       {"VAT words", lists::vat_words.size(), 7},
       {"form-label words", lists::form_label_words.size(), 65},
