@@ -194,6 +194,12 @@ TEST(NamesInText, LabelsRowsAndCells) {
       {"plural label read by a scan without its bracket", {"Vornamen): | Monika"}, {"Monika [ch_nome_dopo_etichetta]"}},
       {"plural label written out", {"Vornamen: | Olvisse Kolmer"}, {"Olvisse Kolmer [ch_nome_dopo_etichetta]"}},
       {"a one-word line without a first name", {"Tervalm"}, {}},
+      // Two names a scan merged at a full stop it read for the blank.
+      {"merged surname and first name", {"Nom | Vuilleumier.Pierre"}, {"Vuilleumier.Pierre [ch_nome_di_battesimo]"}},
+      {"merged first name and surname", {"Anna.Tervalm"}, {"Anna.Tervalm [ch_nome_di_battesimo]"}},
+      {"a place written with its stop", {"St.Gallen"}, {}},
+      {"no first name among the pieces", {"Tervalm.Olvisse"}, {}},
+      {"a web address", {"www.Anna.ch"}, {}},
       {"a one-word line with a first name", {"Anna"}, {}},
   });
 }
