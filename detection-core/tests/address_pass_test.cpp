@@ -338,6 +338,10 @@ TEST(AddressPass, RepeatedLocalitiesThatNameNoAddress) {
       {"le Tribunal d'arrondissement de Zürich a jugé", false},
       {"la Pretura di Zürich ha deciso", false},
       {"Ufficio dei registri di Zürich", false},
+      // The land or commercial register of a town is an office, not an address.
+      {"Registre foncier de Zürich", false},
+      {"Registro fondiario di Zürich", false},
+      {"Registre du commerce de Zürich", false},
       {"nach Zürich gezogen", true},
   };
   for (const auto& c : cases) {

@@ -36,7 +36,7 @@ TEST(WordLists, EachListHasItsSize) {
       {"company-form words", lists::company_form_words.size(), 55},
       {"common-noun stop words", lists::common_noun_stop_words.size(), 208},
       {"common-noun suffixes", lists::common_noun_suffixes.size(), 16},
-      {"authority words", lists::authority_words.size(), 23},
+      {"authority words", lists::authority_words.size(), 25},
       {"authority suffixes", lists::authority_suffixes.size(), 7},
       {"authority particles", lists::authority_particles.size(), 17},
       {"surname particles source", lists::SURNAME_PARTICLES_SOURCE.size(), 14},
