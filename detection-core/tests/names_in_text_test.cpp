@@ -200,6 +200,7 @@ TEST(NamesInText, LabelsRowsAndCells) {
       {"a place written with its stop", {"St.Gallen"}, {}},
       {"no first name among the pieces", {"Tervalm.Olvisse"}, {}},
       {"a web address", {"www.Anna.ch"}, {}},
+      {"a sentence after a first name without its blank", {"Anna.Sie"}, {}},
       {"a one-word line with a first name", {"Anna"}, {}},
   });
 }

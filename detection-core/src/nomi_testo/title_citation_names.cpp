@@ -370,7 +370,9 @@ bool is_merged_name(std::string_view token) {
   const std::string_view a = t.substr(0, stop), b = t.substr(stop + 1);
   if (!is_capitalized_name_word(a) || !is_capitalized_name_word(b)) return false;
   const auto first_name = [](std::string_view w) { return is_first_name_any_case(w) && !is_upper_case_word(w); };
-  return (first_name(a) && !looks_like_common_noun(b)) || (first_name(b) && !looks_like_common_noun(a));
+  // The other piece must be able to be a surname: no common noun, no word of a sentence (Anna.Sie).
+  const auto surname = [](std::string_view w) { return !looks_like_common_noun(w) && !is_stop_word(to_lower_full(w)); };
+  return (first_name(a) && surname(b)) || (first_name(b) && surname(a));
 }
 
 std::vector<NameCandidate> title_and_citation_names(LineWords words, LineTokens tokens, bool publication_list,
