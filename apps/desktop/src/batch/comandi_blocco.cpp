@@ -6,18 +6,18 @@
 #include <utility>
 
 #include "batch/esportazione.hpp"
-#include "batch/nomi_uscita.hpp"
 #include "batch/preparazione.hpp"
 #include "batch/rapporto.hpp"
 #include "batch/riconciliazione.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/record.hpp"
+#include "platform/cartella_istanza.hpp"
+#include "platform/stato_ingresso.hpp"
+#include "platform/traccia.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "review/apertura.hpp"
+#include "sessions/nomi_uscita.hpp"
 #include "sessions/sessions.hpp"
-#include "shell/cartella_istanza.hpp"
-#include "shell/stato_ingresso.hpp"
-#include "shell/traccia.hpp"
 
 namespace quarvelo {
 namespace {

@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/blocco.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/errore_ipc.hpp"
+#include "platform/piattaforma_blocco.hpp"
+#include "platform/piattaforma_export.hpp"
+#include "platform/stato_ingresso.hpp"
 #include "sessions/app_state.hpp"
-#include "shell/piattaforma_blocco.hpp"
-#include "shell/piattaforma_export.hpp"
-#include "shell/stato_ingresso.hpp"
+#include "sessions/blocco.hpp"
 
 namespace quarvelo {
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "bridge/dispatcher.hpp"
-#include "shell/piattaforma_export.hpp"
+#include "platform/piattaforma_export.hpp"
 
 namespace quarvelo {
 

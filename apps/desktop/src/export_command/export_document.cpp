@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "batch/nomi_uscita.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/codici_export.hpp"
 #include "export_command/destinazione_export.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/export/page_words.hpp"
 #include "quarvelo/export/pubblicazione.hpp"
+#include "sessions/nomi_uscita.hpp"
 
 namespace quarvelo {
 namespace {

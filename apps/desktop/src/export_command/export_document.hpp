@@ -15,12 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "batch/blocco.hpp"
 #include "bridge/errore_ipc.hpp"
 #include "bridge/eventi.hpp"
 #include "export_command/rapporto_export.hpp"
+#include "platform/piattaforma_export.hpp"
 #include "sessions/app_state.hpp"
-#include "shell/piattaforma_export.hpp"
+#include "sessions/blocco.hpp"
 
 namespace quarvelo {
 

@@ -12,21 +12,21 @@
 #include <optional>
 #include <thread>
 
-#include "batch/blocco.hpp"
 #include "batch/comandi_blocco.hpp"
 #include "bridge/codici_errore.hpp"
-#include "bridge/dialoghi.hpp"
 #include "export_command/comandi_export.hpp"
+#include "platform/avvio.hpp"
+#include "platform/dialoghi.hpp"
+#include "platform/traccia.hpp"
 #include "review/detection_state.hpp"
 #include "sessions/app_state.hpp"
+#include "sessions/blocco.hpp"
 #include "sessions/document_commands.hpp"
-#include "shell/avvio.hpp"
 #include "shell/dialogo_cartella_gtk.hpp"
 #include "shell/dialogo_salvataggio_gtk.hpp"
 #include "shell/gestore_file_desktop.hpp"
 #include "shell/scelta_file_gtk.hpp"
 #include "shell/testi_dialoghi.hpp"
-#include "shell/traccia.hpp"
 
 namespace quarvelo {
 namespace fs = std::filesystem;

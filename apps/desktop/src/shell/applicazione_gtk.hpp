@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "bridge/dialoghi.hpp"
 #include "bridge/dispatcher.hpp"
+#include "platform/dialoghi.hpp"
+#include "platform/piattaforma_blocco.hpp"
+#include "platform/piattaforma_export.hpp"
+#include "platform/stato_ingresso.hpp"
 #include "shell/comandi_shell.hpp"
-#include "shell/piattaforma_blocco.hpp"
-#include "shell/piattaforma_export.hpp"
 #include "shell/risorse_web.hpp"
-#include "shell/stato_ingresso.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "shell/piattaforma_blocco.hpp"
+#include "platform/piattaforma_blocco.hpp"
 
 typedef struct _GtkWindow GtkWindow;
 

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "shell/piattaforma_export.hpp"
+#include "platform/piattaforma_export.hpp"
 
 typedef struct _GtkWindow GtkWindow;
 

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "batch/blocco.hpp"
 #include "finestra_di_prova.hpp"
 #include "fixture_ingresso.hpp"
 #include "gesti_di_prova.hpp"
@@ -31,6 +30,7 @@
 #include "quarvelo/pdf-engine/text_extraction.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
 #include "sessions/app_state.hpp"
+#include "sessions/blocco.hpp"
 // Last: it brings Xlib, whose macros would clash with the names of the headers above.
 #include "trascinamento_di_prova.hpp"
 

@@ -2,12 +2,12 @@
 
 #include <fstream>
 
-#include "batch/ordine_lock.hpp"
 #include "blocco_fixture.hpp"
 #include "export_command/export_document.hpp"
+#include "platform/stato_ingresso.hpp"
 #include "review/apertura.hpp"
+#include "sessions/ordine_lock.hpp"
 #include "sessions/sessions.hpp"
-#include "shell/stato_ingresso.hpp"
 
 namespace quarvelo::testing {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "blocco_fixture.hpp"
 #include "canale_di_prova.hpp"
-#include "shell/stato_ingresso.hpp"
+#include "platform/stato_ingresso.hpp"
 
 namespace quarvelo {
 namespace {
