@@ -15,12 +15,12 @@
 #include <nlohmann/json.hpp>
 
 #include "bridge/record.hpp"
-#include "input/contesto_ingresso.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
 #include "quarvelo/export/kind_tallies.hpp"
 #include "sessions/anonimizza_nome_file.hpp"
 #include "sessions/dato_personale.hpp"
 #include "sessions/selezione.hpp"
+#include "sessions/voci_ingresso.hpp"
 
 namespace quarvelo {
 

@@ -9,7 +9,6 @@
 
 #include "../bridge/canale_di_prova.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
-#include "shell/programma.hpp"
 
 namespace quarvelo {
 namespace {
@@ -121,17 +120,7 @@ TEST(CartellaModello, VariableAsWrittenElseTheFirstFolderBesideTheExecutable) {
 
   const auto eseguibile = cartella_eseguibile();
   ASSERT_TRUE(eseguibile);
-  EXPECT_TRUE(fs::exists(*eseguibile / "shell_core_tests"));
-}
-
-TEST(Programma, OnlyTheExactOptionSelectsTheSelfCheck) {
-  using Argv = std::vector<const char*>;
-  EXPECT_TRUE(chiede_verifica_installazione(Argv{"quarvelo", "a.pdf", "--verifica-installazione"}));
-  EXPECT_TRUE(chiede_verifica_installazione(Argv{"--verifica-installazione"}));
-  EXPECT_FALSE(chiede_verifica_installazione(Argv{"quarvelo"}));
-  EXPECT_FALSE(chiede_verifica_installazione(Argv{"quarvelo", "--Verifica-installazione"}));
-  EXPECT_FALSE(chiede_verifica_installazione(Argv{"quarvelo", "--verifica-installazione=1"}));
-  EXPECT_EQ(riga_avvio_fallito("nessun display"), "Quarvelo non si e' potuto avviare: nessun display\n");
+  EXPECT_TRUE(fs::exists(*eseguibile / "platform_tests"));
 }
 
 }  // namespace
