@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "bridge/errore_ipc.hpp"
-#include "platform/piattaforma_export.hpp"
+#include "platform/dialoghi.hpp"
 #include "sessions/app_state.hpp"
 #include "sessions/dato_personale.hpp"
 #include "sessions/selezione.hpp"

@@ -18,7 +18,7 @@
 #include "bridge/errore_ipc.hpp"
 #include "bridge/eventi.hpp"
 #include "export_command/rapporto_export.hpp"
-#include "platform/piattaforma_export.hpp"
+#include "platform/dialoghi.hpp"
 #include "sessions/app_state.hpp"
 #include "sessions/blocco.hpp"
 
@@ -36,7 +36,7 @@ using EsitoExport = std::expected<std::optional<ExportReportDto>, ErroreIpc>;
 
 // The command: checks in their fixed order (open document, ended analysis, suffix, resolution), the
 // proposal, the dialog, then `run_export`. A cancelled dialog writes and records nothing.
-EsitoExport export_document(AppState& app, Blocco& blocco, Emettitore& eventi, DialogoSalvataggio& dialogo,
+EsitoExport export_document(AppState& app, Blocco& blocco, Emettitore& eventi, Dialoghi& dialoghi,
                             const ArgomentiExport& argomenti);
 
 // Exports document `id` to `destination`, chosen by the user, and reports.

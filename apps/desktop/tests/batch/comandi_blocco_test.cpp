@@ -14,9 +14,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class DialogoCartellaFinto : public DialogoCartella {
+class DialogoCartellaFinto : public Dialoghi {
  public:
-  RispostaCartella scegli(const RichiestaCartella& richiesta) override {
+  RispostaCartella scegli_cartella(const RichiestaCartella& richiesta) override {
     ++aperture;
     richieste.push_back(richiesta);
     return risposta;

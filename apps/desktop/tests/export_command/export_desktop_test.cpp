@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "export_command/export_command_fixture.hpp"
-#include "shell/dialogo_salvataggio_gtk.hpp"
+#include "shell/dialoghi_gtk.hpp"
 #include "shell/gestore_file_desktop.hpp"
 
 namespace quarvelo::testing {
@@ -118,7 +118,7 @@ std::function<void()> utente(Osservato& visto, gint risposta, const std::string&
 
 class DialogoVeroTest : public ExportCommandTest {
  protected:
-  DialogoSalvataggioGtk vero_;
+  DialoghiGtk vero_;
 };
 
 TEST_F(DialogoVeroTest, TheUserChoosesTheDestinationInTheRealDialog) {
@@ -158,9 +158,9 @@ TEST_F(DialogoVeroTest, CancellingTheRealDialogAnswersNothing) {
 }
 
 TEST(DialogoSalvataggioGtk, RefusesToWaitOnTheWindowThread) {
-  DialogoSalvataggioGtk dialogo;
+  DialoghiGtk dialogo;
   g_main_context_acquire(g_main_context_default());
-  const auto risposta = dialogo.chiedi({"a.pdf", std::nullopt});
+  const auto risposta = dialogo.salva({"a.pdf", std::nullopt});
   g_main_context_release(g_main_context_default());
   EXPECT_FALSE(risposta);
 }
