@@ -230,6 +230,13 @@ GtkFileChooserNative* dialogo_di_apertura(const Apertura& a, GtkWindow* genitore
   return dialogo;
 }
 
+// Shows an open dialog over `genitore`; the chosen files go to `attesa`.
+void mostra_apertura(const Apertura& a, GtkWindow* genitore, std::shared_ptr<Attesa<RispostaIngresso>> attesa) {
+  GtkFileChooserNative* dialogo = dialogo_di_apertura(a, genitore);
+  attendi_risposta<RispostaIngresso>(dialogo, file_scelti, std::move(attesa));
+  mostra_con_campo_posizione(dialogo, genitore);
+}
+
 }  // namespace
 
 std::string modello_estensione(std::string_view estensione) {
@@ -261,10 +268,7 @@ RispostaDialogo DialoghiGtk::apri_pdf() {
              std::string(testi.apri),
              std::string(testi.annulla)};
   auto scelta = chiedi<RispostaIngresso>(posta_, [this, a = std::move(a)](auto attesa) {
-    GtkWindow* genitore = genitore_ ? genitore_() : nullptr;
-    GtkFileChooserNative* dialogo = dialogo_di_apertura(a, genitore);
-    attendi_risposta<RispostaIngresso>(dialogo, file_scelti, std::move(attesa));
-    mostra_con_campo_posizione(dialogo, genitore);
+    mostra_apertura(a, genitore_ ? genitore_() : nullptr, std::move(attesa));
   });
   if (!scelta) return std::unexpected(std::move(scelta.error()));
   if (!*scelta || (*scelta)->empty()) return std::nullopt;
@@ -284,10 +288,7 @@ RispostaIngresso DialoghiGtk::apri_ingresso(std::string_view lingua) {
              std::string(testi.annulla),
              true};
   return chiedi<RispostaIngresso>(posta_, [this, a = std::move(a)](auto attesa) {
-    GtkWindow* genitore = genitore_ ? genitore_() : nullptr;
-    GtkFileChooserNative* dialogo = dialogo_di_apertura(a, genitore);
-    attendi_risposta<RispostaIngresso>(dialogo, file_scelti, std::move(attesa));
-    mostra_con_campo_posizione(dialogo, genitore);
+    mostra_apertura(a, genitore_ ? genitore_() : nullptr, std::move(attesa));
   });
 }
 
