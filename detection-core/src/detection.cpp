@@ -53,6 +53,12 @@ std::optional<EntityKind> EntityKind::from_code(std::string_view code) {
   return std::nullopt;
 }
 
+double intersection_area(const PageRect& a, const PageRect& b) {
+  const double w = nan_min(a.x1, b.x1) - nan_max(a.x0, b.x0);
+  const double h = nan_min(a.y1, b.y1) - nan_max(a.y0, b.y0);
+  return w > 0 && h > 0 ? w * h : 0;
+}
+
 Detection new_detection(EntityKind kind, PageIndex page, std::vector<PageRect> rects, std::string text,
                         std::string normalized_value, float confidence, ReasonCode reason_code, std::string reason,
                         bool visible) {

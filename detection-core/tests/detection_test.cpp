@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <map>
 #include <set>
+#include <string>
 
 namespace quarvelo {
 namespace {
@@ -10,6 +13,41 @@ namespace {
 Detection sample(EntityKind kind = EntityKindValue::Email) {
   return new_detection(kind, 3, {PageRect{1, 2, 3, 4}}, "mario@example.ch", "mario@example.ch", 1.0f, "ch_email",
                        "Indirizzo email", true);
+}
+
+TEST(PageRects, IntersectionAreaIsPositiveOnlyForARealOverlap) {
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  struct Case {
+    std::string what;
+    PageRect a, b;
+    double area;
+  };
+  const Case cases[] = {
+      {"overlap", {0, 0, 10, 10}, {5, 5, 20, 20}, 25},
+      {"one inside the other", {0, 0, 10, 10}, {2, 3, 4, 7}, 8},
+      {"apart", {0, 0, 10, 10}, {20, 0, 30, 10}, 0},
+      {"touching at an edge", {0, 0, 10, 10}, {10, 0, 20, 10}, 0},
+      {"touching at a corner", {0, 0, 10, 10}, {10, 10, 20, 20}, 0},
+      {"empty: no width", {5, 0, 5, 10}, {0, 0, 10, 10}, 0},
+      {"empty: no height", {0, 5, 10, 5}, {0, 0, 10, 10}, 0},
+      {"reversed", {10, 10, 0, 0}, {0, 0, 10, 10}, 0},
+      {"NaN edge left to the other", {NaN, 0, 4, 10}, {0, 0, 10, 10}, 40},
+      {"NaN edges on both", {NaN, 0, 10, NaN}, {2, NaN, NaN, 5}, 40},
+      {"all NaN", {NaN, NaN, NaN, NaN}, {NaN, NaN, NaN, NaN}, 0},
+      {"NaN against apart", {NaN, 0, 5, 10}, {6, 0, 9, 10}, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(intersection_area(c.a, c.b), c.area) << c.what;
+    EXPECT_EQ(intersection_area(c.b, c.a), c.area) << c.what << " (swapped)";
+  }
+}
+
+TEST(PageEntry, TheEntryOfThePageOrNothing) {
+  const std::map<PageIndex, std::string> by_page{{0, "first"}, {2, "third"}};
+  ASSERT_NE(page_entry(by_page, 2), nullptr);
+  EXPECT_EQ(page_entry(by_page, 2), &by_page.at(2));
+  EXPECT_EQ(page_entry(by_page, 1), nullptr);
+  EXPECT_EQ(page_entry(std::map<PageIndex, int>{}, 0), nullptr);
 }
 
 TEST(Detection, IdenticalArgumentsDifferOnlyInTheirIds) {

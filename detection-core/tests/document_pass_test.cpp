@@ -282,6 +282,31 @@ TEST(RepeatedNames, PositionTests) {
   }
 }
 
+// The rules read lines that borrow the words of their own page; a page list that is moved must not
+// leave them pointing at words it no longer holds.
+TEST(PagesWithLines, LinesBorrowTheirOwnPagesWords) {
+  TestPage first, second;
+  first.row("Anna Muster wohnt hier", 72, 100, 0).row("Weber Hans", 72, 130, 0);
+  second.row("Seite zwei", 72, 100, 1);
+  std::vector<PageWithLines> built = pages_with_lines(Pages{first.words(), second.words()});
+  const std::vector<PageWithLines> moved = std::move(built);
+  ASSERT_EQ(moved.size(), 2u);
+  std::vector<std::vector<std::string>> line_texts;
+  for (const PageWithLines& page : moved) {
+    std::vector<std::string> texts_of_page;
+    for (const PageLine& line : page.lines) {
+      texts_of_page.push_back(line.text);
+      for (const PageWord* w : line.words) {
+        EXPECT_TRUE(w >= page.words.data() && w < page.words.data() + page.words.size()) << line.text;
+      }
+    }
+    line_texts.push_back(std::move(texts_of_page));
+  }
+  EXPECT_EQ(line_texts,
+            (std::vector<std::vector<std::string>>{{"Anna Muster wohnt hier", "Weber Hans"}, {"Seite zwei"}}));
+  EXPECT_TRUE(pages_with_lines({}).empty());
+}
+
 TEST(RepeatedNames, NothingToLookFor) {
   TestPage page;
   page.row("Anna Muster", 72, 100);

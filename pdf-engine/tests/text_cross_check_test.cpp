@@ -76,12 +76,6 @@ std::vector<Placed> our_parts(const std::vector<PageWord>& words, std::size_t& w
   return parts;
 }
 
-double overlap_area(const PageRect& a, const PageRect& b) {
-  const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
-  const double h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
 double area(const PageRect& r) { return std::max(0.0, r.x1 - r.x0) * std::max(0.0, r.y1 - r.y0); }
 
 // The share of `words` that have a word of the same text in `others` whose box covers at least a
@@ -91,7 +85,7 @@ double matched_share(const std::vector<Placed>& words, const std::vector<Placed>
   std::size_t matched = 0;
   for (const Placed& w : words) {
     const bool found = std::any_of(others.begin(), others.end(), [&](const Placed& o) {
-      return o.text == w.text && overlap_area(o.box, w.box) >= std::min(area(o.box), area(w.box)) / 3;
+      return o.text == w.text && intersection_area(o.box, w.box) >= std::min(area(o.box), area(w.box)) / 3;
     });
     if (found) ++matched;
   }

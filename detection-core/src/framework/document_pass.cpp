@@ -86,10 +86,8 @@ std::optional<ColumnCell> column_cell(const PageLine& line, std::size_t index, P
   return result;
 }
 
-void column_names_of_page(const std::vector<PageWord>& page_words, std::span<const Detection> detections,
+void column_names_of_page(const std::vector<PageLine>& lines, std::span<const Detection> detections,
                           std::vector<Detection>& made) {
-  const std::vector<PageWord> words = words_from_fragments(page_words);
-  const std::vector<PageLine> lines = lines_from_words(words);
   if (lines.empty()) return;
   const PageIndex page = page_of(lines.front());
   const std::vector<const Detection*> names = names_on_page(detections, page);
@@ -141,7 +139,25 @@ std::vector<PageRect> rects_of(std::span<const Detection* const> names, PageInde
 
 }  // namespace
 
+PageWithLines::PageWithLines(const std::vector<PageWord>& page_words)
+    : words(words_from_fragments(page_words)), lines(lines_from_words(words)) {}
+
+std::vector<PageWithLines> pages_with_lines(DocumentPages pages) {
+  std::vector<PageWithLines> result;
+  result.reserve(pages.size());
+  for (const std::vector<PageWord>& page_words : pages) result.emplace_back(page_words);
+  return result;
+}
+
+std::vector<Detection> detect_repeated_names(DocumentPages pages, std::span<const Detection> detections) {
+  return detect_repeated_names(pages, pages_with_lines(pages), detections);
+}
+
 std::vector<Detection> detect_extended_case_numbers(DocumentPages pages, std::span<const Detection> detections) {
+  return detect_extended_case_numbers(pages_with_lines(pages), detections);
+}
+
+std::vector<Detection> detect_extended_case_numbers(DocumentLines lines, std::span<const Detection> detections) {
   std::vector<const Detection*> seeds;
   for (const Detection& d : detections) {
     const std::string_view text = trim_white_space(d.text);
@@ -153,9 +169,8 @@ std::vector<Detection> detect_extended_case_numbers(DocumentPages pages, std::sp
   if (seeds.empty()) return {};
 
   std::vector<Detection> made;
-  for (const std::vector<PageWord>& page_words : pages) {
-    const std::vector<PageWord> words = words_from_fragments(page_words);
-    for (const PageLine& line : lines_from_words(words)) {
+  for (const PageWithLines& page_lines : lines) {
+    for (const PageLine& line : page_lines.lines) {
       const std::vector<LineToken> tokens = line_tokens(line.words);
       for (std::size_t t = 0; t < tokens.size(); ++t) {
         const std::string_view core = digit_core(tokens[t].text);
@@ -224,19 +239,24 @@ std::vector<std::size_t> uncovered_tokens(std::span<const TokenBox> boxes, PageI
 }
 
 std::vector<Detection> detect_column_names(DocumentPages pages, std::span<const Detection> detections) {
+  return detect_column_names(pages_with_lines(pages), detections);
+}
+
+std::vector<Detection> detect_column_names(DocumentLines lines, std::span<const Detection> detections) {
   std::vector<Detection> made;
-  for (const std::vector<PageWord>& page_words : pages) column_names_of_page(page_words, detections, made);
+  for (const PageWithLines& page_lines : lines) column_names_of_page(page_lines.lines, detections, made);
   return made;
 }
 
 std::vector<Detection> document_pass(DocumentPages pages, std::span<const Detection> detections) {
-  std::vector<Detection> result = detect_repeated_names(pages, detections);
-  std::vector<Detection> extended = detect_extended_case_numbers(pages, detections);
+  const std::vector<PageWithLines> lines = pages_with_lines(pages);
+  std::vector<Detection> result = detect_repeated_names(pages, lines, detections);
+  std::vector<Detection> extended = detect_extended_case_numbers(lines, detections);
   result.insert(result.end(), std::make_move_iterator(extended.begin()), std::make_move_iterator(extended.end()));
 
   std::vector<Detection> combined(detections.begin(), detections.end());
   combined.insert(combined.end(), result.begin(), result.end());
-  std::vector<Detection> columns = detect_column_names(pages, combined);
+  std::vector<Detection> columns = detect_column_names(lines, combined);
   result.insert(result.end(), std::make_move_iterator(columns.begin()), std::make_move_iterator(columns.end()));
   return result;
 }

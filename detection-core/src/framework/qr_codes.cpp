@@ -33,12 +33,6 @@ bool usable_page_size(double width, double height) {
 
 double area(const PageRect& r) { return (r.x1 - r.x0) * (r.y1 - r.y0); }
 
-double intersection_area(const PageRect& a, const PageRect& b) {
-  const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
-  const double h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
 // The same code read in two renderings (or twice in one) gives overlapping boxes: they become one.
 void merge_box(std::vector<PageRect>& boxes, const PageRect& box) {
   for (PageRect& listed : boxes) {

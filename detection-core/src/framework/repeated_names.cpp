@@ -218,7 +218,8 @@ bool pattern_matches_at(const NamePattern& pattern, std::size_t p, std::span<con
   return true;
 }
 
-std::vector<Detection> detect_repeated_names(DocumentPages pages, std::span<const Detection> detections) {
+std::vector<Detection> detect_repeated_names(DocumentPages pages, DocumentLines lines,
+                                             std::span<const Detection> detections) {
   const std::vector<NamePattern> patterns = collect_name_patterns(detections, pages);
   if (patterns.empty()) return {};
   std::unordered_map<std::string_view, std::vector<std::size_t>> by_first_word;
@@ -231,9 +232,8 @@ std::vector<Detection> detect_repeated_names(DocumentPages pages, std::span<cons
     const auto it = map.find(page);
     return it == map.end() ? nullptr : &it->second;
   };
-  for (const std::vector<PageWord>& page_words : pages) {
-    const std::vector<PageWord> words = words_from_fragments(page_words);
-    for (const PageLine& line : lines_from_words(words)) {
+  for (const PageWithLines& page_lines : lines) {
+    for (const PageLine& line : page_lines.lines) {
       const std::vector<LineToken> tokens = line_tokens(line.words);
       std::vector<std::string> keys;
       keys.reserve(tokens.size());

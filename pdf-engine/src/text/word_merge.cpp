@@ -6,18 +6,12 @@ namespace quarvelo {
 
 namespace {
 
-double overlap_area(const PageRect& a, const PageRect& b) {
-  const double w = std::min(a.x1, b.x1) - std::max(a.x0, b.x0);
-  const double h = std::min(a.y1, b.y1) - std::max(a.y0, b.y0);
-  return w > 0 && h > 0 ? w * h : 0.0;
-}
-
 // The rebuilt word reads the ink of a text-layer word when one of its parts covers more than half
 // of that word's box.
 bool reads_the_ink_of(const PageWord& rebuilt, const PageWord& text) {
   const double area = (text.rect.x1 - text.rect.x0) * (text.rect.y1 - text.rect.y0);
   if (!(area > 0)) return false;
-  const auto covers = [&](const PageRect& part) { return overlap_area(part, text.rect) > 0.5 * area; };
+  const auto covers = [&](const PageRect& part) { return intersection_area(part, text.rect) > 0.5 * area; };
   if (rebuilt.token_rects.empty()) return covers(rebuilt.rect);
   return std::any_of(rebuilt.token_rects.begin(), rebuilt.token_rects.end(), covers);
 }
@@ -48,7 +42,7 @@ std::vector<std::size_t> places_of_rebuilt(const std::vector<PageWord>& text_lay
   std::vector<std::size_t> places(rebuilt_words.size(), text_layer.size());
   for (std::size_t r = 0; r < rebuilt_words.size(); ++r) {
     for (std::size_t i = 0; i < text_layer.size(); ++i) {
-      if (giving_way[i] && overlap_area(rebuilt_words[r].rect, text_layer[i].rect) > 0) {
+      if (giving_way[i] && intersection_area(rebuilt_words[r].rect, text_layer[i].rect) > 0) {
         places[r] = i;
         break;
       }

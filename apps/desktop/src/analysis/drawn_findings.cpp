@@ -57,12 +57,11 @@ DrawnPageMaps drawn_page_maps(const DrawnDataByPage& drawn_data, const TextLayer
 bool read_in_drawn_part(const ZoneMap& zones, const std::map<PageIndex, std::vector<PageRect>>& visible_boxes,
                         const Detection& f) {
   if (f.kind.value() == EntityKindValue::CodiceQr) return false;
-  const auto zone = zones.find(f.page);
-  if (zone == zones.end()) return false;
-  if (!has_rect_more_than_half_covered(f, zone->second)) return false;
-  const auto visible = visible_boxes.find(f.page);
-  if (visible == visible_boxes.end() || visible->second.empty()) return true;
-  return !has_rect_more_than_half_covered(f, visible->second);
+  const std::vector<PageRect>* zone = page_entry(zones, f.page);
+  if (zone == nullptr || !has_rect_more_than_half_covered(f, *zone)) return false;
+  const std::vector<PageRect>* visible = page_entry(visible_boxes, f.page);
+  if (visible == nullptr || visible->empty()) return true;
+  return !has_rect_more_than_half_covered(f, *visible);
 }
 
 bool text_layer_confirms(const Detection& f, const std::vector<PageWord>& words) {
@@ -141,8 +140,8 @@ DrawnFindings reconcile_drawn_findings(std::vector<Detection>& detections, const
   std::set<std::uint32_t> pages;
   for (const Detection& e : detections) {
     if (!drawn(e)) continue;
-    const auto words = maps.text_words.find(e.page);
-    if (words != maps.text_words.end() && text_layer_confirms(e, words->second)) continue;
+    const std::vector<PageWord>* words = page_entry(maps.text_words, e.page);
+    if (words != nullptr && text_layer_confirms(e, *words)) continue;
     ++out.drawn_only_count;
     pages.insert(page_number(e.page));
   }

@@ -61,11 +61,11 @@ std::vector<RepeatedValue> values_to_repeat(const std::vector<Detection>& detect
 std::vector<Detection> repeats_in_drawn_parts(const std::vector<RepeatedValue>& values, const RunCollections& run) {
   std::vector<Detection> repeats;
   for (const auto& [page, record] : run.drawn_data) {
-    const auto read = run.ocr_words.find(page);
-    if (read == run.ocr_words.end() || read->second.empty()) continue;
+    const std::vector<PageWord>* read = page_entry(run.ocr_words, page);
+    if (read == nullptr || read->empty()) continue;
     for (const RepeatedValue& value : values) {
       const Detection& v = value.origin;
-      for (const Detection& match : find_search_term(read->second, value.term, random_uuid_v4())) {
+      for (const Detection& match : find_search_term(*read, value.term, random_uuid_v4())) {
         Detection repeat = new_detection(v.kind, match.page, match.rects, match.text, v.normalized_value, v.confidence,
                                          v.reason_code, REPEATED_VALUE_REASON, true);
         repeat.needs_confirmation = v.needs_confirmation;
@@ -86,11 +86,11 @@ void append(std::vector<Detection>& to, std::vector<Detection> more) {
 // The words of a page as the run read them: its text layer, then (when `with_ocr`) what OCR or the
 // page's raster pass read. None when the text layer could not be read.
 std::optional<std::vector<PageWord>> run_page_words(const RunCollections& run, PageIndex page, bool with_ocr) {
-  const auto layer = run.text_layers.find(page);
-  if (layer == run.text_layers.end()) return std::nullopt;
-  std::vector<PageWord> words = layer->second;
-  if (const auto ocr = run.ocr_words.find(page); with_ocr && ocr != run.ocr_words.end()) {
-    words.insert(words.end(), ocr->second.begin(), ocr->second.end());
+  const std::vector<PageWord>* layer = page_entry(run.text_layers, page);
+  if (layer == nullptr) return std::nullopt;
+  std::vector<PageWord> words = *layer;
+  if (const std::vector<PageWord>* ocr = page_entry(run.ocr_words, page); with_ocr && ocr != nullptr) {
+    words.insert(words.end(), ocr->begin(), ocr->end());
   }
   return words;
 }
@@ -100,8 +100,7 @@ std::optional<std::vector<PageWord>> run_page_words(const RunCollections& run, P
 std::optional<std::vector<PageWord>> run_searchable_words(const RunCollections& run, PageIndex page) {
   auto words = run_page_words(run, page, true);
   if (!words) return words;
-  const auto record = run.drawn_data.find(page);
-  return without_replaced_words(std::move(*words), record == run.drawn_data.end() ? nullptr : &record->second);
+  return without_replaced_words(std::move(*words), page_entry(run.drawn_data, page));
 }
 
 // One list per page whose words can be read, in page order: the searchable words, or on pages in
@@ -177,9 +176,9 @@ std::vector<Detection> extra_reading_names(const RunCollections& run, const Word
   for (std::size_t v = 0; v < readings; ++v) {
     WordLists words;
     for (const std::vector<PageWord>& list : main_words) {
-      const auto extras = list.empty() ? run.extra_name_results.end() : run.extra_name_results.find(list.front().page);
-      const bool has_reading = extras != run.extra_name_results.end() && extras->second.size() > v;
-      words.push_back(has_reading ? extras->second[v].words : list);
+      const auto* extras = list.empty() ? nullptr : page_entry(run.extra_name_results, list.front().page);
+      const bool has_reading = extras != nullptr && extras->size() > v;
+      words.push_back(has_reading ? (*extras)[v].words : list);
     }
     std::map<PageIndex, ModelPageResult> results;
     for (const auto& [page, extras] : run.extra_name_results) {
@@ -249,9 +248,9 @@ EntityBuild compute_entities(RunCollections run) {
   merge_detections(detections, repeats_in_drawn_parts(values_to_repeat(detections), run));
 
   const auto maps = drawn_page_maps(run.drawn_data, [&](PageIndex page) -> std::optional<std::vector<PageWord>> {
-    const auto layer = run.text_layers.find(page);
-    if (layer == run.text_layers.end()) return std::nullopt;
-    return layer->second;
+    const std::vector<PageWord>* layer = page_entry(run.text_layers, page);
+    if (layer == nullptr) return std::nullopt;
+    return *layer;
   });
   build.drawn = reconcile_drawn_findings(detections, run.drawn_data, maps);
   togli_punteggiatura_ai_bordi(detections);
@@ -302,8 +301,7 @@ void build_entities(DocumentSession& session, RunCollections run) {
 EngineResult<std::vector<PageWord>> searchable_page_words(const DocumentSession& session, PageIndex page) {
   auto words = read_page_words(session.document, session.ocr_words, page);
   if (!words) return words;
-  const auto record = session.drawn_data.find(page);
-  return without_replaced_words(std::move(*words), record == session.drawn_data.end() ? nullptr : &record->second);
+  return without_replaced_words(std::move(*words), page_entry(session.drawn_data, page));
 }
 
 std::vector<std::vector<PageWord>> page_word_lists(const DocumentSession& session, PageIndex first, PageIndex end) {

@@ -85,8 +85,7 @@ std::expected<std::vector<Detection>, ErroreIpc> search_pages(AppState& app, con
       if (analysis_running(session)) return std::unexpected(errore_rilevazione_in_corso());
       PageCopy c;
       if (auto words = searchable_page_words(session, page)) c.words = std::move(*words);
-      const auto record = session.drawn_data.find(page);
-      if (record != session.drawn_data.end()) c.kept_apart = record->second.merged_words;
+      if (const DrawnData* record = page_entry(session.drawn_data, page)) c.kept_apart = record->merged_words;
       return c;
     });
     if (!copy) return std::unexpected(std::move(copy.error()));

@@ -5,12 +5,6 @@
 
 namespace quarvelo {
 
-double intersection_area(const PageRect& a, const PageRect& b) {
-  const double w = nan_min(a.x1, b.x1) - nan_max(a.x0, b.x0);
-  const double h = nan_min(a.y1, b.y1) - nan_max(a.y0, b.y0);
-  return w > 0 && h > 0 ? w * h : 0;
-}
-
 double coverage(const PageRect& r, const std::vector<PageRect>& list) {
   double sum = 0;
   for (const PageRect& l : list) sum += intersection_area(r, l);

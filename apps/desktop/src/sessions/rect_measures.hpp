@@ -11,24 +11,8 @@
 
 namespace quarvelo {
 
-// min and max that take the other operand when one is NaN.
-inline double nan_min(double a, double b) {
-  if (std::isnan(a)) return b;
-  if (std::isnan(b)) return a;
-  return a < b ? a : b;
-}
-inline double nan_max(double a, double b) {
-  if (std::isnan(a)) return b;
-  if (std::isnan(b)) return a;
-  return a > b ? a : b;
-}
-
 // (x1 - x0) * (y1 - y0), unclamped: a reversed rectangle gives a negative product.
 inline double rect_area(const PageRect& r) { return (r.x1 - r.x0) * (r.y1 - r.y0); }
-
-// The area of the positive intersection of two rectangles, 0 when they do not overlap with both a
-// positive width and a positive height.
-double intersection_area(const PageRect& a, const PageRect& b);
 
 // The sum of the intersection areas of `r` with every rectangle of `list` (shared parts count twice).
 double coverage(const PageRect& r, const std::vector<PageRect>& list);

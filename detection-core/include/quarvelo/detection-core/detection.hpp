@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -19,7 +20,31 @@ struct PageRect {
   friend bool operator==(const PageRect&, const PageRect&) = default;
 };
 
+// min and max that take the other operand when one is NaN, so that a NaN coordinate never wins.
+inline double nan_min(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return a < b ? a : b;
+}
+inline double nan_max(double a, double b) {
+  if (std::isnan(a)) return b;
+  if (std::isnan(b)) return a;
+  return a > b ? a : b;
+}
+
+// The area of the positive intersection of two rectangles, 0 when they do not overlap with both a
+// positive width and a positive height (rectangles that only touch share nothing). A NaN coordinate
+// of one rectangle leaves that edge to the other.
+double intersection_area(const PageRect& a, const PageRect& b);
+
 using PageIndex = std::uint32_t;
+
+// What a map kept by page holds for `page`, or null when the page has no entry.
+template <class ByPage>
+const typename ByPage::mapped_type* page_entry(const ByPage& by_page, PageIndex page) {
+  const auto it = by_page.find(page);
+  return it == by_page.end() ? nullptr : &it->second;
+}
 using RuleId = Uuid;
 // The stable snake_case code of the rule behind a finding ("campo_modulo", "ch_iban", ...).
 using ReasonCode = std::string;

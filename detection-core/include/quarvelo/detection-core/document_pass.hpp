@@ -24,6 +24,23 @@ namespace quarvelo {
 // One page's words per entry, in page order.
 using DocumentPages = std::span<const std::vector<PageWord>>;
 
+// One page's words with the fragments of each word joined, and its lines. The lines point into
+// `words`: moving the page keeps them valid, copying it would not, so it cannot be copied.
+struct PageWithLines {
+  explicit PageWithLines(const std::vector<PageWord>& page_words);
+  PageWithLines(PageWithLines&&) = default;
+  PageWithLines& operator=(PageWithLines&&) = default;
+  PageWithLines(const PageWithLines&) = delete;
+  PageWithLines& operator=(const PageWithLines&) = delete;
+
+  std::vector<PageWord> words;
+  std::vector<PageLine> lines;
+};
+
+// The lines of every page, built once and read by each rule of the pass.
+std::vector<PageWithLines> pages_with_lines(DocumentPages pages);
+using DocumentLines = std::span<const PageWithLines>;
+
 // The new findings of the document: repeated names, then extended case numbers, then column names.
 std::vector<Detection> document_pass(DocumentPages pages, std::span<const Detection> detections);
 
@@ -55,6 +72,8 @@ std::vector<std::pair<std::string_view, std::string>> name_words_with_keys(std::
 
 // The occurrences of the names found so far that no person-name finding covers yet.
 std::vector<Detection> detect_repeated_names(DocumentPages pages, std::span<const Detection> detections);
+std::vector<Detection> detect_repeated_names(DocumentPages pages, DocumentLines lines,
+                                             std::span<const Detection> detections);
 // Whether the pattern matches at position p of a line's tokens (keys: their trimmed lower-case forms).
 bool pattern_matches_at(const NamePattern& pattern, std::size_t p, std::span<const LineToken> tokens,
                         std::span<const std::string> keys, const PageLine& line);
@@ -66,6 +85,7 @@ inline constexpr std::string_view EXTENDED_CASE_CODE = "ch_pratica_estesa";
 // Tokens of 10 to 20 digits that hold a case number of 4 to 10 digits found before (with at least
 // six digits more), not yet covered by a case-number finding.
 std::vector<Detection> detect_extended_case_numbers(DocumentPages pages, std::span<const Detection> detections);
+std::vector<Detection> detect_extended_case_numbers(DocumentLines lines, std::span<const Detection> detections);
 
 // ---- Names in table columns ----
 
@@ -84,6 +104,7 @@ struct ColumnCell {
 
 // In a column of at least six name cells of which 70 % are person names already, the remaining cells.
 std::vector<Detection> detect_column_names(DocumentPages pages, std::span<const Detection> detections);
+std::vector<Detection> detect_column_names(DocumentLines lines, std::span<const Detection> detections);
 // The person-name findings of the page, in list order.
 std::vector<const Detection*> names_on_page(std::span<const Detection> detections, PageIndex page);
 // The name that covers the token box, when the page's names cover it at least 90 %.
