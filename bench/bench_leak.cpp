@@ -42,8 +42,6 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/analysis_run.hpp"
-#include "analysis/name_model_pass.hpp"
-#include "batch/blocco.hpp"
 #include "bridge/eventi.hpp"
 #include "export_command/export_document.hpp"
 #include "quality_report.hpp"
@@ -53,6 +51,8 @@
 #include "quarvelo/test-support/detect_corpus_scan.hpp"
 #include "quarvelo/test-support/detect_score.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
+#include "sessions/blocco.hpp"
+#include "sessions/name_model_pass.hpp"
 #include "sessions/sessions.hpp"
 
 namespace {

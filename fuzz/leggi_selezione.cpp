@@ -5,8 +5,8 @@
 
 #include <cstdlib>
 
-#include "batch/selezione.hpp"
 #include "fuzz_input.hpp"
+#include "sessions/selezione.hpp"
 
 using namespace quarvelo;
 

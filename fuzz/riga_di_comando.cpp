@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz_input.hpp"
-#include "shell/avvio.hpp"
+#include "platform/avvio.hpp"
 #include "shell/programma.hpp"
 
 using namespace quarvelo;

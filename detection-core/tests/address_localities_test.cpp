@@ -256,6 +256,21 @@ TEST(LocalityContinuationAndSuffix, WithinOnePageWord) {
   }
 }
 
+TEST(LocalityContinuationAndSuffix, ParenthesisInAPageWordOfItsOwn) {
+  // Each word its own page word, as many text layers write them: the parenthesis still belongs to
+  // the locality, unless a column gap parts them.
+  const struct {
+    std::string_view row;
+    std::size_t suffix;
+  } cases[] = {{"Moulins VS (Liddes),", 1}, {"Moulins VS | (Liddes),", 0}, {"Moulins VS (BE)", 0}};
+  for (const auto& c : cases) {
+    AddressPage page;
+    page.row(c.row, 50, 100);
+    const PageLine& line = page.lines().front();
+    EXPECT_EQ(locality_suffix(line.words, tokens_of_line(line), 2), c.suffix) << c.row;
+  }
+}
+
 TEST(LocalityForNpa, CellToTheRightAndLineBelow) {
   {
     // A table row: the postcode alone in its cell, the register locality in the next.

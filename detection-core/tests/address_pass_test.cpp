@@ -83,6 +83,8 @@ TEST(AddressPass, AddressLines) {
       {"c/o Seeweg 3 8001 Zürich", {"ch_localita_dopo_npa+: Zürich", "ch_via_riga_npa+: Seeweg 3"}},
       {"Bahnhofstrasse 12, 1001 Musterdorf",
        {"ch_localita_variante_npa: Musterdorf", "ch_via_riga_npa+: Bahnhofstrasse 12,"}},
+      {"Am Bach 44 · 6052 Hergiswil NW",
+       {"ch_localita_dopo_npa+: Hergiswil NW", "ch_via_riga_npa+: Am Bach 44 ·"}},  // a letterhead's one line
       {"Bahnhofstrasse 12", {"ch_via_lessico: Bahnhofstrasse 12"}},
       {"Obere Bahnhofstrasse 12a", {"ch_via_lessico: Obere Bahnhofstrasse 12a"}},
       {"Via Cantonale 12", {"ch_via_lessico: Via Cantonale 12"}},
@@ -102,6 +104,11 @@ TEST(AddressPass, AddressLines) {
       {"nato il 3.4.1970 a Bellinzona", {"ch_localita_dopo_domicilio: Bellinzona"}},
       {"nato il 3 aprile del 1970 a Bellinzona", {}},  // five fillers
       {"Bürger von Zürich", {"ch_localita_dopo_domicilio: Zürich"}},
+      // Forms written for both genders.
+      {"Laurent Cuendet, né(e) le 04.06.1962, à Dizy", {"ch_localita_dopo_domicilio: Dizy"}},
+      {"Roberto Rossi, nato/a il 16.09.1981, a Tenero", {"ch_localita_dopo_domicilio: Tenero"}},
+      {"domiciliato/a a Lugano", {"ch_localita_dopo_domicilio: Lugano"}},
+      {"Bürger/in von Zürich", {"ch_localita_dopo_domicilio: Zürich"}},
       // The register's name whole, with its lower-case word, and a parenthesis after it.
       {"attinente di Brè sopra Lugano", {"ch_localita_dopo_domicilio: Brè sopra Lugano"}},
       {"attinente di Niva (Vallemaggia)", {"ch_localita_dopo_domicilio: Niva (Vallemaggia)"}},
@@ -331,6 +338,10 @@ TEST(AddressPass, RepeatedLocalitiesThatNameNoAddress) {
       {"le Tribunal d'arrondissement de Zürich a jugé", false},
       {"la Pretura di Zürich ha deciso", false},
       {"Ufficio dei registri di Zürich", false},
+      // The land or commercial register of a town is an office, not an address.
+      {"Registre foncier de Zürich", false},
+      {"Registro fondiario di Zürich", false},
+      {"Registre du commerce de Zürich", false},
       {"nach Zürich gezogen", true},
   };
   for (const auto& c : cases) {

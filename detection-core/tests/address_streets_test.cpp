@@ -37,6 +37,18 @@ TEST(StreetBeforeNpa, StreetsOfAddressLines) {
       {"Zürich", 5, std::nullopt},
       {"Bahnhofstrasse (12) 8001 Zürich", 2, std::nullopt},  // a number in parentheses
       {"a b c d e f g Hauptstrasse 1 8001", 9, 7},           // the street word is within reach
+      // A mark between the street and the postal line of a letterhead.
+      {"Am Bach 44 · 6052 Hergiswil NW", 4, 0},
+      {"Bahnhofstrasse 12 – 8001 Zürich", 3, 0},
+      {"Rue du Lac 5 • 1000 Lausanne", 5, 0},
+      {"Garage Muster AG · 8001 Zürich", 4, std::nullopt},  // no house number before the mark
+      {"· 8001 Zürich", 1, std::nullopt},
+      // The 1 of a house number read as a letter by a scan, right after the street word only.
+      {"Bergstrasse la 6438 Ibach", 2, 0},
+      {"Bahnhofstrasse l 8001 Zürich", 2, 0},
+      {"Seeweg Il 8001 Zürich", 2, 0},
+      {"Avenue de la 1000 Lausanne", 3, std::nullopt},
+      {"Bergstrasse las 6438 Ibach", 2, std::nullopt},
   };
   for (const auto& c : cases) {
     AddressPage page;

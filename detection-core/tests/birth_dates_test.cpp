@@ -59,6 +59,11 @@ TEST(DateForms, CleaningAndTriggers) {
       {cleaned({"date", "naissance"}), {true, 2}},
       {cleaned({"Data", "di", "nascita:"}), {true, 3}},
       {cleaned({"Data", "nascita"}), {true, 2}},
+      // An accent a scan put on a letter of a label of several words.
+      {cleaned({"Däta", "di", "nascita:"}), {true, 3}},
+      {cleaned({"Daté", "de", "naissance"}), {true, 3}},
+      {cleaned({"Data", "di", "nàscita"}), {true, 3}},
+      {cleaned({"ne", "le"}), {}},  // the negation: a lone né is never folded
       {cleaned({"Date", "of", "birth:"}), {true, 3}},
       {cleaned({"Geburtsdaten:"}), {}},
       {cleaned({"Rechnungsdatum:"}), {}},
@@ -244,6 +249,7 @@ TEST(BirthDates, CellToTheRightAndLineBelow) {
   expect_pages({
       {"cell to the right", {"Geburtsdatum | 12.03.1975"}, {"12.03.1975"}},
       {"line below", {"Data di nascita:", "5 giugno 1980"}, {"5 giugno 1980"}},
+      {"label misread by a scan", {"Däta di nascita: | 28.10.1942"}, {"28.10.1942"}},
       {"second line below", {"Geburtsdatum:", "Bern", "12.03.1975"}, {}},
       {"French line below", {"Né le", "3 avril 1968"}, {"3 avril 1968"}},
   });

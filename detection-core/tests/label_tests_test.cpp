@@ -34,7 +34,12 @@ TEST(LabelTests, NameLabels) {
       {{"Cognome/i:"}, true},
       {{"Firma(s):"}, false},
       {{"Vorname-n:"}, false},  // a mark needs its bracket or slash
-      {{"Cognome"}, false},     // no colon
+      // The plural written out, and a plural mark whose opening bracket a scan lost.
+      {{"Vornamen:"}, true},
+      {{"Prénoms", ":"}, true},
+      {{"Cognomi:"}, true},
+      {{"Vornamen):"}, true},
+      {{"Cognome"}, false},  // no colon
       {{":"}, false},
       {{"12:"}, false},
       {{}, false},

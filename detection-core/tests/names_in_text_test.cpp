@@ -32,6 +32,10 @@ TEST(NamesInText, TitlesAndHonorifics) {
        {"Hans-Peter Müller-Lüthi [ch_nome_dopo_titolo]"}},
       {"Maître with a particle", {"Me Anne-Marie de Montmollin"}, {"Anne-Marie de Montmollin [ch_nome_dopo_titolo]"}},
       {"Italian lawyer", {"avv. Giovanni Rossi"}, {"Giovanni Rossi [ch_nome_dopo_titolo]"}},
+      // The title after an elided article: a short surname alone is found by it.
+      {"elided article before the title", {"2. L'avv. Tamò sostiene che"}, {"Tamò [ch_nome_dopo_titolo]"}},
+      {"elided preposition before the title", {"secondo l\u2019ing. Pedrazzi"}, {"Pedrazzi [ch_nome_dopo_titolo]"}},
+      {"elision before no title", {"L'Avvocatura dello Stato"}, {}},
       {"French honorific is covered", {"Mme Olvisse"}, {"Mme Olvisse [ch_nome_dopo_titolo]"}},
       {"medical title", {"Herr Dr. med. Hans Tervalm"}, {"Hans Tervalm [ch_nome_dopo_titolo]"}},
       {"salutation word after a title", {"Herr Mann"}, {}},
@@ -187,7 +191,16 @@ TEST(NamesInText, LabelsRowsAndCells) {
       {"role label ending its line, the line below first",
        {"Istante: | Tervalm Olvisse", "Kolmer Pradin"},
        {"Kolmer Pradin [ch_nome_dopo_ruolo]"}},
+      {"plural label read by a scan without its bracket", {"Vornamen): | Monika"}, {"Monika [ch_nome_dopo_etichetta]"}},
+      {"plural label written out", {"Vornamen: | Olvisse Kolmer"}, {"Olvisse Kolmer [ch_nome_dopo_etichetta]"}},
       {"a one-word line without a first name", {"Tervalm"}, {}},
+      // Two names a scan merged at a full stop it read for the blank.
+      {"merged surname and first name", {"Nom | Vuilleumier.Pierre"}, {"Vuilleumier.Pierre [ch_nome_di_battesimo]"}},
+      {"merged first name and surname", {"Anna.Tervalm"}, {"Anna.Tervalm [ch_nome_di_battesimo]"}},
+      {"a place written with its stop", {"St.Gallen"}, {}},
+      {"no first name among the pieces", {"Tervalm.Olvisse"}, {}},
+      {"a web address", {"www.Anna.ch"}, {}},
+      {"a sentence after a first name without its blank", {"Anna.Sie"}, {}},
       {"a one-word line with a first name", {"Anna"}, {}},
   });
 }

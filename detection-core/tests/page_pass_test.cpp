@@ -319,6 +319,26 @@ TEST(PagePass, NoPitchNoBlock) {
   EXPECT_TRUE(detect_page_text({}).empty());
 }
 
+TEST(PagePass, PlaceOfAProfessionalAfterTheName) {
+  const struct {
+    std::string_view line;
+    std::vector<std::string> places;
+  } cases[] = {
+      {"représentée par Me Christophe Jaquet, avocat à Marin-Epagnier,", {"Marin-Epagnier,"}},
+      {"vertreten durch lic. iur. Peter Keller, Fürsprecher in Olten,", {"Olten,"}},
+      {"patrocinato dall'avv. Fabio Bernasconi, avvocato a Lugano,", {"Lugano,"}},
+      {"représentée par Me Christophe Jaquet, avocat à la retraite,", {}},  // no place after the link
+      {"représentée par Me Christophe Jaquet, Marin-Epagnier,", {"Marin-Epagnier,"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> places;
+    for (const Detection& d : detect_page_text(rows({c.line}, 72, 100))) {
+      if (d.kind == EntityKindValue::Indirizzo) places.push_back(d.text);
+    }
+    EXPECT_EQ(places, c.places) << c.line;
+  }
+}
+
 TEST(PagePass, SameInputSameFindings) {
   const std::vector<PageWord> words =
       rows({"Hans Muster", "Bahnhofstrasse 5", "8001 Zürich", "Geschäfts-Nr.: LA230045-O"}, 72, 100);

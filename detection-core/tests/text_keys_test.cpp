@@ -81,6 +81,29 @@ TEST(TextKeys, EdgeTrimmings) {
   EXPECT_EQ(trim_separators("a, b"), "a, b");
 }
 
+TEST(TextKeys, WordsWrittenForBothGendersReadAsTheirFirstForm) {
+  const struct {
+    std::string_view in, out;
+  } cases[] = {
+      {"né(e)", "né"},
+      {"né(e),", "né"},
+      {"nato/a", "nato"},
+      {"domicilié\u00B7e", "domicilié"},
+      {"citoyen(ne)", "citoyen"},
+      {"Bürger/in", "Bürger"},
+      {"wohnhaft:", "wohnhaft"},  // nothing to take away but the separator
+      {"Tel/Fax", "Tel/Fax"},     // a capital after the slash: two words
+      {"km/h", "km"},             // the rule reads the shape only; the callers compare with their phrases
+      {"a/b", "a/b"},             // too short a stem
+      {"(e)", "(e)"},
+      {"Bern(BE)", "Bern(BE)"},
+      {"né(eux)s", "né(eux)s"},
+      {"nato/abcd", "nato/abcd"},  // too long an ending
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(without_gender_ending(c.in), c.out) << c.in;
+}
+
 TEST(TextKeys, AlphanumericIncludesNumericCharacters) {
   EXPECT_TRUE(is_alphanumeric(U'7'));
   EXPECT_TRUE(is_alphanumeric(U'é'));

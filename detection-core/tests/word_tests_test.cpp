@@ -139,9 +139,9 @@ TEST(WordTests, CommonNouns) {
 }
 
 TEST(WordTests, Authorities) {
-  const WordCase words[] = {{"Amt", false},          {"Bauamt", true},  {"Behörde", false},
-                            {"Steuerbehörde", true}, {"Stelle", false}, {"Meldestelle", true},
-                            {"Gemeinde,", true},     {"Kanton", true},  {"Muster", false}};
+  const WordCase words[] = {{"Amt", false},     {"Bauamt", true},      {"Behörde", false},  {"Steuerbehörde", true},
+                            {"Stelle", false},  {"Meldestelle", true}, {"Gemeinde,", true}, {"Kanton", true},
+                            {"Registro", true}, {"Muster", false}};
   expect_cases(is_authority_word, words, "is_authority_word");
 
   struct Case {

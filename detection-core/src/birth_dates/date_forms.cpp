@@ -88,13 +88,17 @@ TriggerMatch match_birth_trigger(std::span<const std::string> words) {
   const bool ne = w1 == "n\u00E9" || w1 == "nee" || w1 == "n\u00E9e" || w1 == NE_E;
   if (ne && (w2 == "le" || w2 == "en")) return {true, 2};
   if ((w1 == "nato" || w1 == "nata" || w1 == "nato/a") && (w2 == "il" || w2 == "nel")) return {true, 2};
-  if ((w1 == "birth" && w2 == "date") || (w1 == "data" && w2 == "nascita") || (w1 == "date" && w2 == "naissance"))
+  // The labels of several words are compared without accents: together their words name a birth
+  // date whatever accent a scan puts on a letter (Däta di nascita). A lone né/ne stays as written
+  // above, since folded it would meet the negation.
+  const std::string f1 = lower_fold_accents(w1), f2 = lower_fold_accents(w2), f3 = lower_fold_accents(w3);
+  if ((f1 == "birth" && f2 == "date") || (f1 == "data" && f2 == "nascita") || (f1 == "date" && f2 == "naissance"))
     return {true, 2};
-  if (w1 == "date" && w2 == "et" && w3 == "lieu" && w(3) == "de" && w(4) == "naissance") return {true, 5};
-  if (w2 == "de" && (w1 == "date" || w1 == "annee" || w1 == "ann\u00E9e") && (w3 == "naissance" || w3 == "naiss."))
-    return {true, 3};
-  if (w2 == "di" && (w1 == "data" || w1 == "anno") && w3 == "nascita") return {true, 3};
-  if (w2 == "of" && (w1 == "date" || w1 == "year") && w3 == "birth") return {true, 3};
+  if (f1 == "date" && f2 == "et" && f3 == "lieu" && w(3) == "de" && lower_fold_accents(w(4)) == "naissance")
+    return {true, 5};
+  if (f2 == "de" && (f1 == "date" || f1 == "annee") && (f3 == "naissance" || f3 == "naiss.")) return {true, 3};
+  if (f2 == "di" && (f1 == "data" || f1 == "anno") && f3 == "nascita") return {true, 3};
+  if (f2 == "of" && (f1 == "date" || f1 == "year") && f3 == "birth") return {true, 3};
   return {};
 }
 

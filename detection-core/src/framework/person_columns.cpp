@@ -39,6 +39,9 @@ constexpr float NAME_CONFIDENCE = 0.75f;
 // A row with a cell that does not hold its datum stays in the table with at least this many cells
 // that do, and more of them than of the others.
 constexpr std::size_t MIN_HOLDING_CELLS = 2;
+// The first row, with no whole row above it, stays in the table with one misread cell when at least
+// this many of its cells hold their data: the header and most of the row vouch for the table.
+constexpr std::size_t MIN_HOLDING_FIRST_ROW = 3;
 // A date in figures: day, month, year; 1.2.61 up to 01.02.1961.
 constexpr std::size_t DATE_GROUPS = 3;
 constexpr std::size_t MIN_DATE_DIGITS = 4;
@@ -344,7 +347,8 @@ class PersonColumns {
     const auto of_place = [](const auto& c) { return c.second == ColumnKind::Locality; };
     // A line below a place with nothing in the people's columns: the place's cell wrapped.
     if (cells.holding.empty() && std::ranges::all_of(cells.failing, of_place)) return RowVerdict::Wrapped;
-    if (whole_rows == 0 || cells.holding.size() < MIN_HOLDING_CELLS || cells.failing.size() >= cells.holding.size())
+    const bool vouched = whole_rows > 0 || (cells.failing.size() == 1 && cells.holding.size() >= MIN_HOLDING_FIRST_ROW);
+    if (!vouched || cells.holding.size() < MIN_HOLDING_CELLS || cells.failing.size() >= cells.holding.size())
       return RowVerdict::EndsTable;
     for (const auto& [cell, kind] : cells.failing) {
       if (kind == ColumnKind::Birth && is_date_shaped(cell)) cells.holding.emplace_back(cell, kind);
@@ -353,9 +357,10 @@ class PersonColumns {
   }
 
   // One token of digits in three groups split by full stops, hyphens or slashes, as a date is written
-  // in figures, whatever the digits say.
+  // in figures, whatever the digits say; or the digits of a date whose full stops the scan lost
+  // (2110 1957 for 21.10.1957).
   bool is_date_shaped(const Cell& cell) const {
-    if (cell.first != cell.last) return false;
+    if (cell.first != cell.last) return digits_without_stops(cell);
     const std::string word = trim_date_word(tokens_[cell.line][cell.first].text);
     std::size_t groups = 1, digits = 0;
     for (std::size_t k = 0; k < word.size(); ++k) {
@@ -370,6 +375,16 @@ class PersonColumns {
       }
     }
     return groups == DATE_GROUPS && digits >= MIN_DATE_DIGITS && digits <= MAX_DATE_DIGITS;
+  }
+
+  bool digits_without_stops(const Cell& cell) const {
+    std::size_t digits = 0;
+    for (std::size_t k = cell.first; k <= cell.last; ++k) {
+      const std::string word = trim_date_word(tokens_[cell.line][k].text);
+      if (word.empty() || !std::ranges::all_of(word, [](char c) { return c >= '0' && c <= '9'; })) return false;
+      digits += word.size();
+    }
+    return cell.last + 1 - cell.first <= DATE_GROUPS && digits >= MIN_DATE_DIGITS + 2 && digits <= MAX_DATE_DIGITS;
   }
 
   // Reports the cell as a datum of the column's kind unless a finding of that kind covers it.

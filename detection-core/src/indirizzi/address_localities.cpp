@@ -283,7 +283,9 @@ std::size_t locality_suffix(std::span<const PageWord* const> words, std::span<co
       a += third ? 3 : 2;
     }
   }
-  if (joined_to_previous(a)) {
+  // A place in parentheses after the locality (1945 Les Moulins VS (Liddes)) belongs to it however the
+  // text layer cuts the line into words: many write each word on its own.
+  if (a < tokens.size() && !cut_apart(words, tokens, a)) {
     const std::string_view t = trim_end_ascii(tokens[a].text, ",.;");
     std::size_t letters = 0;
     for (std::size_t pos = 0; pos < t.size();)

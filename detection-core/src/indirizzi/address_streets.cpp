@@ -4,7 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "generated/word_lists.hpp"
 #include "indirizzi/token_text.hpp"
+#include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/names_in_text.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
@@ -25,6 +27,27 @@ bool is_street_preposition(std::string_view text) {
   const std::string key = to_lower_full(trim_edge_punctuation(text));
   return key == "zum" || key == "zur" || key == "auf" || key == "bei" || key == "an" || key == "am" || key == "im" ||
          key == "in";
+}
+
+// Scans read the digit 1 of a house number as the letter l or I (Bergstrasse la 6438 Ibach for 1a):
+// a short token of such letters and digits, at most one lower-case letter after them, reads as that
+// number. Only right after a street word is it taken so: elsewhere "la" is the article.
+bool reads_as_house_number(std::string_view text) {
+  constexpr std::size_t MAX_NUMBER_CHARS = 4;
+  const std::string_view t = trim_edge_punctuation(text);
+  if (t.empty() || t.size() > MAX_NUMBER_CHARS) return false;
+  std::size_t i = 0;
+  bool misread = false;
+  for (; i < t.size() && (is_ascii_digit(t[i]) || t[i] == 'l' || t[i] == 'I'); ++i)
+    misread = misread || !is_ascii_digit(t[i]);
+  const std::size_t rest = t.size() - i;
+  return misread && i > 0 && (rest == 0 || (rest == 1 && t[i] >= 'a' && t[i] <= 'z'));
+}
+
+bool house_number_before_postcode(std::span<const LineToken> tokens, std::size_t npa) {
+  const std::string_view number = tokens[npa - 1].text;
+  if (is_bare_house_number(number)) return true;
+  return npa >= 2 && reads_as_house_number(number) && is_street_token(tokens[npa - 2].text);
 }
 
 // Where the run of tokens that may belong to the street before token `npa` starts: it stops at a
@@ -67,10 +90,16 @@ LineBox box_of(const PageLine& line) {
 std::optional<std::size_t> street_before_npa(std::span<const PageWord* const> words, std::span<const LineToken> tokens,
                                              std::size_t npa) {
   if (npa == 0 || npa > tokens.size()) return std::nullopt;
+  // Letterheads set a mark between the street and the postal line (Am Bach 44 · 6052 Hergiswil NW):
+  // the street stands before the mark, and its finding runs up to the postcode across it.
+  if (npa > 1 && in_list(lists::address_line_separators, tokens[npa - 1].text) &&
+      !wide_gap_between(words, tokens, npa - 2, npa - 1) && !wide_gap_between(words, tokens, npa - 1, npa)) {
+    return street_before_npa(words, tokens, npa - 1);
+  }
   const std::size_t start = segment_start(words, tokens, npa);
   const std::size_t reach = npa > MAX_STREET_REACH ? npa - MAX_STREET_REACH : 0;
 
-  if (is_bare_house_number(tokens[npa - 1].text)) {
+  if (house_number_before_postcode(tokens, npa)) {
     // Name words before the house number, not before the segment nor further than the reach.
     std::size_t first = npa - 1;
     while (first > start && first - 1 >= reach && is_name_word(tokens[first - 1].text)) --first;

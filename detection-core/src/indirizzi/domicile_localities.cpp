@@ -181,7 +181,8 @@ class DomicileRule {
   void phrases_inside_line() {
     const std::span<const LineToken> tokens = line_.tokens;
     std::vector<std::string> keys;
-    for (const LineToken& t : tokens) keys.push_back(trim_brackets(t.text));
+    // Forms written for both genders (né(e) le ..., nato/a il ...) name the same indication.
+    for (const LineToken& t : tokens) keys.push_back(trim_brackets(without_gender_ending(t.text)));
     for (std::size_t g = 0; g < tokens.size();) {
       const PhraseMatch phrase = match_phrase(keys, tokens, g);
       if (!phrase.matched) {

@@ -4,12 +4,14 @@
 
 #include <algorithm>
 
+#include "generated/word_lists.hpp"
 #include "indirizzi/address_builder.hpp"
 #include "indirizzi/address_reasons.hpp"
 #include "indirizzi/token_text.hpp"
 #include "quarvelo/detection-core/address_localities.hpp"
 #include "quarvelo/detection-core/address_pass.hpp"
 #include "quarvelo/detection-core/locality_lookup.hpp"
+#include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/token_spans.hpp"
 
 namespace quarvelo {
@@ -28,6 +30,14 @@ std::vector<PageRect> name_rects_on(std::span<const Detection> detections, PageI
   return rects;
 }
 
+// The place of a professional may follow the profession rather than the name (Christophe Jaquet,
+// avocat à Marin-Epagnier): the token after the profession's link word, else `from` itself.
+std::size_t after_profession(std::span<const LineToken> tokens, std::size_t from) {
+  if (from + 2 >= tokens.size() || ends_with_separator(tokens[from].text)) return from;
+  const bool profession = in_list(lists::office_place_professions, to_lower_full(tokens[from].text));
+  return profession && in_list(lists::office_place_links, tokens[from + 1].text) ? from + 2 : from;
+}
+
 bool closes_clause(std::span<const LineToken> tokens, std::size_t end) {
   if (end == tokens.size()) return true;
   const std::string_view last = tokens[end - 1].text;
@@ -44,7 +54,7 @@ void localities_on_line(const PageLine& line, std::vector<Detection>& detections
   const auto named = [&](std::size_t k) { return overlap_fraction(boxes[k], names) >= ALREADY_COVERED_FRACTION; };
   for (std::size_t k = 0; k + 1 < tokens.size(); ++k) {
     if (!tokens[k].text.ends_with(',') || !named(k) || named(k + 1)) continue;
-    const std::size_t from = k + 1;
+    const std::size_t from = after_profession(tokens, k + 1);
     const std::size_t reach = std::min(tokens.size() - from, MAX_LOCALITY_TOKENS);
     if (lookup_locality(std::span<const LineToken>(tokens).subspan(from, reach)) == 0) continue;
     const LocalityExtent extent = locality_extent(line.words, tokens, from);

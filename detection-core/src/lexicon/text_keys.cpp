@@ -1,5 +1,7 @@
 #include "quarvelo/detection-core/text_keys.hpp"
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
@@ -189,6 +191,25 @@ std::string trim_brackets(std::string_view word) { return to_lower_full(trim_cha
 
 std::string_view trim_separators(std::string_view text) {
   return trim_chars(text, [](char32_t c) { return c == U',' || c == U';' || c == U':'; });
+}
+
+std::string_view without_gender_ending(std::string_view word) {
+  constexpr std::size_t MAX_ENDING = 3;
+  constexpr std::size_t MIN_STEM = 2;
+  constexpr std::string_view MIDDLE_DOT = "\u00B7";
+  const std::string_view w = trim_separators(word);
+  const bool closed = w.ends_with(')');
+  const std::string_view body = closed ? w.substr(0, w.size() - 1) : w;
+  const std::size_t mark = closed ? body.rfind('(') : body.find_last_of('/');
+  const std::size_t dot = closed ? std::string_view::npos : body.rfind(MIDDLE_DOT);
+  const std::size_t at = dot != std::string_view::npos && (mark == std::string_view::npos || dot > mark) ? dot : mark;
+  if (at == std::string_view::npos) return w;
+  const std::size_t mark_size = at == dot ? MIDDLE_DOT.size() : 1;
+  const std::string_view ending = body.substr(at + mark_size);
+  const bool lower = !ending.empty() && ending.size() <= MAX_ENDING &&
+                     std::ranges::all_of(ending, [](char c) { return c >= 'a' && c <= 'z'; });
+  if (!lower || char_count(body.substr(0, at)) < MIN_STEM) return w;
+  return body.substr(0, at);
 }
 
 }  // namespace quarvelo

@@ -21,6 +21,19 @@ bool has_letter(std::string_view text) { return any_char(text, is_letter); }
 
 bool is_hyphen_or_letter_or_quote(char32_t c) { return c == U'-' || c == U'\'' || is_letter(c); }
 
+// Italian and French elide the article or the preposition before a title (L'avv. Rossi, dall'avv.,
+// l'ing.): the word after the apostrophe, when one to four letters stand before it; else the word.
+std::string_view after_elided_article(std::string_view word) {
+  constexpr std::size_t MAX_ELIDED_LETTERS = 4;
+  std::size_t letters = 0;
+  for (std::size_t pos = 0; pos < word.size();) {
+    const char32_t c = next_char(word, pos);
+    if (is_apostrophe_char(c)) return letters > 0 && pos < word.size() ? word.substr(pos) : word;
+    if (!is_letter(c) || ++letters > MAX_ELIDED_LETTERS) return word;
+  }
+  return word;
+}
+
 }  // namespace
 
 const WordSet& folded_first_names() {
@@ -109,7 +122,7 @@ bool is_name_initial(std::string_view word) {
 
 bool is_title_word(std::string_view word) {
   if (word == "M." || word == "Me") return true;
-  const std::string_view t = trim_edge_punctuation(word);
+  const std::string_view t = trim_edge_punctuation(after_elided_article(word));
   const std::string lower = to_lower_full(t);
   if (!in_list(lists::title_words, lower)) return false;
   // The short titles (dr, mme, herr, ...) only with a capital or a full stop, the longer ones always.

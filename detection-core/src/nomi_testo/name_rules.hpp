@@ -96,6 +96,9 @@ std::optional<NameCandidate> name_after_role(LineWords words, LineTokens tokens,
 
 // ---- Names after titles and in legal citations ----
 
+// One token of two capitalised name words that a scan merged at a full stop it read for the blank,
+// one of them a listed first name (Vuilleumier.Pierre; not St.Gallen).
+bool is_merged_name(std::string_view token);
 std::vector<NameCandidate> title_and_citation_names(LineWords words, LineTokens tokens, bool publication_list,
                                                     bool citation);
 

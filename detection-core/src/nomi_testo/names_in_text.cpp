@@ -193,8 +193,9 @@ void NamesOnPage::line_rules() {
   for (std::size_t l = 0; l < lines_.size(); ++l) {
     const LineWords words = lines_[l].words;
     const LineTokens t = tokens(l);
-    if (t.size() < 2 &&
-        std::none_of(t.begin(), t.end(), [](const LineToken& token) { return is_first_name_any_case(token.text); }))
+    if (t.size() < 2 && std::none_of(t.begin(), t.end(), [](const LineToken& token) {
+          return is_first_name_any_case(token.text) || is_merged_name(token.text);
+        }))
       continue;
     const bool citation = citation_pages_.contains(page_of(lines_[l]));
     std::vector<NameCandidate> candidates = title_and_citation_names(words, t, publication_list_[l], citation);

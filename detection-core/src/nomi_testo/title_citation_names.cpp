@@ -34,6 +34,7 @@ class LineRules {
   void surname_comma_first_name();
   void runs_with_initials_or_first_names();
   void upper_case_surname_pairs();
+  void names_merged_at_a_stop();
   void author_lists();
   void cited_authors();
 
@@ -258,6 +259,13 @@ void LineRules::upper_case_surname_pairs() {
   for (std::size_t r : upper_surname_pairs(tokens_)) add(r, r + 2, NameReason::FirstNameInRun);
 }
 
+// Rule F: a surname and a first name that a scan merged at a full stop read for the blank.
+void LineRules::names_merged_at_a_stop() {
+  for (std::size_t i = 0; i < n_; ++i) {
+    if (is_merged_name(text(i))) add(i, i + 1, NameReason::FirstNameInRun);
+  }
+}
+
 // Rule E: authors with initials in a list of publications replace the overlapping runs.
 void LineRules::author_lists() {
   const std::vector<TokenRange> spans = surname_initial_spans(words_, tokens_);
@@ -355,6 +363,18 @@ void LineRules::cited_authors() {
 
 }  // namespace
 
+bool is_merged_name(std::string_view token) {
+  const std::string_view t = trim_edge_punctuation(token);
+  const std::size_t stop = t.find('.');
+  if (stop == std::string_view::npos || t.find('.', stop + 1) != std::string_view::npos) return false;
+  const std::string_view a = t.substr(0, stop), b = t.substr(stop + 1);
+  if (!is_capitalized_name_word(a) || !is_capitalized_name_word(b)) return false;
+  const auto first_name = [](std::string_view w) { return is_first_name_any_case(w) && !is_upper_case_word(w); };
+  // The other piece must be able to be a surname: no common noun, no word of a sentence (Anna.Sie).
+  const auto surname = [](std::string_view w) { return !looks_like_common_noun(w) && !is_stop_word(to_lower_full(w)); };
+  return (first_name(a) && surname(b)) || (first_name(b) && surname(a));
+}
+
 std::vector<NameCandidate> title_and_citation_names(LineWords words, LineTokens tokens, bool publication_list,
                                                     bool citation) {
   LineRules rules(words, tokens);
@@ -362,6 +382,7 @@ std::vector<NameCandidate> title_and_citation_names(LineWords words, LineTokens 
   rules.surname_comma_first_name();
   rules.runs_with_initials_or_first_names();
   rules.upper_case_surname_pairs();
+  rules.names_merged_at_a_stop();
   if (publication_list) rules.author_lists();
   if (citation && !tokens.empty()) rules.cited_authors();
   return rules.take();

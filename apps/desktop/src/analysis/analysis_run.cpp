@@ -8,7 +8,6 @@
 
 #include "analysis/entity_building.hpp"
 #include "analysis/merging.hpp"
-#include "analysis/name_model_pass.hpp"
 #include "analysis/page_reading.hpp"
 #include "analysis/page_workers.hpp"
 #include "analysis/raster_pass.hpp"
@@ -18,6 +17,7 @@
 #include "quarvelo/detection-core/search_terms.hpp"
 #include "quarvelo/pdf-engine/ocr.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
+#include "sessions/name_model_pass.hpp"
 #include "sessions/page_render.hpp"
 
 namespace quarvelo {

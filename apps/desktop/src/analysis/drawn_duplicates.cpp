@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "analysis/merging.hpp"
-#include "analysis/rect_measures.hpp"
+#include "sessions/rect_measures.hpp"
 
 namespace quarvelo {
 namespace {

@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "analysis/merging.hpp"
-#include "analysis/rect_measures.hpp"
 #include "quarvelo/pdf-engine/word_parts.hpp"
+#include "sessions/rect_measures.hpp"
 
 namespace quarvelo {
 namespace {

@@ -17,8 +17,6 @@
 
 namespace quarvelo {
 
-using DrawnDataByPage = std::map<PageIndex, DrawnData>;
-
 // The page facts the reconciliation looks at, for the pages with at least one drawn zone.
 struct DrawnPageMaps {
   ZoneMap zones;

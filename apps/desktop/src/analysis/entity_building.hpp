@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "analysis/drawn_findings.hpp"
-#include "analysis/name_model_pass.hpp"
 #include "sessions/app_state.hpp"
+#include "sessions/name_model_pass.hpp"
 
 namespace quarvelo {
 

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "export_command/dato_personale.hpp"
 #include "quarvelo/detection-core/detection.hpp"
 #include "quarvelo/detection-core/redaction.hpp"
+#include "sessions/dato_personale.hpp"
 
 namespace quarvelo {
 

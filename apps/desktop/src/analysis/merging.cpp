@@ -4,11 +4,11 @@
 #include <optional>
 #include <utility>
 
-#include "analysis/rect_measures.hpp"
 #include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/word_parts.hpp"
+#include "sessions/rect_measures.hpp"
 
 namespace quarvelo {
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "analysis/rect_measures.hpp"
 #include "quarvelo/pdf-engine/text_extraction.hpp"
 #include "quarvelo/pdf-engine/word_parts.hpp"
+#include "sessions/rect_measures.hpp"
 
 namespace quarvelo {
 namespace {

@@ -15,6 +15,7 @@
 #include "quarvelo/detection-core/page_word.hpp"
 #include "quarvelo/detection-core/qr_codes.hpp"
 #include "quarvelo/pdf-engine/ocr.hpp"
+#include "sessions/drawn_data.hpp"
 
 namespace quarvelo {
 
@@ -80,20 +81,6 @@ const std::vector<Detection>& page_qr_detections(PageWork& page);
 // contradicts the text layer): the readings the detectors and the name model look at besides the
 // page's own words.
 std::vector<std::vector<PageWord>> extra_word_lists(const PageWork& page);
-
-// What a page read from its text layer keeps of the pass in the session.
-struct DrawnData {
-  enum State : std::uint8_t { NothingDrawn = 0, DrawnFound = 1, ReadingIncomplete = 2, NoResult = 3 };
-  // The boxes of the drawn words: the page's drawn zones.
-  std::vector<PageRect> word_boxes;
-  std::vector<PageWord> replacement_words;
-  std::optional<std::vector<PageWord>> merged_words;
-  std::uint64_t parts_unmatched = 0;
-  std::uint64_t parts_different_hidden = 0;
-  std::uint64_t parts_different = 0;
-  std::uint64_t parts_split = 0;
-  std::uint8_t state = NoResult;
-};
 
 DrawnData drawn_data_of_page(const PageWork& page);
 

@@ -4,8 +4,8 @@
 // the password retry. The caller holds the sessions lock.
 
 #include "analysis/kinds.hpp"
-#include "batch/selezione.hpp"
 #include "sessions/app_state.hpp"
+#include "sessions/selezione.hpp"
 
 namespace quarvelo {
 

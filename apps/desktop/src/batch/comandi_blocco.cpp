@@ -6,18 +6,18 @@
 #include <utility>
 
 #include "batch/esportazione.hpp"
-#include "batch/nomi_uscita.hpp"
 #include "batch/preparazione.hpp"
 #include "batch/rapporto.hpp"
 #include "batch/riconciliazione.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/record.hpp"
+#include "platform/cartella_istanza.hpp"
+#include "platform/stato_ingresso.hpp"
+#include "platform/traccia.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "review/apertura.hpp"
+#include "sessions/nomi_uscita.hpp"
 #include "sessions/sessions.hpp"
-#include "shell/cartella_istanza.hpp"
-#include "shell/stato_ingresso.hpp"
-#include "shell/traccia.hpp"
 
 namespace quarvelo {
 namespace {
@@ -282,7 +282,7 @@ std::expected<ojson, ErroreIpc> blocco_rivedi(AppState& app, Blocco& blocco, std
   return out;
 }
 
-std::expected<ojson, ErroreIpc> blocco_scegli_cartella(AppState& app, Blocco& blocco, DialogoCartella& dialogo) {
+std::expected<ojson, ErroreIpc> blocco_scegli_cartella(AppState& app, Blocco& blocco, Dialoghi& dialoghi) {
   riconcilia_righe(blocco, app);
   if (auto verificata = verifica_selezione(blocco, app, selezione_in_vigore(blocco, selezione_salvata()));
       !verificata) {
@@ -294,7 +294,7 @@ std::expected<ojson, ErroreIpc> blocco_scegli_cartella(AppState& app, Blocco& bl
     if (auto riepilogo = riepilogo_cartella(*dati); !riepilogo) return rifiuto(riepilogo.error());
     richiesta = richiesta_cartella(*dati);
   }
-  auto scelta = dialogo.scegli(richiesta);
+  auto scelta = dialoghi.scegli_cartella(richiesta);
   if (!scelta) return std::unexpected(errore_dialogo(valid_utf8(scelta.error())));
   if (!*scelta) return ojson(nullptr);
   auto dati = blocco.blocca();
@@ -361,7 +361,7 @@ void registra_comandi_blocco(Dispatcher& dispatcher, PiattaformaBlocco piattafor
   dispatcher.registra("blocco_scegli_cartella", [p](Chiamata& c) -> EsitoComando {
     QUARVELO_PRENDI(app, c.stato<AppState>("state"));
     QUARVELO_PRENDI(blocco, c.stato<Blocco>("blocco"));
-    return risposta(blocco_scegli_cartella(**app, **blocco, *p->dialogo_cartella));
+    return risposta(blocco_scegli_cartella(**app, **blocco, *p->dialoghi));
   });
   dispatcher.registra("blocco_salva_rapporto", [](Chiamata& c) -> EsitoComando {
     QUARVELO_PRENDI(app, c.stato<AppState>("state"));

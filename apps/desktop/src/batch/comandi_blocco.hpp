@@ -10,13 +10,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/blocco.hpp"
 #include "bridge/dispatcher.hpp"
 #include "bridge/errore_ipc.hpp"
+#include "platform/dialoghi.hpp"
+#include "platform/piattaforma_export.hpp"
+#include "platform/stato_ingresso.hpp"
 #include "sessions/app_state.hpp"
-#include "shell/piattaforma_blocco.hpp"
-#include "shell/piattaforma_export.hpp"
-#include "shell/stato_ingresso.hpp"
+#include "sessions/blocco.hpp"
 
 namespace quarvelo {
 
@@ -24,7 +24,7 @@ namespace quarvelo {
 using VistaRilevazione = std::function<std::expected<nlohmann::ordered_json, ErroreIpc>(AppState&, const Uuid&)>;
 
 struct PiattaformaBlocco {
-  std::shared_ptr<DialogoCartella> dialogo_cartella;
+  std::shared_ptr<Dialoghi> dialoghi;
   std::shared_ptr<GestoreFile> gestore_file;
   // Without it the review of a row answers the state as null.
   VistaRilevazione vista_rilevazione;
@@ -45,7 +45,7 @@ std::expected<nlohmann::ordered_json, ErroreIpc> blocco_salva_selezione(AppState
 std::expected<nlohmann::ordered_json, ErroreIpc> blocco_rivedi(AppState& app, Blocco& blocco, std::uint32_t id,
                                                                const VistaRilevazione& vista_rilevazione);
 std::expected<nlohmann::ordered_json, ErroreIpc> blocco_scegli_cartella(AppState& app, Blocco& blocco,
-                                                                        DialogoCartella& dialogo);
+                                                                        Dialoghi& dialoghi);
 std::expected<nlohmann::ordered_json, ErroreIpc> blocco_salva_rapporto(AppState& app, Blocco& blocco,
                                                                        const std::string& lingua);
 std::expected<void, ErroreIpc> blocco_mostra_cartella(Blocco& blocco, GestoreFile& gestore);

@@ -12,7 +12,6 @@
 
 #include <unicode/unistr.h>
 
-#include "batch/nomi_uscita.hpp"
 #include "batch/preparazione.hpp"
 #include "batch/rapporto.hpp"
 #include "batch/riconciliazione.hpp"
@@ -22,6 +21,7 @@
 #include "quarvelo/export/page_words.hpp"
 #include "quarvelo/export/raster_export.hpp"
 #include "quarvelo/ispezione-pdf/ispeziona.hpp"
+#include "sessions/nomi_uscita.hpp"
 #include "sessions/sessions.hpp"
 
 namespace quarvelo {

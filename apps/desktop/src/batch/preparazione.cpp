@@ -10,7 +10,6 @@
 #include "analysis/analysis_run.hpp"
 #include "analysis/kinds.hpp"
 #include "analysis/session_review.hpp"
-#include "batch/nomi_uscita.hpp"
 #include "batch/riconciliazione.hpp"
 #include "bridge/record.hpp"
 #include "input/annusa_tipo.hpp"
@@ -18,6 +17,7 @@
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/pdf-engine/tail_check.hpp"
 #include "sessions/document_commands.hpp"
+#include "sessions/nomi_uscita.hpp"
 #include "sessions/preflight.hpp"
 #include "sessions/sessions.hpp"
 

@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/blocco.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/eventi.hpp"
 #include "sessions/app_state.hpp"
+#include "sessions/blocco.hpp"
 
 namespace quarvelo {
 

@@ -4,11 +4,11 @@
 
 #include <fmt/format.h>
 
-#include "batch/nomi_uscita.hpp"
 #include "bridge/codici_errore.hpp"
-#include "export_command/nome_visibile.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
 #include "quarvelo/export/pubblicazione.hpp"
+#include "sessions/nome_visibile.hpp"
+#include "sessions/nomi_uscita.hpp"
 
 namespace quarvelo {
 namespace {

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "batch/blocco.hpp"
-#include "batch/selezione.hpp"
+#include "sessions/blocco.hpp"
+#include "sessions/selezione.hpp"
 
 namespace quarvelo {
 

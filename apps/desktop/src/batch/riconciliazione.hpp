@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "batch/blocco.hpp"
 #include "bridge/codici_errore.hpp"
 #include "sessions/app_state.hpp"
+#include "sessions/blocco.hpp"
 
 namespace quarvelo {
 

@@ -6,7 +6,7 @@
 namespace quarvelo {
 namespace {
 
-EsitoComando export_document_comando(Chiamata& c, DialogoSalvataggio& dialogo) {
+EsitoComando export_document_comando(Chiamata& c, Dialoghi& dialoghi) {
   // Arguments in their fixed order: the first one missing or of the wrong kind is the one named.
   auto app = c.stato<AppState>("state");
   if (!app) return std::unexpected(app.error());
@@ -23,7 +23,7 @@ EsitoComando export_document_comando(Chiamata& c, DialogoSalvataggio& dialogo) {
 
   const ArgomentiExport argomenti{
       .document_id = *id, .dpi = *dpi, .suffisso = std::move(*suffisso), .lingua = std::move(*lingua)};
-  auto esito = export_document(**app, **blocco, c.app.eventi(), dialogo, argomenti);
+  auto esito = export_document(**app, **blocco, c.app.eventi(), dialoghi, argomenti);
   if (!esito) return std::unexpected(Rifiuto(std::move(esito.error())));
   if (!*esito) return risposta_nulla();
   return Risposta(serializza_rapporto_export(**esito));
@@ -44,7 +44,7 @@ EsitoComando mostra_export_comando(Chiamata& c, GestoreFile& gestore) {
 
 void registra_comandi_export(Dispatcher& dispatcher, PiattaformaExport piattaforma) {
   dispatcher.registra("export_document",
-                      [dialogo = piattaforma.dialogo](Chiamata& c) { return export_document_comando(c, *dialogo); });
+                      [dialoghi = piattaforma.dialoghi](Chiamata& c) { return export_document_comando(c, *dialoghi); });
   dispatcher.registra("mostra_export",
                       [gestore = piattaforma.gestore_file](Chiamata& c) { return mostra_export_comando(c, *gestore); });
 }

@@ -3,13 +3,14 @@
 #include <memory>
 
 #include "bridge/dispatcher.hpp"
-#include "shell/piattaforma_export.hpp"
+#include "platform/dialoghi.hpp"
+#include "platform/piattaforma_export.hpp"
 
 namespace quarvelo {
 
 // The desktop operations the export commands use: the save dialog and the file manager.
 struct PiattaformaExport {
-  std::shared_ptr<DialogoSalvataggio> dialogo;
+  std::shared_ptr<Dialoghi> dialoghi;
   std::shared_ptr<GestoreFile> gestore_file;
 };
 

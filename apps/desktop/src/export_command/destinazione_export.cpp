@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "analysis/kinds.hpp"
-#include "batch/nomi_uscita.hpp"
 #include "bridge/codici_errore.hpp"
+#include "platform/cartella_istanza.hpp"
+#include "sessions/nomi_uscita.hpp"
 #include "sessions/sessions.hpp"
-#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 namespace {

@@ -11,11 +11,11 @@
 #include <string>
 #include <string_view>
 
-#include "batch/selezione.hpp"
 #include "bridge/errore_ipc.hpp"
-#include "export_command/dato_personale.hpp"
+#include "platform/dialoghi.hpp"
 #include "sessions/app_state.hpp"
-#include "shell/piattaforma_export.hpp"
+#include "sessions/dato_personale.hpp"
+#include "sessions/selezione.hpp"
 
 namespace quarvelo {
 

@@ -6,13 +6,13 @@
 #include <utility>
 #include <vector>
 
-#include "batch/nomi_uscita.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/codici_export.hpp"
 #include "export_command/destinazione_export.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/export/page_words.hpp"
 #include "quarvelo/export/pubblicazione.hpp"
+#include "sessions/nomi_uscita.hpp"
 
 namespace quarvelo {
 namespace {
@@ -76,7 +76,7 @@ std::vector<IdentitaFile> identita_di(const std::vector<fs::path>& percorsi) {
 
 }  // namespace
 
-EsitoExport export_document(AppState& app, Blocco& blocco, Emettitore& eventi, DialogoSalvataggio& dialogo,
+EsitoExport export_document(AppState& app, Blocco& blocco, Emettitore& eventi, Dialoghi& dialoghi,
                             const ArgomentiExport& argomenti) {
   const Uuid& id = argomenti.document_id;
   {
@@ -98,7 +98,7 @@ EsitoExport export_document(AppState& app, Blocco& blocco, Emettitore& eventi, D
       propose_export_destination(app, id, *suffisso, argomenti.lingua.value_or(std::string()), valori_blocco);
   if (!proposta) return std::unexpected(std::move(proposta.error()));
 
-  auto risposta = dialogo.chiedi(richiesta_salvataggio(*proposta, argomenti.lingua.value_or(std::string())));
+  auto risposta = dialoghi.salva(richiesta_salvataggio(*proposta, argomenti.lingua.value_or(std::string())));
   if (!risposta) return std::unexpected(errore_dialogo(valid_utf8(risposta.error())));
   if (!*risposta) return std::optional<ExportReportDto>();
 

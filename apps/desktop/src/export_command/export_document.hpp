@@ -15,12 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "batch/blocco.hpp"
 #include "bridge/errore_ipc.hpp"
 #include "bridge/eventi.hpp"
 #include "export_command/rapporto_export.hpp"
+#include "platform/dialoghi.hpp"
 #include "sessions/app_state.hpp"
-#include "shell/piattaforma_export.hpp"
+#include "sessions/blocco.hpp"
 
 namespace quarvelo {
 
@@ -36,7 +36,7 @@ using EsitoExport = std::expected<std::optional<ExportReportDto>, ErroreIpc>;
 
 // The command: checks in their fixed order (open document, ended analysis, suffix, resolution), the
 // proposal, the dialog, then `run_export`. A cancelled dialog writes and records nothing.
-EsitoExport export_document(AppState& app, Blocco& blocco, Emettitore& eventi, DialogoSalvataggio& dialogo,
+EsitoExport export_document(AppState& app, Blocco& blocco, Emettitore& eventi, Dialoghi& dialoghi,
                             const ArgomentiExport& argomenti);
 
 // Exports document `id` to `destination`, chosen by the user, and reports.

@@ -5,8 +5,8 @@
 #include <expected>
 
 #include "bridge/errore_ipc.hpp"
+#include "platform/piattaforma_export.hpp"
 #include "sessions/app_state.hpp"
-#include "shell/piattaforma_export.hpp"
 
 namespace quarvelo {
 

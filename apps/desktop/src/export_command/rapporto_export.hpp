@@ -10,11 +10,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/blocco.hpp"
-#include "batch/selezione.hpp"
 #include "quarvelo/export/kind_tallies.hpp"
 #include "quarvelo/export/raster_export.hpp"
 #include "quarvelo/ispezione-pdf/ispeziona.hpp"
+#include "sessions/blocco.hpp"
+#include "sessions/selezione.hpp"
 
 namespace quarvelo {
 

@@ -4,7 +4,7 @@
 #include <thread>
 
 #include "bridge/codici_errore.hpp"
-#include "bridge/dialoghi.hpp"
+#include "platform/dialoghi.hpp"
 #include "review/apertura.hpp"
 
 namespace quarvelo {

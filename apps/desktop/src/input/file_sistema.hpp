@@ -16,7 +16,7 @@
 
 #include "quarvelo/pdf-engine/unique_fd.hpp"
 // rimuovi_percorso: one removal without following links for the whole application.
-#include "shell/cartella_istanza.hpp"
+#include "platform/cartella_istanza.hpp"
 
 namespace quarvelo::ingresso {
 

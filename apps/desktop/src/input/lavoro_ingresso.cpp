@@ -9,14 +9,14 @@
 
 #include <fmt/format.h>
 
-#include "batch/selezione.hpp"
-#include "export_command/anonimizza_nome_file.hpp"
 #include "input/percorri.hpp"
+#include "platform/cartella_istanza.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "review/apertura.hpp"
 #include "review/errori_revisione.hpp"
+#include "sessions/anonimizza_nome_file.hpp"
+#include "sessions/selezione.hpp"
 #include "sessions/sessions.hpp"
-#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 namespace {

@@ -10,12 +10,12 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/blocco.hpp"
 #include "bridge/errore_ipc.hpp"
 #include "bridge/record.hpp"
 #include "input/contesto_ingresso.hpp"
+#include "platform/stato_ingresso.hpp"
 #include "sessions/app_state.hpp"
-#include "shell/stato_ingresso.hpp"
+#include "sessions/blocco.hpp"
 
 namespace quarvelo {
 

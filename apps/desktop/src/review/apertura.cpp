@@ -4,11 +4,11 @@
 
 #include "analysis/session_review.hpp"
 #include "bridge/codici_errore.hpp"
+#include "platform/cartella_istanza.hpp"
+#include "platform/traccia.hpp"
 #include "quarvelo/pdf-engine/pdfium_binding.hpp"
 #include "review/errori_revisione.hpp"
 #include "sessions/sessions.hpp"
-#include "shell/cartella_istanza.hpp"
-#include "shell/traccia.hpp"
 
 namespace quarvelo {
 namespace {

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <string>
 
-#include "batch/blocco.hpp"
 #include "bridge/cancello_ingresso.hpp"
-#include "bridge/dialoghi.hpp"
 #include "bridge/errore_ipc.hpp"
 #include "bridge/record.hpp"
+#include "platform/dialoghi.hpp"
+#include "platform/stato_ingresso.hpp"
 #include "sessions/app_state.hpp"
-#include "shell/stato_ingresso.hpp"
+#include "sessions/blocco.hpp"
 
 namespace quarvelo {
 

@@ -1,12 +1,12 @@
 #include "review/comandi_revisione.hpp"
 
 #include "analysis/analysis_run.hpp"
+#include "platform/traccia.hpp"
 #include "review/apertura.hpp"
 #include "review/detection_state.hpp"
 #include "review/revisione.hpp"
 #include "review/ricerca_ovunque.hpp"
 #include "sessions/document_commands.hpp"
-#include "shell/traccia.hpp"
 
 namespace quarvelo {
 namespace {

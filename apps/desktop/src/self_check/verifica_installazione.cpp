@@ -9,6 +9,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/avvio.hpp"
+#include "platform/cartella_istanza.hpp"
 #include "quarvelo/detection-core/model_names.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/ispezione-pdf/ispeziona.hpp"
@@ -19,8 +21,6 @@
 #include "self_check/impronte.hpp"
 #include "self_check/operazioni.hpp"
 #include "self_check/testi.hpp"
-#include "shell/avvio.hpp"
-#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo::verifica {
 namespace fs = std::filesystem;

@@ -17,16 +17,16 @@
 #include <unordered_map>
 #include <vector>
 
-#include "analysis/drawn_findings.hpp"
-#include "analysis/name_model_pass.hpp"
-#include "analysis/name_model_results.hpp"
-#include "batch/ordine_lock.hpp"
 #include "quarvelo/detection-core/detection.hpp"
 #include "quarvelo/detection-core/redaction.hpp"
 #include "quarvelo/detection-core/uuid.hpp"
 #include "quarvelo/export/page_words.hpp"
 #include "quarvelo/pdf-engine/document.hpp"
+#include "sessions/drawn_data.hpp"
 #include "sessions/lock_demand.hpp"
+#include "sessions/name_model_pass.hpp"
+#include "sessions/name_model_results.hpp"
+#include "sessions/ordine_lock.hpp"
 
 namespace quarvelo {
 

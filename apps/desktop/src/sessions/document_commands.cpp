@@ -2,8 +2,8 @@
 
 #include "bridge/codici_errore.hpp"
 #include "bridge/record.hpp"
+#include "platform/traccia.hpp"
 #include "sessions/page_render.hpp"
-#include "shell/traccia.hpp"
 
 namespace quarvelo {
 namespace {

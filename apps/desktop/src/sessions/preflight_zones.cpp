@@ -5,7 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
-#include "analysis/rect_measures.hpp"
+#include "sessions/rect_measures.hpp"
 
 namespace quarvelo {
 namespace {

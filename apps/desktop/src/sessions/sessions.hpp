@@ -11,12 +11,12 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/blocco.hpp"
 #include "bridge/record.hpp"
 #include "sessions/app_state.hpp"
+#include "sessions/blocco.hpp"
 #include "sessions/command_errors.hpp"
 // rimuovi_percorso, the one removal of work-folder paths that never follows a link.
-#include "shell/cartella_istanza.hpp"
+#include "platform/cartella_istanza.hpp"
 
 namespace quarvelo {
 

@@ -12,21 +12,18 @@
 #include <optional>
 #include <thread>
 
-#include "batch/blocco.hpp"
 #include "batch/comandi_blocco.hpp"
 #include "bridge/codici_errore.hpp"
-#include "bridge/dialoghi.hpp"
 #include "export_command/comandi_export.hpp"
+#include "platform/avvio.hpp"
+#include "platform/dialoghi.hpp"
+#include "platform/traccia.hpp"
 #include "review/detection_state.hpp"
 #include "sessions/app_state.hpp"
+#include "sessions/blocco.hpp"
 #include "sessions/document_commands.hpp"
-#include "shell/avvio.hpp"
-#include "shell/dialogo_cartella_gtk.hpp"
-#include "shell/dialogo_salvataggio_gtk.hpp"
+#include "shell/dialoghi_gtk.hpp"
 #include "shell/gestore_file_desktop.hpp"
-#include "shell/scelta_file_gtk.hpp"
-#include "shell/testi_dialoghi.hpp"
-#include "shell/traccia.hpp"
 
 namespace quarvelo {
 namespace fs = std::filesystem;
@@ -208,116 +205,6 @@ struct ApplicazioneGtk::Interno {
 
    private:
     Interno& interno_;
-  };
-
-  // The file dialogs, shown over the window on the window system's thread. The native chooser falls
-  // back to GTK's own dialog where no desktop portal is in use.
-  class DialoghiGtk : public Dialoghi {
-   public:
-    DialoghiGtk(Interno& interno) : interno_(interno) {}
-
-    // The single PDF's dialog has no language of its own: it speaks the one of the last input dialog.
-    std::expected<std::optional<fs::path>, std::string> apri_pdf() override {
-      const TestiDialoghi& testi = testi_dialoghi(ultima_lingua());
-      auto scelta = scegli(Filtro{std::string(testi.titolo_pdf),
-                                  "PDF",
-                                  std::string(testi.apri),
-                                  std::string(testi.annulla),
-                                  {"*.[Pp][Dd][Ff]"}},
-                           false);
-      if (!scelta) return std::unexpected(std::move(scelta.error()));
-      if (!*scelta || (*scelta)->empty()) return std::nullopt;
-      return std::move((*scelta)->front());
-    }
-
-    std::expected<std::optional<std::vector<fs::path>>, std::string> apri_ingresso(std::string_view lingua) override {
-      ricorda_lingua(lingua);
-      const TestiDialoghi& testi = testi_dialoghi(lingua);
-      return scegli(
-          Filtro{std::string(testi.titolo_ingresso),
-                 std::string(testi.filtro_ingresso),
-                 std::string(testi.apri),
-                 std::string(testi.annulla),
-                 {"*.pdf", "*.PDF", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.png", "*.PNG", "*.zip", "*.ZIP"}},
-          true);
-    }
-
-   private:
-    using EsitoScelta = std::expected<std::optional<std::vector<fs::path>>, std::string>;
-    // A dialog's words and its one filter.
-    struct Filtro {
-      std::string titolo;
-      std::string nome;
-      std::string apri;
-      std::string annulla;
-      std::vector<const char*> modelli;
-    };
-
-    void ricorda_lingua(std::string_view lingua) {
-      std::lock_guard lock(mutex_);
-      lingua_ = lingua;
-    }
-    std::string ultima_lingua() {
-      std::lock_guard lock(mutex_);
-      return lingua_;
-    }
-
-    EsitoScelta scegli(Filtro filtro, bool multipla) {
-      auto promessa = std::make_shared<std::promise<EsitoScelta>>();
-      auto futuro = promessa->get_future();
-      const bool postato = interno_.ui.posta([this, promessa, filtro = std::move(filtro), multipla] {
-        mostra(interno_.finestra, filtro, multipla, promessa);
-      });
-      if (!postato) return std::unexpected("il ciclo della finestra e' finito");
-      return futuro.get();
-    }
-
-    // The chosen local files in the dialog's order; a choice that is no local file fails the whole.
-    static EsitoScelta file_scelti(GtkFileChooser* dialogo) {
-      std::vector<fs::path> scelti;
-      GSList* file = gtk_file_chooser_get_files(dialogo);
-      bool locali = true;
-      for (GSList* f = file; f != nullptr; f = f->next) {
-        if (TestoG nome{g_file_get_path(G_FILE(f->data))}) {
-          scelti.emplace_back(nome.get());
-        } else {
-          locali = false;
-        }
-      }
-      g_slist_free_full(file, g_object_unref);
-      if (!locali || scelti.empty()) return std::unexpected("il file scelto non e' un file locale");
-      return scelti;
-    }
-
-    static void mostra(GtkWindow* finestra, const Filtro& filtro, bool multipla,
-                       std::shared_ptr<std::promise<EsitoScelta>> promessa) {
-      GtkFileChooserNative* dialogo = gtk_file_chooser_native_new(
-          filtro.titolo.c_str(), finestra, GTK_FILE_CHOOSER_ACTION_OPEN, filtro.apri.c_str(), filtro.annulla.c_str());
-      GtkFileFilter* filtro_gtk = gtk_file_filter_new();
-      gtk_file_filter_set_name(filtro_gtk, filtro.nome.c_str());
-      for (const char* modello : filtro.modelli) gtk_file_filter_add_pattern(filtro_gtk, modello);
-      gtk_file_chooser_add_filter(GTK_FILE_CHOOSER(dialogo), filtro_gtk);
-      gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(dialogo), multipla ? TRUE : FALSE);
-      gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialogo), TRUE);
-      g_signal_connect_data(
-          dialogo, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint risposta, gpointer dati) {
-            auto& p = *static_cast<std::shared_ptr<std::promise<EsitoScelta>>*>(dati);
-            if (risposta != GTK_RESPONSE_ACCEPT) {
-              p->set_value(std::nullopt);
-            } else {
-              p->set_value(file_scelti(GTK_FILE_CHOOSER(d)));
-            }
-            rilascia_dopo_evento(d);
-          }),
-          new std::shared_ptr<std::promise<EsitoScelta>>(std::move(promessa)),
-          [](gpointer dati, GClosure*) { delete static_cast<std::shared_ptr<std::promise<EsitoScelta>>*>(dati); },
-          GConnectFlags(0));
-      mostra_con_campo_posizione(dialogo, finestra);
-    }
-
-    Interno& interno_;
-    std::mutex mutex_;
-    std::string lingua_;
   };
 
   // A command's answer to a request on the app's scheme: the body's bytes with status 200, or the
@@ -712,22 +599,22 @@ std::expected<void, std::string> ApplicazioneGtk::prepara() {
   i.app.stati().gestisci(i.coda);
   i.finestra_comandi = std::make_shared<Interno::FinestraGtk>(i);
   i.app.imposta_finestra_principale(i.finestra_comandi);
+  // The dialogs belong to the main window, read on the window system's thread when one opens. The native
+  // chooser falls back to GTK's own dialog where no desktop portal is in use.
   std::shared_ptr<Dialoghi> dialoghi = i.config.dialoghi;
-  if (!dialoghi) dialoghi = std::make_shared<Interno::DialoghiGtk>(i);
-  i.app.stati().gestisci<Dialoghi>(std::move(dialoghi));
+  if (!dialoghi) {
+    dialoghi = std::make_shared<DialoghiGtk>(
+        [&i] { return i.finestra; }, [&i](std::function<void()> compito) { return i.ui.posta(std::move(compito)); });
+  }
+  i.app.stati().gestisci<Dialoghi>(dialoghi);
   // At least four workers, so a long analysis never starves page rendering.
   i.dispatcher.emplace(i.app, std::max(4u, processori));
   registra_comandi_shell(*i.dispatcher, i.config.info);
   register_document_commands(*i.dispatcher);
-  // The dialog belongs to the main window, read on the window system's thread when it opens.
-  std::shared_ptr<DialogoSalvataggio> dialogo = i.config.dialogo_salvataggio;
-  if (!dialogo) dialogo = std::make_shared<DialogoSalvataggioGtk>([&i] { return i.finestra; });
   std::shared_ptr<GestoreFile> gestore_file = i.config.gestore_file;
   if (!gestore_file) gestore_file = std::make_shared<GestoreFileDesktop>();
-  std::shared_ptr<DialogoCartella> dialogo_cartella = i.config.dialogo_cartella;
-  if (!dialogo_cartella) dialogo_cartella = std::make_shared<DialogoCartellaGtk>([&i] { return i.finestra; });
-  registra_comandi_export(*i.dispatcher, PiattaformaExport{std::move(dialogo), gestore_file});
-  registra_comandi_blocco(*i.dispatcher, PiattaformaBlocco{.dialogo_cartella = std::move(dialogo_cartella),
+  registra_comandi_export(*i.dispatcher, PiattaformaExport{dialoghi, gestore_file});
+  registra_comandi_blocco(*i.dispatcher, PiattaformaBlocco{.dialoghi = dialoghi,
                                                            .gestore_file = std::move(gestore_file),
                                                            .vista_rilevazione = [](AppState& stato, const Uuid& id)
                                                                -> std::expected<nlohmann::ordered_json, ErroreIpc> {

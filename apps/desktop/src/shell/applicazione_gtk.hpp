@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "bridge/dialoghi.hpp"
 #include "bridge/dispatcher.hpp"
+#include "platform/dialoghi.hpp"
+#include "platform/piattaforma_export.hpp"
+#include "platform/stato_ingresso.hpp"
 #include "shell/comandi_shell.hpp"
-#include "shell/piattaforma_blocco.hpp"
-#include "shell/piattaforma_export.hpp"
 #include "shell/risorse_web.hpp"
-#include "shell/stato_ingresso.hpp"
 
 typedef struct _WebKitWebView WebKitWebView;
 
@@ -30,13 +29,10 @@ struct ConfigurazioneApp {
   std::function<void(std::vector<std::filesystem::path>)> al_rilascio;
   // Called on the window system's thread once the window and its web view exist.
   std::function<void(WebKitWebView*)> alla_finestra;
-  // The export's save dialog; without it the native dialog of the window. Window tests give one that
-  // answers without a user, so that the page can export through the real commands.
-  std::shared_ptr<DialogoSalvataggio> dialogo_salvataggio;
-  // The same for the other dialogs and the file manager, which a person uses outside the page: the
-  // open dialogs, the batch's folder dialog, and showing a file or folder; without them the desktop's.
+  // The file dialogs (open, save, folder) and the file manager, which a person uses outside the page;
+  // without them the desktop's. Window tests give ones that answer without a user, so that the page
+  // can open and export through the real commands.
   std::shared_ptr<Dialoghi> dialoghi;
-  std::shared_ptr<DialogoCartella> dialogo_cartella;
   std::shared_ptr<GestoreFile> gestore_file;
 };
 

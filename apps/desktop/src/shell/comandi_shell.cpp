@@ -1,8 +1,8 @@
 #include "shell/comandi_shell.hpp"
 
 #include "bridge/codici_errore.hpp"
-#include "shell/stato_ingresso.hpp"
-#include "shell/traccia.hpp"
+#include "platform/stato_ingresso.hpp"
+#include "platform/traccia.hpp"
 
 namespace quarvelo {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "shell/piattaforma_export.hpp"
+#include "platform/piattaforma_export.hpp"
 
 namespace quarvelo {
 

@@ -3,13 +3,13 @@
 #include <span>
 #include <string>
 
+#include "platform/avvio.hpp"
+#include "platform/traccia.hpp"
 #include "quarvelo/ner-model/ner_model.hpp"
 #include "self_check/verifica_installazione.hpp"
 #include "shell/applicazione_gtk.hpp"
-#include "shell/avvio.hpp"
 #include "shell/comandi_programma.hpp"
 #include "shell/programma.hpp"
-#include "shell/traccia.hpp"
 #include "shell/versioni.hpp"
 
 namespace {

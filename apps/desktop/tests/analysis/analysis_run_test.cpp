@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "analysis/analysis_fixture.hpp"
+#include "quarvelo/pdf-engine/ocr.hpp"
 #include "quarvelo/test-support/pdf_layout.hpp"
 #include "quarvelo/test-support/qr_fixture.hpp"
 #include "sessions/page_render.hpp"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "analysis/finding_fixtures.hpp"
-#include "analysis/rect_measures.hpp"
 #include "analysis/union_property.hpp"
+#include "sessions/rect_measures.hpp"
 
 namespace quarvelo {
 namespace {

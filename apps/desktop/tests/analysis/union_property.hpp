@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analysis/merging.hpp"
-#include "analysis/rect_measures.hpp"
+#include "sessions/rect_measures.hpp"
 
 namespace quarvelo::testing {
 

@@ -2,21 +2,21 @@
 
 #include <fstream>
 
-#include "batch/ordine_lock.hpp"
 #include "blocco_fixture.hpp"
 #include "export_command/export_document.hpp"
+#include "platform/stato_ingresso.hpp"
 #include "review/apertura.hpp"
+#include "sessions/ordine_lock.hpp"
 #include "sessions/sessions.hpp"
-#include "shell/stato_ingresso.hpp"
 
 namespace quarvelo::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-class DialogoCartellaFinto : public DialogoCartella {
+class DialogoCartellaFinto : public Dialoghi {
  public:
-  RispostaCartella scegli(const RichiestaCartella& richiesta) override {
+  RispostaCartella scegli_cartella(const RichiestaCartella& richiesta) override {
     ++aperture;
     richieste.push_back(richiesta);
     return risposta;

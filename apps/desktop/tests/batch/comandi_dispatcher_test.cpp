@@ -2,16 +2,16 @@
 
 #include "blocco_fixture.hpp"
 #include "canale_di_prova.hpp"
-#include "shell/stato_ingresso.hpp"
+#include "platform/stato_ingresso.hpp"
 
 namespace quarvelo {
 namespace {
 
 using nlohmann::json;
 
-class DialogoMai : public DialogoCartella {
+class DialogoMai : public Dialoghi {
  public:
-  RispostaCartella scegli(const RichiestaCartella&) override { return std::optional<std::filesystem::path>(); }
+  RispostaCartella scegli_cartella(const RichiestaCartella&) override { return std::optional<std::filesystem::path>(); }
 };
 
 class GestoreMai : public GestoreFile {
@@ -26,7 +26,7 @@ class ComandiDispatcherTest : public testing::BloccoTest {
     app.stati().gestisci(state);
     app.stati().gestisci(blocco);
     app.stati().gestisci(ingresso);
-    registra_comandi_blocco(dispatcher, PiattaformaBlocco{.dialogo_cartella = std::make_shared<DialogoMai>(),
+    registra_comandi_blocco(dispatcher, PiattaformaBlocco{.dialoghi = std::make_shared<DialogoMai>(),
                                                           .gestore_file = std::make_shared<GestoreMai>(),
                                                           .vista_rilevazione = {}});
   }

@@ -3,8 +3,8 @@
 #include <cstdlib>
 
 #include "export_command/export_command_fixture.hpp"
+#include "platform/cartella_istanza.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
-#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo::testing {
 namespace {

@@ -19,9 +19,9 @@ namespace quarvelo::testing {
 
 // Answers every request with `risposta`, after running `mentre_aperto` (what happens elsewhere while
 // the user looks at the dialog).
-class DialogoFinto : public DialogoSalvataggio {
+class DialogoFinto : public Dialoghi {
  public:
-  RispostaSalvataggio chiedi(const RichiestaSalvataggio& richiesta) override {
+  RispostaSalvataggio salva(const RichiestaSalvataggio& richiesta) override {
     richieste.push_back(richiesta);
     if (mentre_aperto) mentre_aperto();
     return risposta;

@@ -422,8 +422,7 @@ class ComandoExportTest : public ExportCommandTest {
   ComandoExportTest() : applicazione_(std::make_shared<Inoltro>(eventi_)), dispatcher_(applicazione_, 2) {
     applicazione_.stati().gestisci(std::shared_ptr<AppState>(&app_, [](AppState*) {}));
     applicazione_.stati().gestisci(std::shared_ptr<Blocco>(&blocco_, [](Blocco*) {}));
-    registra_comandi_export(dispatcher_,
-                            {std::shared_ptr<DialogoSalvataggio>(&dialogo_, [](DialogoSalvataggio*) {}), nullptr});
+    registra_comandi_export(dispatcher_, {std::shared_ptr<Dialoghi>(&dialogo_, [](Dialoghi*) {}), nullptr});
   }
 
   // The answer as "ok <json>", "no <json>" or "bytes".

@@ -3,8 +3,8 @@
 #include <future>
 
 #include "../bridge/canale_di_prova.hpp"
-#include "bridge/dialoghi.hpp"
 #include "fixture_ingresso.hpp"
+#include "platform/dialoghi.hpp"
 #include "sessions/session_fixture.hpp"
 
 namespace quarvelo {

@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <thread>
 
+#include "platform/cartella_istanza.hpp"
 #include "quarvelo/test-support/pdf_layout.hpp"
 #include "sessions/session_fixture.hpp"
-#include "shell/cartella_istanza.hpp"
 
 namespace quarvelo {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../bridge/canale_di_prova.hpp"
-#include "shell/stato_ingresso.hpp"
+#include "platform/stato_ingresso.hpp"
 
 namespace quarvelo {
 namespace {

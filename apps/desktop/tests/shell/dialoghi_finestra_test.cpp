@@ -19,7 +19,7 @@
 #include "gesti_di_prova.hpp"
 #include "programma_di_prova.hpp"
 #include "quarvelo/test-support/pdf_builder.hpp"
-#include "shell/dialogo_cartella_gtk.hpp"
+#include "shell/dialoghi_gtk.hpp"
 // Last: Xlib's macros would clash with the names of the headers above.
 // clang-format off
 #include <gdk/gdkx.h>
@@ -199,8 +199,8 @@ void clic_pulsante(GtkFileChooserDialog* d, const std::string& etichetta) {
 // cancelled, so that the worker ends whatever happened.
 RispostaCartella scegli_cartella(const RichiestaCartella& richiesta,
                                  const std::function<void(GtkFileChooserDialog*)>& passi) {
-  DialogoCartellaGtk dialogo([] { return GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(vista))); });
-  auto futuro = std::async(std::launch::async, [&] { return dialogo.scegli(richiesta); });
+  DialoghiGtk dialogo([] { return GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(vista))); });
+  auto futuro = std::async(std::launch::async, [&] { return dialogo.scegli_cartella(richiesta); });
   const auto risposto = [&] { return futuro.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
   if (attendi_che([] { return dialogo_visibile() != nullptr; })) {
     attendi(std::chrono::milliseconds(300));
@@ -267,9 +267,7 @@ int main(int argc, char** argv) {
       },
       nullptr);
   // The desktop's own dialogs: no stand-ins for the open, save and folder dialogs.
-  programma.apertura = nullptr;
-  programma.salvataggio = nullptr;
-  programma.cartella = nullptr;
+  programma.dialoghi = nullptr;
   return esegui_programma("ch.quarvelo.Quarvelo.Dialoghi", programma, casa.path(), QUARVELO_PDFIUM_BUILT,
                           [] { return RUN_ALL_TESTS(); });
 }

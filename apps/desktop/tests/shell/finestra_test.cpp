@@ -41,9 +41,9 @@ std::string documento_analizzato;
 
 // The save dialog of the window tests: it answers what the test chose, as a user would, and keeps
 // the names it was offered.
-class DialogoDiProva : public DialogoSalvataggio {
+class DialogoDiProva : public Dialoghi {
  public:
-  RispostaSalvataggio chiedi(const RichiestaSalvataggio& richiesta) override {
+  RispostaSalvataggio salva(const RichiestaSalvataggio& richiesta) override {
     std::lock_guard lock(mutex_);
     offerti_.push_back(richiesta.nome_file);
     return scelta_;
@@ -317,7 +317,7 @@ int esegui_finestra(const std::string& id, Passi& passi) {
       .risorse = risorse_prova(),
       .info = InfoApp{"0.1.0", "prova", [] { return std::string_view(licenze_prova); }},
       .alla_finestra = alla_finestra(passi),
-      .dialogo_salvataggio = dialogo_prova,
+      .dialoghi = dialogo_prova,
   });
   applicazione = &app;
   if (!preparata(app)) return 1;

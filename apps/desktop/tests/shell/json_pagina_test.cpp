@@ -8,14 +8,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "batch/blocco.hpp"
-#include "batch/selezione.hpp"
 #include "bridge/codici_errore.hpp"
 #include "bridge/codici_export.hpp"
 #include "bridge/errore_ipc.hpp"
 #include "bridge/record.hpp"
 #include "quarvelo/detection-core/detection.hpp"
 #include "quarvelo/detection-core/motivi.hpp"
+#include "sessions/blocco.hpp"
+#include "sessions/selezione.hpp"
 
 namespace quarvelo {
 namespace {

@@ -53,32 +53,27 @@ class RisposteDiProva {
   std::vector<Richiesta> richieste_;
 };
 
-// The open dialogs: the next queued files, for the single PDF and for the input's several files alike.
-class DialoghiDiProva : public Dialoghi, public RisposteDiProva<std::vector<std::filesystem::path>> {
+// The file dialogs: the open dialogs give the next queued files, for the single PDF and for the input's
+// several files alike; the save dialog the next queued path, and the batch's folder dialog the next
+// queued folder, each keeping what it was asked (the proposed name and folder; the language and the
+// folder it opens in).
+class DialoghiDiProva : public Dialoghi {
  public:
-  std::expected<std::optional<std::filesystem::path>, std::string> apri_pdf() override {
-    auto scelta = prendi();
+  std::shared_ptr<RisposteDiProva<std::vector<std::filesystem::path>>> apertura =
+      std::make_shared<RisposteDiProva<std::vector<std::filesystem::path>>>();
+  std::shared_ptr<RisposteDiProva<std::filesystem::path, RichiestaSalvataggio>> salvataggio =
+      std::make_shared<RisposteDiProva<std::filesystem::path, RichiestaSalvataggio>>();
+  std::shared_ptr<RisposteDiProva<std::filesystem::path, RichiestaCartella>> cartella =
+      std::make_shared<RisposteDiProva<std::filesystem::path, RichiestaCartella>>();
+
+  RispostaDialogo apri_pdf() override {
+    auto scelta = apertura->prendi();
     if (!scelta || scelta->empty()) return std::nullopt;
     return scelta->front();
   }
-  std::expected<std::optional<std::vector<std::filesystem::path>>, std::string> apri_ingresso(
-      std::string_view) override {
-    return prendi();
-  }
-};
-
-// The save dialog: the next queued path; what it was asked is kept (the proposed name and folder).
-class SalvataggioDiProva : public DialogoSalvataggio,
-                           public RisposteDiProva<std::filesystem::path, RichiestaSalvataggio> {
- public:
-  RispostaSalvataggio chiedi(const RichiestaSalvataggio& richiesta) override { return prendi(richiesta); }
-};
-
-// The batch's folder dialog: the next queued folder; what it was asked is kept (its language and the
-// folder it opens in).
-class CartellaDiProva : public DialogoCartella, public RisposteDiProva<std::filesystem::path, RichiestaCartella> {
- public:
-  RispostaCartella scegli(const RichiestaCartella& richiesta) override { return prendi(richiesta); }
+  RispostaIngresso apri_ingresso(std::string_view) override { return apertura->prendi(); }
+  RispostaSalvataggio salva(const RichiestaSalvataggio& richiesta) override { return salvataggio->prendi(richiesta); }
+  RispostaCartella scegli_cartella(const RichiestaCartella& richiesta) override { return cartella->prendi(richiesta); }
 };
 
 // The file manager: every path it was asked to show, none of them shown.
@@ -107,9 +102,11 @@ inline constexpr const char* CHIUSURA_PROGRAMMA =
 
 // The program as a window test runs it: the hooks the test answers, and the running application.
 struct ProgrammaDiProva {
-  std::shared_ptr<DialoghiDiProva> apertura = std::make_shared<DialoghiDiProva>();
-  std::shared_ptr<SalvataggioDiProva> salvataggio = std::make_shared<SalvataggioDiProva>();
-  std::shared_ptr<CartellaDiProva> cartella = std::make_shared<CartellaDiProva>();
+  std::shared_ptr<DialoghiDiProva> dialoghi = std::make_shared<DialoghiDiProva>();
+  // The dialogs' queues, by dialog.
+  std::shared_ptr<RisposteDiProva<std::vector<std::filesystem::path>>> apertura = dialoghi->apertura;
+  std::shared_ptr<RisposteDiProva<std::filesystem::path, RichiestaSalvataggio>> salvataggio = dialoghi->salvataggio;
+  std::shared_ptr<RisposteDiProva<std::filesystem::path, RichiestaCartella>> cartella = dialoghi->cartella;
   std::shared_ptr<FileManagerDiProva> file_manager = std::make_shared<FileManagerDiProva>();
   // Set while the window runs.
   ApplicazioneGtk* applicazione = nullptr;
@@ -130,9 +127,7 @@ inline int esegui_programma(const std::string& id_applicazione, ProgrammaDiProva
       .info = InfoApp{"0.1.0", "prova", [] { return std::string_view("Quarvelo: licenze"); }},
       .al_rilascio = rilascio_al_lavoro(app),
       .alla_finestra = alla_finestra(p),
-      .dialogo_salvataggio = programma.salvataggio,
-      .dialoghi = programma.apertura,
-      .dialogo_cartella = programma.cartella,
+      .dialoghi = programma.dialoghi,
       .gestore_file = programma.file_manager,
   });
   if (!preparata(app)) return 1;

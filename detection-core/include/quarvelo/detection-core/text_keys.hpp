@@ -40,5 +40,10 @@ std::string_view trim_edge_punctuation_no_dot(std::string_view word);
 std::string trim_brackets(std::string_view word);
 // The text without ',', ';' and ':' at either end.
 std::string_view trim_separators(std::string_view text);
+// A word written for both genders in its first form: né(e) -> né, nato/a -> nato, domicilié·e ->
+// domicilié, Bürger/in -> Bürger. The ending after "(", "/" or the middle dot must be one to three
+// lower-case ASCII letters and at least two characters must stay; ',', ';' and ':' at either end
+// are trimmed first. Any other word comes back as it stands (trimmed).
+std::string_view without_gender_ending(std::string_view word);
 
 }  // namespace quarvelo
