@@ -145,6 +145,49 @@ TEST(PersonColumns, CellsUnderPersonHeadersAreTheirData) {
   }
 }
 
+// What OCR reads out of dust on a scanned table: a colon beside a header, dots and signs between
+// the headers or beside a cell, an opening quote before a word. None of it is a label, a column or
+// part of a cell; a colon followed by a value still makes a row of labels a form.
+TEST(PersonColumns, MarksReadOutOfDustOnAScan) {
+  const TableCase cases[] = {
+      {"a colon of dust beside a header",
+       {{"Nom", "Prénom :", "Date de naissance", "Lien"},
+        {"Morel", "Céline", "05.08.1962", "épouse"},
+        {"Morel", "Pierre", "10.03.2007", "fils"}},
+       {"Céline", "Morel", "Morel", "Pierre"},
+       {"05.08.1962", "10.03.2007"}},
+      {"a colon of dust between a birth-date header and one of no known kind",
+       {{"Name", "Vorname", "Geburtsdatum :", "Beziehung"}, {"Aeschbach", "Lotti", "18.10.1957", "Ehefrau"}},
+       {"Aeschbach", "Lotti"},
+       {"18.10.1957"}},
+      {"a colon of dust after the last header",
+       {{"Cognome", "Nome", "Data di nascita :"}, {"Vanoni", "Loredana", "21.02.1943"}},
+       {"Loredana", "Vanoni"},
+       {"21.02.1943"}},
+      {"dots and signs between the headers and beside the cells",
+       {{"Name .", "Vorname \u00A9", "Geburtsdatum -"},
+        {"\u2018Kradolfer", "Ueli :", "- 02.02.1981"},
+        {"Tervalm -", "\u201CIda", "03.05.1984 ."}},
+       // The quote stays in the finding's text: its box covers the speck too.
+       {"Tervalm", "Ueli", "\u201CIda", "\u2018Kradolfer"},
+       {"02.02.1981", "03.05.1984"}},
+      {"labels with a blank before the colon, each followed by its value",
+       {{"Nom : Morel", "Prénom : Alain", "Date de naissance : 28.03.1965"}, {"Dupont", "Marie", "01.02.1960"}},
+       {},
+       {}},
+      {"labels with their colons, each followed by its value",
+       {{"Name: Tervalm", "Vorname: Hans", "Geburtsdatum: 01.02.1980"}, {"Kradolfer", "Ueli", "02.02.1981"}},
+       {},
+       {}},
+  };
+  for (const TableCase& c : cases) {
+    std::vector<Detection> detections;
+    detect_person_columns(lines_from_words(table(c.rows, 100, 150)), detections);
+    EXPECT_EQ(found(detections, EntityKindValue::NomePersona), sorted(c.names)) << c.what;
+    EXPECT_EQ(found(detections, EntityKindValue::DataNascita), sorted(c.births)) << c.what;
+  }
+}
+
 TEST(PersonColumns, WrappedCellOfAnotherColumnDoesNotEndTheColumn) {
   std::vector<PageWord> words = table({{"Name", "Vorname", "Geburtsdatum", "Wohnort"},
                                        {"Pidoux", "Odette", "01.02.1960", "1865 Les"},

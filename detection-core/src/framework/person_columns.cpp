@@ -59,6 +59,8 @@ struct Column {
 struct RowToken {
   std::size_t line = 0, token = 0;
   double x0 = 0;
+  // Neither letter nor digit: a colon, a dash, or what OCR reads out of dust or a table's rule.
+  bool mark = false;
 };
 
 // Cells of a column: tokens of one line, from `first` to `last`.
@@ -101,12 +103,17 @@ bool starts_header(std::string_view word) {
                            std::ranges::any_of(lists::birth_column_headers, starts));
 }
 
+bool is_mark(std::string_view token) {
+  return !any_char(token, [](char32_t c) { return is_letter(c) || is_ascii_digit(c); });
+}
+
 bool is_name_cell(std::span<const LineToken> tokens) {
   if (tokens.empty() || tokens.size() > MAX_NAME_TOKENS) return false;
   std::size_t capitalised = 0;
   for (const LineToken& t : tokens) {
     const std::string_view text = trim_end_ascii(t.text, ",");
-    if (is_capitalized_name_word(text)) {
+    // OCR reads a speck before a word as an opening quote ('Morel).
+    if (is_capitalized_name_word(trim_edge_punctuation(text))) {
       ++capitalised;
     } else if (!is_name_particle(text) && !is_name_initial(text)) {
       return false;
@@ -138,6 +145,15 @@ bool is_date_cell(std::span<const LineToken> tokens) {
   for (const LineToken& t : tokens) words.push_back(trim_date_word(t.text));
   if (words.size() == 1) return is_date_word(words[0]);
   if (words.size() == 3) return is_day_number(words[0]) && is_month_name(words[1]) && is_year_word(words[2]);
+  return false;
+}
+
+bool cell_holds(std::span<const LineToken> tokens, ColumnKind kind) {
+  switch (kind) {
+    case ColumnKind::Name: return is_name_cell(tokens);
+    case ColumnKind::Birth: return is_date_cell(tokens);
+    case ColumnKind::Locality: return is_locality_cell(tokens);
+  }
   return false;
 }
 
@@ -183,36 +199,56 @@ class PersonColumns {
     std::vector<RowToken> out;
     for (std::size_t l : row) {
       const std::vector<TokenBox> boxes = token_boxes(lines_[l].words, tokens_[l], 0, tokens_[l].size());
-      for (std::size_t t = 0; t < boxes.size(); ++t) out.push_back({l, t, boxes[t].rect.x0});
+      for (std::size_t t = 0; t < boxes.size(); ++t)
+        out.push_back({l, t, boxes[t].rect.x0, is_mark(tokens_[l][t].text)});
     }
     std::ranges::stable_sort(out, [](const RowToken& a, const RowToken& b) { return a.x0 < b.x0; });
     return out;
   }
 
   // The columns a header row declares: at least two headers of people's data, and no label with a
-  // colon followed by its value (a row of labels and values is a form, not the head of a table).
+  // colon followed by its value (a row of labels and values is a form, not the head of a table). A
+  // colon with nothing, another header or what its header's datum cannot be after it labels no value:
+  // on a scan it may be dust beside a header (Prénom :, Geburtsdatum : Beziehung). Marks without
+  // letters or digits head no column.
   std::vector<Column> header_columns(const std::vector<std::size_t>& row) const {
-    const std::vector<RowToken> tokens = row_tokens(row);
+    std::vector<RowToken> tokens = row_tokens(row);
+    std::vector<bool> colon_before(tokens.size(), false);  // a lone colon stands before the word
+    bool colon = false;
+    std::size_t kept = 0;
+    for (const RowToken& t : tokens) {
+      if (t.mark) {
+        colon = colon || text_of(t).find(':') != std::string_view::npos;
+        continue;
+      }
+      colon_before[kept] = colon;
+      colon = false;
+      tokens[kept++] = t;
+    }
+    tokens.resize(kept);
     std::vector<Column> columns;
     std::vector<double> starts;  // the left edge of every header, known or not
+    bool label_open = false;     // the label before ended with a colon
+    std::optional<ColumnKind> label_kind;
     for (std::size_t i = 0; i < tokens.size();) {
       std::size_t matched = 0;
       std::optional<ColumnKind> kind;
       std::string key;
       for (std::size_t n = 1; n <= MAX_HEADER_WORDS && i + n <= tokens.size(); ++n) {
         const RowToken& t = tokens[i + n - 1];
-        if (n > 1 && t.line != tokens[i].line) break;
-        key += (n > 1 ? "+" : "") + header_word(tokens_[t.line][t.token].text);
+        if (n > 1 && (t.line != tokens[i].line || colon_before[i + n - 1])) break;
+        key += (n > 1 ? "+" : "") + header_word(text_of(t));
         if (const std::optional<ColumnKind> k = header_kind(key)) {
           kind = k;
           matched = n;
         }
       }
+      if (!kind && (label_open || (i > 0 && colon_before[i])) && is_value_of(label_kind, tokens, i)) return {};
       starts.push_back(tokens[i].x0);
       if (kind) columns.push_back({*kind, tokens[i].x0, 0});
-      const std::string_view text = tokens_[tokens[i].line][tokens[i].token].text;
-      if (!kind && text.ends_with(':')) return {};
+      label_kind = kind;
       i += std::max<std::size_t>(matched, 1);
+      label_open = text_of(tokens[i - 1]).ends_with(':');
     }
     const bool of_people = std::ranges::any_of(columns, [](const Column& c) { return c.kind != ColumnKind::Locality; });
     if (columns.size() < 2 || !of_people) return {};
@@ -223,11 +259,26 @@ class PersonColumns {
     return columns;
   }
 
+  std::string_view text_of(const RowToken& t) const { return tokens_[t.line][t.token].text; }
+
+  // Whether the words from `i` on its line, up to the next header or colon, can be the value of a
+  // label of `kind` (any words can be the value of a label of no known kind).
+  bool is_value_of(std::optional<ColumnKind> kind, const std::vector<RowToken>& tokens, std::size_t i) const {
+    if (!kind) return true;
+    std::size_t end = i + 1;
+    while (end < tokens.size() && tokens[end].line == tokens[i].line && tokens[end].token > tokens[end - 1].token &&
+           !text_of(tokens[end - 1]).ends_with(':') && !starts_header(header_word(text_of(tokens[end]))))
+      ++end;
+    const auto words = std::span<const LineToken>(tokens_[tokens[i].line])
+                           .subspan(tokens[i].token, tokens[end - 1].token + 1 - tokens[i].token);
+    return cell_holds(words, *kind);
+  }
+
   // The column's cell on a row: its tokens of one line that start inside the column.
   std::optional<Cell> cell_in(const std::vector<RowToken>& row, const Column& column, double tolerance) const {
     std::optional<Cell> cell;
     for (const RowToken& t : row) {
-      if (t.x0 < column.left - tolerance || t.x0 >= column.limit - tolerance) continue;
+      if (t.mark || t.x0 < column.left - tolerance || t.x0 >= column.limit - tolerance) continue;
       if (!cell) {
         cell = Cell{t.line, t.token, t.token};
       } else if (t.line == cell->line) {
@@ -239,13 +290,8 @@ class PersonColumns {
   }
 
   bool holds_datum(const Cell& cell, ColumnKind kind) const {
-    const auto tokens = std::span<const LineToken>(tokens_[cell.line]).subspan(cell.first, cell.last + 1 - cell.first);
-    switch (kind) {
-      case ColumnKind::Name: return is_name_cell(tokens);
-      case ColumnKind::Birth: return is_date_cell(tokens);
-      case ColumnKind::Locality: return is_locality_cell(tokens);
-    }
-    return false;
+    return cell_holds(std::span<const LineToken>(tokens_[cell.line]).subspan(cell.first, cell.last + 1 - cell.first),
+                      kind);
   }
 
   // The rows below the header, top first, down to the end of the table: a row lying far below the
