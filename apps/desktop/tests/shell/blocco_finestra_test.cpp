@@ -438,7 +438,7 @@ TEST(BloccoInFinestra, ARowExportedByHandKeepsTheWayBackToTheBatch) {
   if (testi("[role=dialog] h2") != json{"Esportato e verificato"}) clic_pulsante("[role=dialog]", "Esporta comunque");
   ASSERT_TRUE(attendi_che([] { return testi("[role=dialog] h2") == json{"Esportato e verificato"}; },
                           std::chrono::seconds(120)));
-  tasto(GDK_KEY_Escape);
+  ASSERT_TRUE(esc_chiude_il_dialogo());
   ASSERT_TRUE(attendi_che([] { return riga_da("fattura.pdf")->stato == RigaStato::EsportatoAMano; }));
   // The row let its session go; the document still came from the batch, and the way back stays.
   ASSERT_TRUE(attendi_che([] {
@@ -448,7 +448,7 @@ TEST(BloccoInFinestra, ARowExportedByHandKeepsTheWayBackToTheBatch) {
   foto("09-esportato-a-mano");
   clic_pulsante(".avviso.gruppo", "Torna al blocco");
   ASSERT_TRUE(attendi_che([] { return conta(".dialogo.blocco tr[data-stato=esportato_a_mano]") == 1; }));
-  tasto(GDK_KEY_Escape);
+  EXPECT_TRUE(esc_chiude_il_dialogo());
 }
 
 }  // namespace

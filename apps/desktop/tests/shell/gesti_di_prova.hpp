@@ -144,11 +144,22 @@ inline nlohmann::json rettangolo(const std::string& selettore) {
             "return r === undefined ? null : {x: r.left, y: r.top, w: r.width, h: r.height};");
 }
 
-// A click in the middle of the first element that matches, scrolled into view first.
+// Whether a click in the middle of the first element that matches reaches it, with nothing over it
+// there (a dialog still closing, its backdrop).
+inline bool raggiungibile(const std::string& selettore) {
+  return js("const e = document.querySelector(" + nlohmann::json(selettore).dump() +
+            "); if (!e) return false; const r = e.getBoundingClientRect();"
+            "const sopra = document.elementFromPoint(r.left + r.width / 2, r.top + r.height / 2);"
+            "return sopra !== null && e.contains(sopra);") == true;
+}
+
+// A click in the middle of the first element that matches, scrolled into view first. A real pointer
+// press lands on whatever lies on top, so the click waits a moment for what still covers the element.
 inline void clic_su(const std::string& selettore) {
   js("document.querySelector(" + nlohmann::json(selettore).dump() +
      ")?.scrollIntoView({block: 'center'}); return true;");
   attendi(std::chrono::milliseconds(50));
+  attendi_che([&] { return raggiungibile(selettore); }, std::chrono::seconds(5));
   const nlohmann::json r = rettangolo(selettore);
   ASSERT_FALSE(r.is_null()) << selettore;
   clic(static_cast<int>(r["x"].get<double>() + r["w"].get<double>() / 2),
@@ -173,6 +184,18 @@ inline std::string fuoco() {
 // may come a while after the key or the click on a loaded machine.
 inline bool fuoco_su(const std::string& nome, std::chrono::seconds massimo = std::chrono::seconds(10)) {
   return attendi_che([&] { return fuoco() == nome; }, massimo);
+}
+
+// Escape on the dialog on top, pressed once the dialog holds the focus (it listens to the keys from
+// then on, a moment after it is shown), and whether the dialog then closed.
+inline bool esc_chiude_il_dialogo() {
+  const int aperti = conta("[role=dialog]");
+  attendi_che([] {
+    const nlohmann::json f = elemento_a_fuoco();
+    return f.is_object() && f["dialogo"] == true;
+  });
+  tasto(GDK_KEY_Escape);
+  return attendi_che([&] { return conta("[role=dialog]") < aperti; });
 }
 
 // Presses Tab until the element named `nome` holds the focus, at most `volte` times.

@@ -311,8 +311,7 @@ TEST(Interfaccia, ExportShowsItsReportAndTheDialogKeepsTheFocus) {
     tasto(GDK_KEY_Tab);
     EXPECT_EQ(elemento_a_fuoco()["dialogo"], true) << i;
   }
-  tasto(GDK_KEY_Escape);
-  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
+  ASSERT_TRUE(esc_chiude_il_dialogo());
   // The focus comes back to the button once the dialog has gone.
   EXPECT_TRUE(fuoco_su("Esporta…")) << fuoco();
 }
@@ -325,8 +324,7 @@ TEST(Interfaccia, UnsavedChangesAskBeforeTheDocumentCloses) {
   EXPECT_EQ(js("return prova.testi('[role=dialog] h2')[0];"), "Ci sono modifiche non esportate");
   EXPECT_TRUE(fuoco_su("Torna al documento")) << fuoco();
   foto("11-modifiche");
-  tasto(GDK_KEY_Escape);
-  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
+  ASSERT_TRUE(esc_chiude_il_dialogo());
   EXPECT_TRUE(fuoco_su("Chiudi documento")) << fuoco();
   EXPECT_TRUE(stato()["documento"].is_string());
 }
@@ -365,8 +363,7 @@ TEST(Interfaccia, TheInformationDialogShowsTheLicencesAsText) {
   EXPECT_EQ(js("return prova.conta('.dialogo b');"), 0);
   EXPECT_TRUE(fuoco_su("Chiudi")) << fuoco();
   foto("13-informazioni");
-  tasto(GDK_KEY_Escape);
-  ASSERT_TRUE(attendi_che([] { return js("return prova.conta('[role=dialog]');") == 0; }));
+  ASSERT_TRUE(esc_chiude_il_dialogo());
   EXPECT_TRUE(fuoco_su("Informazioni")) << fuoco();
 }
 
@@ -458,8 +455,7 @@ TEST(Interfaccia, ABatchIsPreparedOneRowReviewedAndTheReadyRowsExported) {
   ASSERT_TRUE(attendi_che([] { return js("return prova.registro().includes('blocco_mostra_cartella');") == true; }));
   EXPECT_EQ(js("return prova.blocco().errore;"), nullptr);
   foto("22-blocco-esportato");
-  tasto(GDK_KEY_Escape);
-  ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+  ASSERT_TRUE(esc_chiude_il_dialogo());
 }
 
 // The guide and the batch dialog in each language; the guide redraws in the language chosen while it is
@@ -483,14 +479,12 @@ TEST(Interfaccia, TheMainScreensInEveryLanguage) {
     ASSERT_TRUE(attendi_che([] { return js("return prova.testi('.capitolo li .disco')[1];") == "2"; }));
     EXPECT_EQ(js("return prova.testi('.capitolo li strong')[1];"), prepara);
     foto("25-" + codice + "-guida-blocco");
-    tasto(GDK_KEY_Escape);
-    ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+    ASSERT_TRUE(esc_chiude_il_dialogo());
     clic_su(".apri-blocco");
     ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.blocco tbody tr');") == 3; }));
     EXPECT_EQ(js("return prova.testi('.dialogo.blocco h2')[0];"), blocco);
     foto("26-" + codice + "-blocco");
-    tasto(GDK_KEY_Escape);
-    ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+    ASSERT_TRUE(esc_chiude_il_dialogo());
   }
   clic_su(".apri-guida");
   ASSERT_TRUE(attendi_che([] { return js("return prova.conta('.dialogo.guida');") == 1; }));
@@ -498,8 +492,7 @@ TEST(Interfaccia, TheMainScreensInEveryLanguage) {
   lingua("de");
   EXPECT_EQ(js("return prova.testi('.capitolo li strong')[1];"), "Dokumente vorbereiten");
   EXPECT_EQ(js("return prova.testi('.dialogo.guida h3')[0];"), "Mehrere Dokumente zugleich");
-  tasto(GDK_KEY_Escape);
-  ASSERT_TRUE(attendi_che([] { return dialoghi(0); }));
+  ASSERT_TRUE(esc_chiude_il_dialogo());
 }
 
 // Page change to the first frame painted after the image was drawn, for an A4 page at 150 dpi (zoom 1).

@@ -417,8 +417,7 @@ TEST(Programma, TheExportIsChosenInTheSaveDialogAndReported) {
   clic_su("[role=dialog] .azioni button:not(.primario)");
   ASSERT_TRUE(attendi_che([] { return !programma.file_manager->mostrati().empty(); }));
   EXPECT_EQ(programma.file_manager->mostrati(), std::vector<fs::path>{esportato});
-  tasto(GDK_KEY_Escape);
-  ASSERT_TRUE(attendi_che([] { return conta("[role=dialog]") == 0; }));
+  ASSERT_TRUE(esc_chiude_il_dialogo());
   EXPECT_TRUE(fuoco_su("Esporta…")) << fuoco();
 }
 
@@ -525,7 +524,9 @@ TEST(Programma, ANewDocumentStartsAtItsTopWithNothingOfTheOldOne) {
   for (const json& f : fotogrammi) {
     if (f["pagina"] != "Pagina 2 di 2") continue;
     EXPECT_TRUE(f["firma"] != prima_pagina) << "page 1 shown as page 2";
-    if (f["coperture"].get<int>() > 0) EXPECT_TRUE(f["visibile"].get<bool>()) << "covers over no page";
+    if (f["coperture"].get<int>() > 0) {
+      EXPECT_TRUE(f["visibile"].get<bool>()) << "covers over no page";
+    }
   }
   clic_su("button[aria-label='Pagina precedente']");
   ASSERT_TRUE(attendi_che([] { return testi(".strumenti-pagina .mono span") == json{"Pagina 1 di 2"}; }));
@@ -565,8 +566,7 @@ TEST(Programma, AFileThatDoesNotOpenIsNamedAboveTheDocumentStillOpen) {
   ASSERT_TRUE(attendi_che([] { return conta("[role=dialog]") == 1; }, std::chrono::seconds(60)));
   EXPECT_EQ(testi("[role=dialog] h2"), json{"I file scelti non si possono aprire"});
   foto("15-nessun-documento");
-  tasto(GDK_KEY_Escape);
-  ASSERT_TRUE(attendi_che([] { return conta("[role=dialog]") == 0; }));
+  ASSERT_TRUE(esc_chiude_il_dialogo());
 }
 
 TEST(Programma, EachValueAndEachKindReadsOnceInTheReviewPanel) {
@@ -627,13 +627,11 @@ TEST(Programma, TheMainScreensInEveryLanguage) {
     ASSERT_TRUE(attendi_che([] { return conta(".dialogo.guida") == 1; }));
     EXPECT_EQ(testi(".dialogo.guida h2")[0], guida);
     foto("21-" + codice + "-guida");
-    tasto(GDK_KEY_Escape);
-    ASSERT_TRUE(attendi_che([] { return conta("[role=dialog]") == 0; }));
+    ASSERT_TRUE(esc_chiude_il_dialogo());
     clic_su(".apri-blocco");
     ASSERT_TRUE(attendi_che([] { return conta(".dialogo.blocco") == 1; }));
     foto("22-" + codice + "-blocco");
-    tasto(GDK_KEY_Escape);
-    ASSERT_TRUE(attendi_che([] { return conta("[role=dialog]") == 0; }));
+    ASSERT_TRUE(esc_chiude_il_dialogo());
   }
 }
 
