@@ -436,6 +436,12 @@ TEST(AddressPass, LabelCellAndLocalityCell) {
     EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Thun", "ch_localita_dopo_domicilio: Bern,"}));
   }
   {
+    // A speck read as a full stop after the label's colon.
+    AddressPage page;
+    page.row("Heimatort:. || Menzberg", 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Menzberg"}));
+  }
+  {
     AddressPage page;
     page.row("Wohnort: || Verwaltung", 50, 100);  // not a known locality: in doubt
     EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio?: Verwaltung"}));

@@ -36,6 +36,9 @@ TEST(DateForms, CleaningAndTriggers) {
   EXPECT_EQ(trim_date_word("(«Geburtsdatum:»)"), "geburtsdatum");
   EXPECT_EQ(trim_date_word("12.03.1970."), "12.03.1970.");
   EXPECT_EQ(trim_date_word("\u201CN\u00C9E\u201D"), "n\u00E9e");
+  // Single and low quotes, as typed or as OCR reads a speck before a word.
+  EXPECT_EQ(trim_date_word("\u201812.05.1965\u2019"), "12.05.1965");
+  EXPECT_EQ(trim_date_word("\u201E\u203A12.05.1965\u2039\u201C"), "12.05.1965");
   struct Case {
     std::vector<std::string> words;
     TriggerMatch match;
@@ -230,6 +233,7 @@ TEST(BirthDates, DatesBeforeATrailingTrigger) {
       {"month name", {"die am 3. Mai 1961 geborene Klägerin"}, {"3. Mai 1961"}},
       {"inflected", {"des am 28.02.1970 geborenen Beklagten"}, {"28.02.1970"}},
       {"three numeric words", {"der am 12. 03. 1970 geborene Zeuge"}, {"12. 03. 1970"}},
+      {"a quote before the date", {"\u00ABSie sind am \u201812.05.1965 geboren und Eigent\u00FCmer"}, {"12.05.1965"}},
       {"a word between", {"am 12.04.1959 in Bern geboren"}, {}},
       {"no date before", {"Sie ist in Bern geboren"}, {}},
       {"not a trigger", {"die am 3. Mai 1961 gegründete Firma"}, {}},

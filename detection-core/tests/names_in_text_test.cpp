@@ -201,6 +201,17 @@ TEST(NamesInText, LabelsRowsAndCells) {
       {"no first name among the pieces", {"Tervalm.Olvisse"}, {}},
       {"a web address", {"www.Anna.ch"}, {}},
       {"a sentence after a first name without its blank", {"Anna.Sie"}, {}},
+      // A speck after a first name read as a full stop.
+      {"a stop between first name and surname",
+       {"Die Abrechnung erfolgt im Auftrag von", "Ueli. Zellweger."},
+       {"Ueli. Zellweger. [ch_nome_di_battesimo]"}},
+      {"a stop between first name and surname, a comma after",
+       {"La Banca agisce per Loredana. Vanoni, a Lugano."},
+       {"Loredana. Vanoni, [ch_nome_di_battesimo]"}},
+      {"a sentence after a first name", {"Das Buch gehört Anna. Sie liest es."}, {}},
+      {"a common noun after a first name", {"Wir danken Anna. Gestern kam der Bescheid."}, {}},
+      {"a place after a first name", {"Wir danken Anna. Zürich ist weit."}, {}},
+      {"two first names", {"Anna. Peter kam später."}, {}},
       {"a one-word line with a first name", {"Anna"}, {}},
   });
 }

@@ -171,6 +171,10 @@ TEST(PersonColumns, MarksReadOutOfDustOnAScan) {
        // The quote stays in the finding's text: its box covers the speck too.
        {"Tervalm", "Ueli", "\u201CIda", "\u2018Kradolfer"},
        {"02.02.1981", "03.05.1984"}},
+      {"specks read as a mark glued to the front of a header",
+       {{".Cognome", "Nome", "\u2018Data di nascita"}, {"Vassalli", "Alessia", "14.04.1994"}},
+       {"Alessia", "Vassalli"},
+       {"14.04.1994"}},
       {"labels with a blank before the colon, each followed by its value",
        {{"Nom : Morel", "Prénom : Alain", "Date de naissance : 28.03.1965"}, {"Dupont", "Marie", "01.02.1960"}},
        {},

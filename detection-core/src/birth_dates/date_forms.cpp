@@ -62,8 +62,14 @@ bool is_date_edge(char32_t c) {
     case U'\'':
     case U'\u00AB':
     case U'\u00BB':
+    case U'\u2018':
+    case U'\u2019':
+    case U'\u201A':
     case U'\u201C':
     case U'\u201D':
+    case U'\u201E':
+    case U'\u2039':
+    case U'\u203A':
     case U',':
     case U';':
     case U':': return true;

@@ -11,6 +11,7 @@
 #include "indirizzi/address_lexicon.hpp"
 #include "indirizzi/address_rules.hpp"
 #include "indirizzi/token_text.hpp"
+#include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/address_streets.hpp"
 #include "quarvelo/detection-core/line_geometry.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
@@ -181,8 +182,11 @@ class DomicileRule {
   void phrases_inside_line() {
     const std::span<const LineToken> tokens = line_.tokens;
     std::vector<std::string> keys;
-    // Forms written for both genders (né(e) le ..., nato/a il ...) name the same indication.
-    for (const LineToken& t : tokens) keys.push_back(trim_brackets(without_gender_ending(t.text)));
+    // Forms written for both genders (né(e) le ..., nato/a il ...) name the same indication; a full
+    // stop after the word or its colon is a speck on a scan (Heimatort:.) or a sentence's end.
+    for (const LineToken& t : tokens) {
+      keys.push_back(trim_brackets(without_gender_ending(trim_end_ascii(t.text, "."))));
+    }
     for (std::size_t g = 0; g < tokens.size();) {
       const PhraseMatch phrase = match_phrase(keys, tokens, g);
       if (!phrase.matched) {

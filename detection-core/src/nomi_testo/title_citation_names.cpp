@@ -5,6 +5,7 @@
 #include "lexicon/text_scan.hpp"
 #include "nomi_testo/name_rules.hpp"
 #include "quarvelo/detection-core/label_tests.hpp"
+#include "quarvelo/detection-core/locality_lookup.hpp"
 #include "quarvelo/detection-core/text_keys.hpp"
 #include "quarvelo/detection-core/unicode.hpp"
 #include "quarvelo/detection-core/word_sets.hpp"
@@ -26,6 +27,19 @@ constexpr std::array<std::string_view, 15> COMMENTARY_ABBREVIATIONS{
 constexpr std::array<std::string_view, 11> CITATION_TAILS{"n",     "s.",     "rz.",     "art.",    "komm",     "dike",
                                                           "hrsg.", "a.a.o.", "a.a.o.,", "[hrsg.]", "kommentar"};
 
+// A first name of the lists written in mixed case (Anna, not ANNA).
+bool is_listed_first_name(std::string_view w) {
+  return is_capitalized_name_word(w) && is_first_name_any_case(w) && !is_upper_case_word(w);
+}
+
+// The word beside a first name can be its surname: no common noun, no word of a sentence (Anna.Sie).
+bool can_be_surname_beside_first_name(std::string_view w) {
+  return !looks_like_common_noun(w) && !is_stop_word(to_lower_full(w));
+}
+
+// A first name this short before a full stop is too often a word of its own.
+constexpr std::size_t MIN_FIRST_NAME_BEFORE_A_STOP = 3;
+
 class LineRules {
  public:
   LineRules(LineWords words, LineTokens tokens) : words_(words), tokens_(tokens), n_(tokens.size()) {}
@@ -35,6 +49,7 @@ class LineRules {
   void runs_with_initials_or_first_names();
   void upper_case_surname_pairs();
   void names_merged_at_a_stop();
+  bool first_name_with_a_stop_before_surname(std::size_t i) const;
   void author_lists();
   void cited_authors();
 
@@ -259,11 +274,31 @@ void LineRules::upper_case_surname_pairs() {
   for (std::size_t r : upper_surname_pairs(tokens_)) add(r, r + 2, NameReason::FirstNameInRun);
 }
 
-// Rule F: a surname and a first name that a scan merged at a full stop read for the blank.
+// Rule F: a surname and a first name that a scan merged at a full stop read for the blank
+// (Vuilleumier.Pierre), and a first name with a speck read as a full stop right before its surname
+// (Ueli. Zellweger).
 void LineRules::names_merged_at_a_stop() {
   for (std::size_t i = 0; i < n_; ++i) {
-    if (is_merged_name(text(i))) add(i, i + 1, NameReason::FirstNameInRun);
+    if (is_merged_name(text(i))) {
+      add(i, i + 1, NameReason::FirstNameInRun);
+    } else if (i + 1 < n_ && first_name_with_a_stop_before_surname(i)) {
+      add(i, i + 2, NameReason::FirstNameInRun);
+    }
   }
+}
+
+bool LineRules::first_name_with_a_stop_before_surname(std::size_t i) const {
+  const std::string_view first = text(i);
+  if (!first.ends_with('.') || first.ends_with("..")) return false;
+  const std::string_view name = first.substr(0, first.size() - 1);
+  if (char_count(name) < MIN_FIRST_NAME_BEFORE_A_STOP || !is_listed_first_name(name)) return false;
+  // The surname ends its clause: a sentence that starts after the first name goes on (Anna. Gestern kam ...).
+  const std::string_view after = text(i + 1);
+  if (i + 2 < n_ && after.find_last_of(",.;:)") != after.size() - 1) return false;
+  const std::string_view next = trim_edge_punctuation(after);
+  const std::string_view run[] = {next};
+  return !gap(i, i + 1) && is_capitalized_name_word(next) && !is_first_name_any_case(next) &&
+         can_be_surname_beside_first_name(next) && lookup_locality(std::span<const std::string_view>(run)) == 0;
 }
 
 // Rule E: authors with initials in a list of publications replace the overlapping runs.
@@ -369,10 +404,8 @@ bool is_merged_name(std::string_view token) {
   if (stop == std::string_view::npos || t.find('.', stop + 1) != std::string_view::npos) return false;
   const std::string_view a = t.substr(0, stop), b = t.substr(stop + 1);
   if (!is_capitalized_name_word(a) || !is_capitalized_name_word(b)) return false;
-  const auto first_name = [](std::string_view w) { return is_first_name_any_case(w) && !is_upper_case_word(w); };
-  // The other piece must be able to be a surname: no common noun, no word of a sentence (Anna.Sie).
-  const auto surname = [](std::string_view w) { return !looks_like_common_noun(w) && !is_stop_word(to_lower_full(w)); };
-  return (first_name(a) && surname(b)) || (first_name(b) && surname(a));
+  return (is_listed_first_name(a) && can_be_surname_beside_first_name(b)) ||
+         (is_listed_first_name(b) && can_be_surname_beside_first_name(a));
 }
 
 std::vector<NameCandidate> title_and_citation_names(LineWords words, LineTokens tokens, bool publication_list,
