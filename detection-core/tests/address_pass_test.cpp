@@ -209,6 +209,13 @@ TEST(AddressPass, CareOfLineAboveTheStreet) {
     EXPECT_NE(std::ranges::find(f, "ch_complemento_indirizzo: c/o famiglia Lepori"), f.end());
   }
   {
+    // A speck read before the line's first word.
+    AddressPage page;
+    page.block({"Trudi Stauffacher", ".c/o Rosmarie Aeschbach", "Kirchgasse 52", "6300 Zug"}, 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_via_lessico: Kirchgasse 52", "ch_localita_dopo_npa+: Zug",
+                                        "ch_complemento_indirizzo: .c/o Rosmarie Aeschbach"}));
+  }
+  {
     // A line that only mentions c/o in the middle is no care-of line.
     AddressPage page;
     page.block({"Anna Muster", "Kopie c/o Meier", "Rosenberg 12", "8001 Zürich"}, 50, 100);

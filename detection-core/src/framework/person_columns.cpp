@@ -87,14 +87,7 @@ double line_height(const PageLine& line) {
 // A header as the lists hold it: folded, without its colon, and without what OCR read out of a speck
 // just before it (.Cognome, ‘Data di nascita).
 std::string header_word(std::string_view token) {
-  for (std::size_t pos = 0; pos < token.size();) {
-    const std::size_t at = pos;
-    if (const char32_t c = next_char(token, pos); is_letter(c) || is_ascii_digit(c)) {
-      token.remove_prefix(at);
-      break;
-    }
-  }
-  return lower_fold_accents(trim_end_ascii(token, ":"));
+  return lower_fold_accents(trim_end_ascii(without_leading_marks(token), ":"));
 }
 
 // The kind of the header made of the `n` words, folded and joined by "+" (date+de+naissance).

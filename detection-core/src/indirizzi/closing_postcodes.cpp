@@ -75,7 +75,7 @@ bool looks_like_street_without_number(std::span<const LineToken> tokens) {
 
 // c/o Familie Meier, z.Hd. Anna Muster: a line that names who receives the mail for the addressee.
 bool is_care_of_line(std::span<const LineToken> tokens) {
-  return tokens.size() >= 2 && in_list(lists::addressee_markers, to_lower_full(tokens[0].text));
+  return tokens.size() >= 2 && in_list(lists::addressee_markers, to_lower_full(without_leading_marks(tokens[0].text)));
 }
 
 // The care-of line above a street line (c/o Familie Meier) is part of the same address.

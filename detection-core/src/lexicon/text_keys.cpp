@@ -193,6 +193,14 @@ std::string_view trim_separators(std::string_view text) {
   return trim_chars(text, [](char32_t c) { return c == U',' || c == U';' || c == U':'; });
 }
 
+std::string_view without_leading_marks(std::string_view word) {
+  for (std::size_t pos = 0; pos < word.size();) {
+    const std::size_t at = pos;
+    if (const char32_t c = next_char(word, pos); is_letter(c) || is_ascii_digit(c)) return word.substr(at);
+  }
+  return word;
+}
+
 std::string_view without_gender_ending(std::string_view word) {
   constexpr std::size_t MAX_ENDING = 3;
   constexpr std::size_t MIN_STEM = 2;

@@ -40,6 +40,9 @@ std::string_view trim_edge_punctuation_no_dot(std::string_view word);
 std::string trim_brackets(std::string_view word);
 // The text without ',', ';' and ':' at either end.
 std::string_view trim_separators(std::string_view text);
+// The word from its first letter or digit on: what a scan reads out of a speck just before a word
+// (.Cognome, ‘c/o) goes. A word without a letter or digit comes back as it stands.
+std::string_view without_leading_marks(std::string_view word);
 // A word written for both genders in its first form: né(e) -> né, nato/a -> nato, domicilié·e ->
 // domicilié, Bürger/in -> Bürger. The ending after "(", "/" or the middle dot must be one to three
 // lower-case ASCII letters and at least two characters must stay; ',', ';' and ':' at either end
