@@ -206,6 +206,9 @@ TEST(BirthDates, DatesAfterTriggersOnTheSameLine) {
       {"French first of the month", {"née le 1er mai 1970"}, {"1er mai 1970"}},
       {"Italian", {"nato il 5 giugno 1980"}, {"5 giugno 1980"}},
       {"Italian label", {"Data di nascita: 5 giugno 1980"}, {"5 giugno 1980"}},
+      // A scan read the stop before the year as a comma.
+      {"a comma for the stop before the year", {"Maria Bernasconi, nato/a il 25.04, 1966, a Lugano"}, {"25.04, 1966"}},
+      {"a comma after a whole date", {"geboren am 12.03.1975, 1980 zugezogen"}, {"12.03.1975"}},
       {"Italian with a place", {"nata a Roma l'11 marzo 1970"}, {"l'11 marzo 1970"}},
       {"Italian without il", {"nata l'11 marzo 1970"}, {}},
       {"English month first", {"Date of birth: March 12, 1970"}, {"March 12, 1970"}},

@@ -34,6 +34,8 @@ struct DateWord {
   std::size_t line = 0;
   std::size_t first_token = 0;
   std::size_t last_token = 0;
+  // The word as printed ended with a comma, which the cleaning took away.
+  bool comma_after = false;
 };
 
 double height(const PageWord& w) { return w.rect.y1 - w.rect.y0; }
@@ -70,6 +72,7 @@ std::vector<DateWord> date_words(const PageLine& line, std::size_t l, const std:
     } else {
       words.push_back({trim_date_word(tokens[t].text), l, t, t});
     }
+    words.back().comma_after = tokens[t].text.ends_with(',');
   }
   return words;
 }
@@ -167,6 +170,11 @@ std::optional<Range> BirthDatesOnPage::date_at(std::size_t s, std::size_t& attem
           return is_ascii_digit(c) || std::u32string_view(U"-./_adjmtxy").find(c) != std::u32string_view::npos;
         })) {
       break;
+    }
+    // A scan reads the full stop before the year as a comma (25.04, 1966): the stop goes back in.
+    if (n > 0 && window_[s + n - 1]->comma_after && is_ascii_digit(w.front()) && !joined.empty() &&
+        is_ascii_digit(static_cast<unsigned char>(joined.back()))) {
+      joined += '.';
     }
     joined += w;
     if (is_date_word(joined)) longest = n + 1;

@@ -80,15 +80,27 @@ TEST(DetectCorpus, CheckDigitsAsTheirIssuersComputeThem) {
   for (const CorpusDocument& d : corpus()) {
     for (const Datum& datum : d.data) {
       const std::string& v = datum.text;
-      if (datum.kind == "iban_ch") EXPECT_TRUE(is_ch_iban(v)) << v;
-      if (datum.kind == "avs") EXPECT_TRUE(is_avs13(v)) << v;
-      if (datum.kind == "uid") EXPECT_TRUE(check_uid(v)) << v;
-      if (datum.kind == "egrid") EXPECT_TRUE(is_egrid(v)) << v;
-      if (datum.kind == "carta_credito") EXPECT_TRUE(card_number(v)) << v;
+      if (datum.kind == "iban_ch") {
+        EXPECT_TRUE(is_ch_iban(v)) << v;
+      }
+      if (datum.kind == "avs") {
+        EXPECT_TRUE(is_avs13(v)) << v;
+      }
+      if (datum.kind == "uid") {
+        EXPECT_TRUE(check_uid(v)) << v;
+      }
+      if (datum.kind == "egrid") {
+        EXPECT_TRUE(is_egrid(v)) << v;
+      }
+      if (datum.kind == "carta_credito") {
+        EXPECT_TRUE(card_number(v)) << v;
+      }
       if (datum.kind == "riferimento_pagamento") {
         EXPECT_TRUE(v.starts_with("RF") ? iso11649_ok(remove_white_space(v)) : mod10_recursive_ok(digits_only(v))) << v;
       }
-      if (datum.kind == "telefono") EXPECT_TRUE(validate_phone(v) || phone_from_token(remove_white_space(v))) << v;
+      if (datum.kind == "telefono") {
+        EXPECT_TRUE(validate_phone(v) || phone_from_token(remove_white_space(v))) << v;
+      }
       checked += datum.kind != "nome_persona" && datum.kind != "indirizzo";
     }
   }
