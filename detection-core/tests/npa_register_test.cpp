@@ -162,6 +162,13 @@ TEST(NpaRegister, MatchLocalityAfterPostcode) {
       {1450, {"Ste-Croix"}, {true, 1}},
       {1000, {}, {}},
       {1000, {"(Lausanne)"}, {true, 1}},
+      // A scan misread one letter of a long name: only the postcode's own places.
+      {2800, {"Del&mont"}, {true, 1}},
+      {2800, {"Delemonts", "JU"}, {true, 2}},
+      {2800, {"Delémomt"}, {true, 1}},
+      {2800, {"Delsberg"}, {}},  // another name, not a misreading
+      {2800, {"Lausanne"}, {}},
+      {3000, {"Berm"}, {}},  // a short name: one letter off is another word
   };
   for (const auto& c : cases) {
     const WordMatch m = match_npa_locality(c.code, c.words);

@@ -39,6 +39,30 @@ bool in_sorted(std::span<const std::string_view> keys, std::string_view key) {
   return std::ranges::binary_search(keys, key);
 }
 
+// A place name after its postcode read with one letter wrong, missing or added, as a scan misreads it
+// (Del&mont, Lausarne), from this many letters on.
+constexpr std::size_t MIN_MISREAD_LOCALITY_LETTERS = 6;
+
+// Whether the two keys differ by one letter changed, missing or added.
+bool one_letter_apart(std::string_view a, std::string_view b) {
+  if (a.size() > b.size()) std::swap(a, b);
+  if (b.size() - a.size() > 1) return false;
+  std::size_t i = 0;
+  while (i < a.size() && a[i] == b[i]) ++i;
+  if (i == a.size()) return a.size() != b.size();
+  const std::size_t skip_b = i + 1, skip_a = a.size() == b.size() ? i + 1 : i;
+  return a.substr(skip_a) == b.substr(skip_b);
+}
+
+// The postcode's one-word locality that the word names with one letter misread.
+bool misread_npa_locality(const NpaRegisterEntry& entry, std::string_view word) {
+  const std::vector<std::string> parts = locality_words(word);
+  if (parts.size() != 1 || parts.front().size() < MIN_MISREAD_LOCALITY_LETTERS) return false;
+  return std::ranges::any_of(entry.localities, [&](LocalityWords locality) {
+    return locality.size() == 1 && one_letter_apart(parts.front(), locality.front());
+  });
+}
+
 }  // namespace
 
 bool npa_in_register(std::uint16_t code) { return std::ranges::binary_search(NPA_CODES, code); }
@@ -80,6 +104,10 @@ WordMatch match_npa_locality(std::uint16_t code, std::span<const std::string_vie
   for (LocalityWords locality : entry->localities) {
     const WordMatch m = match_locality_entry(std::span(trimmed).first(n), locality);
     if (m.matched && (!best.matched || m.count >= best.count)) best = m;
+  }
+  if (!best.matched && misread_npa_locality(*entry, trimmed[0])) {
+    const bool canton = n > 1 && in_list(lists::canton_codes, trimmed[1]);
+    best = {true, canton ? 2u : 1u};
   }
   return best;
 }
