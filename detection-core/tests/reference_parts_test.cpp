@@ -30,7 +30,7 @@ std::vector<RefToken> ref_tokens(std::string_view text) {
   std::vector<RefToken> tokens;
   const auto parts = whitespace_spans(text);
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    tokens.push_back(RefToken{std::string(parts[i]), reference_label_key(parts[i]), 0, i, i});
+    tokens.push_back(make_ref_token(std::string(parts[i]), 0, i, i));
   }
   return tokens;
 }

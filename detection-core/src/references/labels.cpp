@@ -308,7 +308,7 @@ const LabelIndex& label_index() {
 bool label_matches(std::span<const RefToken> tokens, std::size_t s, const LabelWords& label) {
   if (label.plain_single_word && tokens[s].key != label.words.front()) return false;
   for (std::size_t w = 1; w < label.words.size(); ++w) {
-    if (s + w >= tokens.size() || lower_fold_accents(tokens[s + w].key) != label.words[w]) return false;
+    if (s + w >= tokens.size() || tokens[s + w].folded_key != label.words[w]) return false;
   }
   return true;
 }
@@ -437,7 +437,7 @@ LabelMatch find_reference_label(std::span<const RefToken> tokens, std::size_t s)
   if (s >= tokens.size()) return best;
   const LabelIndex& index = label_index();
   // The first word is the index's key: the entries found under it match it.
-  if (const auto it = index.find(lower_fold_accents(tokens[s].key)); it != index.end()) {
+  if (const auto it = index.find(tokens[s].folded_key); it != index.end()) {
     for (const LabelWords& entry : it->second) {
       if (!label_matches(tokens, s, entry)) continue;
       const ReferenceLabel& label = *entry.label;

@@ -59,9 +59,7 @@ struct LineView {
 };
 
 void join(RefToken& into, const RefToken& next) {
-  into.text += next.text;
-  into.last = next.last;
-  into.key = reference_label_key(into.text);
+  into = make_ref_token(into.text + next.text, into.line, into.first, next.last);
 }
 
 // The token as the rules read it: a hyphen typed as a non-breaking hyphen or an en dash
@@ -75,7 +73,7 @@ std::vector<RefToken> glued_tokens(const LineView& view, std::size_t line) {
   std::vector<RefToken> out;
   for (std::size_t k = 0; k < view.tokens.size(); ++k) {
     const std::string text = rule_text(view.tokens[k].text);
-    RefToken t{text, reference_label_key(text), line, k, k};
+    RefToken t = make_ref_token(text, line, k, k);
     if (k > 0 && !out.empty() && view.touch(k - 1, k, 0.15)) {
       join(out.back(), t);
     } else {

@@ -96,6 +96,12 @@ std::string reference_label_key(std::string_view text) {
   return std::string(trim_end_ascii(key, ":."));
 }
 
+RefToken make_ref_token(std::string text, std::size_t line, std::size_t first, std::size_t last) {
+  std::string key = reference_label_key(text);
+  std::string folded_key = lower_fold_accents(key);
+  return RefToken{std::move(text), std::move(key), line, first, last, std::move(folded_key)};
+}
+
 bool is_code_prefix(std::string_view text) {
   std::size_t letters = 0;
   while (letters < text.size() && text[letters] >= 'A' && text[letters] <= 'Z') ++letters;

@@ -31,8 +31,12 @@ struct RefToken {
   std::size_t line = 0;
   std::size_t first = 0;
   std::size_t last = 0;
+  // The key with its accents folded, as the labels are compared with it: made once per token.
+  std::string folded_key;
   friend bool operator==(const RefToken&, const RefToken&) = default;
 };
+// The token of `text` on `line` that covers the line tokens first..last, with its keys.
+RefToken make_ref_token(std::string text, std::size_t line, std::size_t first, std::size_t last);
 
 // The kinds of reference, in the order of their entity kinds (numero_pratica onwards).
 enum class ReferenceKind : std::uint8_t {
