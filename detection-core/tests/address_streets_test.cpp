@@ -84,7 +84,9 @@ TEST(StreetLineAt, StreetInTheCellToTheLeft) {
     const std::size_t npa_line = page.line("8001 Zürich");
     const StreetCell cell = street_line_at(page.lines(), npa_line);
     EXPECT_EQ(cell.found, c.found) << c.left;
-    if (cell.found) EXPECT_EQ(cell.line, page.line(c.left)) << c.left;
+    if (cell.found) {
+      EXPECT_EQ(cell.line, page.line(c.left)) << c.left;
+    }
   }
 }
 

@@ -50,14 +50,18 @@ TEST(IdentifierRobustness, SanitizerRunOverRandomTexts) {
   std::mt19937 rng(20260417);
   for (int k = 0; k < 3000; ++k) {
     const std::string text = random_text(rng, 12);
-    if (const auto m = classify_identifier(text)) EXPECT_FALSE(m->value.empty()) << text;
+    if (const auto m = classify_identifier(text)) {
+      EXPECT_FALSE(m->value.empty()) << text;
+    }
     (void)iban_mod97(text);
     (void)is_old_avs(text, ". ");
     (void)card_number(text);
     (void)phone_from_token(text);
     (void)case_number_form(text);
     (void)reference_label_key(text);
-    if (const auto core = reference_core(text)) EXPECT_FALSE(core->empty());
+    if (const auto core = reference_core(text)) {
+      EXPECT_FALSE(core->empty());
+    }
     const std::vector<PartRange> parts = part_ranges(text);
     for (std::size_t i = 0; i <= parts.size(); ++i) {
       (void)classify_with_context(text, parts, i, text);
