@@ -78,6 +78,15 @@ std::vector<PatternView> patterns_of(const std::vector<Detection>& detections, c
   return out;
 }
 
+// The words of the surname-only patterns.
+std::vector<std::string> surnames_of(const Dets& detections) {
+  std::vector<std::string> surnames;
+  for (const NamePattern& p : collect_name_patterns(detections, {})) {
+    if (p.surname_only) surnames.push_back(p.words.front());
+  }
+  return surnames;
+}
+
 TEST(NamePatterns, FullNamesReversalsAndSurnames) {
   const std::vector<PatternView> anna{
       {{"anna", "muster"}, false, false}, {{"muster", "anna"}, false, false}, {{"muster"}, true, true}};
@@ -143,13 +152,20 @@ TEST(NamePatterns, SurnameTests) {
       {"Zeuge Ernst", {}},    // a role is no surname
       {"Jean-Luc Cretegny", {"cretegny"}},
   };
-  for (const Case& c : cases) {
-    std::vector<std::string> surnames;
-    for (const NamePattern& p : collect_name_patterns(Dets{name_text(c.name)}, {})) {
-      if (p.surname_only) surnames.push_back(p.words.front());
-    }
-    EXPECT_EQ(surnames, c.surnames) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(surnames_of({name_text(c.name)}), c.surnames) << c.name;
+}
+
+TEST(NamePatterns, PlaceNameAsSurnameOnlyWhenATitleNamesIt) {
+  const std::vector<std::string> olten{"olten"};
+  // Olten is a register locality: "Anna Olten" alone gives no surname.
+  EXPECT_TRUE(surnames_of({name_text("Anna Olten")}).empty());
+  // The document names her "Frau Olten" elsewhere: the word is her surname here.
+  EXPECT_EQ(surnames_of({name_text("Anna Olten"), name_text("Olten")}), olten);
+  EXPECT_EQ(surnames_of({name_text("Olten,"), name_text("Anna Olten")}), olten);
+  EXPECT_EQ(surnames_of({name_text("Frau Olten"), name_text("Anna Olten")}), olten);
+  // Found alone by another rule, or by a title with more words, it vouches for nothing.
+  EXPECT_TRUE(surnames_of({name_text("Anna Olten"), name_text("Olten", false, "ch_nome_autore_citato")}).empty());
+  EXPECT_EQ(surnames_of({name_text("Anna Olten"), name_text("Beat Olten Muster")}), std::vector<std::string>{"muster"});
 }
 
 TEST(NamePatterns, LowerCaseWordOfTheDocumentRemovesTheSurname) {

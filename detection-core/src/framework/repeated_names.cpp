@@ -19,6 +19,7 @@ namespace quarvelo {
 namespace {
 
 constexpr std::string_view CITED_AUTHOR_CODE = "ch_nome_autore_citato";
+constexpr std::string_view AFTER_A_TITLE_CODE = "ch_nome_dopo_titolo";
 // A listed first name beside a capitalised word: doubtful as a whole, yet the first name vouches for
 // the word beside it as the surname that later sentences use alone.
 constexpr std::string_view FIRST_NAME_RUN_CODE = "ch_nome_di_battesimo";
@@ -64,7 +65,11 @@ bool admitted(const Detection& d, const std::vector<std::string>& keys) {
                               [](const std::string& k) { return !any_char(k, is_numeric) && any_char(k, is_letter); });
 }
 
-bool is_surname_candidate(std::string_view word, const std::string& key, bool after_separator) {
+// A surname that is also the name of a place (Bühler, Egg, Buchs) counts only when the document names
+// someone by a title and that word (Frau Bühler): otherwise a place after a name (Hans Muster Olten)
+// would be painted wherever the document mentions it.
+bool is_surname_candidate(std::string_view word, const std::string& key, bool after_separator,
+                          bool named_after_a_title) {
   const std::string_view core = word_core(word);
   if (count_letters(core) < MIN_SURNAME_LETTERS) return false;
   for (std::size_t start = 0;;) {
@@ -80,7 +85,18 @@ bool is_surname_candidate(std::string_view word, const std::string& key, bool af
   if (is_name_particle(word) || is_name_initial(word) || looks_like_common_noun(word)) return false;
   if (word.find_first_of("()") != std::string_view::npos || after_separator) return false;
   const std::string_view run[] = {core};
-  return lookup_locality(std::span<const std::string_view>(run)) == 0;
+  return named_after_a_title || lookup_locality(std::span<const std::string_view>(run)) == 0;
+}
+
+// The words that the document's findings name alone after a title (Frau Bühler, M. Pidoux).
+std::unordered_set<std::string> single_words_after_a_title(std::span<const Detection> detections) {
+  std::unordered_set<std::string> words;
+  for (const Detection& d : detections) {
+    if (d.kind.value() != EntityKindValue::NomePersona || d.reason_code != AFTER_A_TITLE_CODE) continue;
+    std::vector<std::string> keys = name_word_keys(strip_leading_titles(d.text));
+    if (keys.size() == 1) words.insert(std::move(keys.front()));
+  }
+  return words;
 }
 
 // The lower-case words of the document's pages as delivered, which a surname alone must not be.
@@ -161,6 +177,7 @@ std::vector<NamePattern> collect_name_patterns(std::span<const Detection> detect
     patterns.push_back({std::move(words), source, doubt, surname});
   };
   std::vector<std::pair<std::string, std::size_t>> surnames;
+  const std::unordered_set<std::string> after_a_title = single_words_after_a_title(detections);
   for (std::size_t i = 0; i < detections.size(); ++i) {
     const Detection& d = detections[i];
     if (d.kind.value() != EntityKindValue::NomePersona || is_block_name_reason(d.reason) ||
@@ -182,7 +199,8 @@ std::vector<NamePattern> collect_name_patterns(std::span<const Detection> detect
     if (std::none_of(parts.begin(), parts.end(), [](const auto& p) { return is_first_name(p.second); })) continue;
     for (std::size_t k = 0; k < parts.size(); ++k) {
       const bool after_separator = k > 0 && (parts[k - 1].first.ends_with(',') || parts[k - 1].first.ends_with(';'));
-      if (is_surname_candidate(parts[k].first, parts[k].second, after_separator))
+      if (is_surname_candidate(parts[k].first, parts[k].second, after_separator,
+                               after_a_title.contains(parts[k].second)))
         surnames.emplace_back(parts[k].second, i);
     }
   }
