@@ -385,7 +385,7 @@ class PersonColumns {
     std::size_t digits = 0;
     for (std::size_t k = cell.first; k <= cell.last; ++k) {
       const std::string word = trim_date_word(tokens_[cell.line][k].text);
-      if (word.empty() || !std::ranges::all_of(word, [](char c) { return c >= '0' && c <= '9'; })) return false;
+      if (!is_digit_run_between(word, 1)) return false;
       digits += word.size();
     }
     return cell.last + 1 - cell.first <= DATE_GROUPS && digits >= MIN_DATE_DIGITS + 2 && digits <= MAX_DATE_DIGITS;
