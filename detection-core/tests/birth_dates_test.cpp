@@ -240,6 +240,11 @@ TEST(BirthDates, DatesBeforeATrailingTrigger) {
       {"a word between", {"am 12.04.1959 in Bern geboren"}, {}},
       {"no date before", {"Sie ist in Bern geboren"}, {}},
       {"not a trigger", {"die am 3. Mai 1961 gegründete Firma"}, {}},
+      {"the trigger opens the next line",
+       {"befragt: \u00ABSie sind am 15.06.2001", "geboren und Eigent\u00FCmer"},
+       {"15.06.2001"}},
+      {"a word between, over the line end", {"Sie sind am 15.06.2001 in", "Bern geboren"}, {}},
+      {"the next line begins otherwise", {"Der Vertrag vom 15.06.2001", "gilt weiter"}, {}},
   });
 }
 

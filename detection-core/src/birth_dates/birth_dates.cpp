@@ -155,6 +155,8 @@ void BirthDatesOnPage::scan_line(std::size_t i) {
     if (!start && (k >= 2 || !ne)) start = m;
     if (start) search_dates(*start, texts_[j] == "jahrgang");
   }
+  // The trigger may open the paragraph's next line (Sie sind am 15.06.2001 / geboren und ...).
+  if (!cell_ && texts_.size() > own && in_list(lists::birth_trailing_triggers, texts_[own])) search_date_before(own);
 }
 
 std::optional<Range> BirthDatesOnPage::date_at(std::size_t s, std::size_t& attempts_left) const {
