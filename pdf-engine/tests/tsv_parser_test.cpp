@@ -69,6 +69,20 @@ TEST(TsvParser, OnlyUsableWordRowsCount) {
   EXPECT_TRUE(parse(std::string(HEADER) + "random text\n\t\t\t\n5\n").empty());
 }
 
+TEST(TsvParser, DustReadAsALetterIsNoWord) {
+  // At 300 dpi (0.24 pt a pixel): a letter or digit 5 pixels high (1.2 pt) is dust; 7 pixels (1.68 pt), a
+  // full stop, or two letters stay.
+  const double scale = 72.0 / 300;
+  const auto words = parse(tsv_of({{"Meierhans", 100, 200, 200, 40},
+                                   {"i", 320, 230, 5, 5},
+                                   {"7", 340, 230, 5, 5},
+                                   {"a", 360, 228, 7, 7},
+                                   {".", 380, 230, 5, 5},
+                                   {"ab", 400, 230, 8, 5}}),
+                           scale);
+  EXPECT_EQ(texts(words), (std::vector<std::string>{"Meierhans", "a", ".", "ab"}));
+}
+
 TEST(TsvParser, LineNumbersAreClampedAndTruncated) {
   // Rows whose line fields read the same after clamping end up in one phrase.
   const std::string tsv = std::string(HEADER) + "5\t1\t-3\t0.7\t1e12\t1\t10\t10\t40\t20\t90\tAnna\n" +

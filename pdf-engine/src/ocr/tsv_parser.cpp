@@ -135,6 +135,15 @@ std::optional<RowValues> read_row(std::string_view line) {
                    std::string(without_trailing_bars(trimmed))};
 }
 
+// No letter or digit is printed lower than this, in points: a single one read in a box that flat is a
+// speck of dust (the "i" after "Meierhans", an "a" in an empty table cell).
+constexpr double MIN_GLYPH_HEIGHT_PT = 1.5;
+
+bool is_dust_read_as_a_letter(const RowValues& row, double scale_y) {
+  const std::u32string text = decode_utf8(row.text);
+  return text.size() == 1 && text::is_alphanumeric(text.front()) && row.height * scale_y < MIN_GLYPH_HEIGHT_PT;
+}
+
 void append_row_tokens(const RowValues& row, double scale_x, double scale_y, std::vector<OcrToken>& tokens) {
   const auto pieces = split_token(decode_utf8(row.text));
   std::size_t total = 0;
@@ -310,7 +319,8 @@ EngineResult<std::vector<PageWord>> parse_tesseract_tsv(std::string_view tsv, do
   }
   std::vector<OcrToken> tokens;
   for (std::size_t i = 1; i < all_lines.size(); ++i) {
-    if (const auto row = read_row(all_lines[i])) append_row_tokens(*row, scale_x, scale_y, tokens);
+    const auto row = read_row(all_lines[i]);
+    if (row && !is_dust_read_as_a_letter(*row, scale_y)) append_row_tokens(*row, scale_x, scale_y, tokens);
   }
   tokens = join_email_addresses(std::move(tokens));
   repair_house_numbers(tokens);
