@@ -86,6 +86,8 @@ TEST(IdentifierPass, InsideOneWord) {
       {"Tel.: 41 79 123 45 67", {{"ch_telefono", "+41791234567", 1}}},
       {"Tel.: +41 (0)79 123 45 67", {{"ch_telefono", "+41791234567", 1}}},
       {"Mobile 079.123.45.67", {{"ch_telefono", "+41791234567", 1}}},
+      {"Tel. +41 91.289 68 03 info", {{"ch_telefono", "+41912896803", 1}}},
+      {"al numero +41.91 657 84 15.", {{"ch_telefono", "+41916578415", 1}}},
       {"8001 Zürich", {{"ch_npa", "8001", 1}}},
       {"CH-8001 Zürich", {{"ch_npa", "8001", 1}}},
       {"Bahnhofstrasse 12, 8001 Zürich", {{"ch_npa", "8001", 1}}},

@@ -96,7 +96,9 @@ std::optional<std::string> slash_form(std::string_view text) {
   return std::string(SWISS_PREFIX) + national;
 }
 
-// 044.123.45.67, or any prefix before ddd.dd.dd (+41 44 123.45.67, 044-123.45.67, 062 454.45 54).
+// 044.123.45.67, or any prefix before ddd.dd.dd (+41 44 123.45.67, 044-123.45.67, 062 454.45 54). A full
+// stop in the prefix stands for a blank: some write it so (+41.44.123.45.67), and a scan reads a speck in
+// the gap as one (+41 91.289 68 03).
 std::optional<std::string> dotted_form(std::string_view text) {
   const std::string_view t = trim_white_space(text);
   if (t.size() == 13 && t[0] == '0' && is_digit_run(t.substr(0, 3)) && (t[3] == '.' || t[3] == ' ') &&
@@ -107,11 +109,11 @@ std::optional<std::string> dotted_form(std::string_view text) {
   if (t.size() < 10) return std::nullopt;
   const std::string_view subscriber = t.substr(t.size() - 9);
   if (!is_dotted_subscriber(subscriber)) return std::nullopt;
-  std::string_view prefix = trim_end_white_space(t.substr(0, t.size() - 9));
+  std::string blanks(t.substr(0, t.size() - 9));
+  std::ranges::replace(blanks, '.', ' ');
+  std::string_view prefix = trim_end_white_space(blanks);
   if (prefix.ends_with('-')) prefix.remove_suffix(1);
-  if (prefix.empty() || prefix.find('.') != std::string_view::npos || !is_ascii_digit(prefix.back())) {
-    return std::nullopt;
-  }
+  if (prefix.empty() || !is_ascii_digit(prefix.back())) return std::nullopt;
   return validate_phone(std::string(prefix) + ' ' + std::string(subscriber.substr(0, 3)) + ' ' +
                         std::string(subscriber.substr(4, 2)) + ' ' + std::string(subscriber.substr(7, 2)));
 }
