@@ -116,6 +116,16 @@ TEST(TsvParser, PiecesOfAToken) {
       {"1000AbC", {"1000AbC"}, 0},
       {"8000,0lten", {"8000,", "Olten"}, 5.0 / 10},
       {"8000,0L", {"8000,0L"}, 0},
+      {"conto.CH64", {"conto.", "CH64"}, 6.0 / 10},
+      {"Konto:CH6508", {"Konto:", "CH6508"}, 6.0 / 12},
+      {"conto.CH6", {"conto.CH6"}, 0},
+      {"Konto.Ch64", {"Konto.Ch64"}, 0},
+      {"z.CH64", {"z.CH64"}, 0},  // one letter: an abbreviation
+      {"5-am", {"5", "am"}, 2.0 / 4},
+      {"7887-il", {"7887", "il"}, 5.0 / 7},
+      {"5-a", {"5-a"}, 0},
+      {"5-Am", {"5-Am"}, 0},
+      {"5-am2", {"5-am2"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);

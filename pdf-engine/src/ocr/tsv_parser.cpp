@@ -85,6 +85,29 @@ std::optional<std::array<Piece, 2>> postcode_split(const std::u32string& t) {
   return std::nullopt;
 }
 
+bool is_iban_start(std::u32string_view s) {
+  return s.size() >= 4 && s[0] >= U'A' && s[0] <= U'Z' && s[1] >= U'A' && s[1] <= U'Z' && text::is_ascii_digit(s[2]) &&
+         text::is_ascii_digit(s[3]);
+}
+
+// Two words a speck in the gap made one: a word of the sentence and an account number after its stop or
+// colon (conto.CH64, Konto:CH65), or a number's last group and the next word after a mark read as a
+// hyphen (5-am). The stop or colon stays with the word; the hyphen goes.
+std::optional<std::array<Piece, 2>> speck_split(const std::u32string& t) {
+  for (std::size_t i = 2; i + 1 < t.size(); ++i) {
+    const std::u32string_view suffix = std::u32string_view(t).substr(i + 1);
+    if ((t[i] == U'.' || t[i] == U':') && is_lower_class(t[i - 1]) && is_lower_class(t[i - 2]) &&
+        is_iban_start(suffix)) {
+      return std::array<Piece, 2>{Piece{t.substr(0, i + 1), i + 1}, Piece{std::u32string(suffix), suffix.size()}};
+    }
+  }
+  const std::size_t digits = leading_digits(t);
+  if (digits == 0 || digits + 3 > t.size() || t[digits] != U'-') return std::nullopt;
+  const std::u32string_view word = std::u32string_view(t).substr(digits + 1);
+  if (!std::all_of(word.begin(), word.end(), is_lower_class)) return std::nullopt;
+  return std::array<Piece, 2>{Piece{t.substr(0, digits), digits + 1}, Piece{std::u32string(word), word.size()}};
+}
+
 // A locality after a postcode whose initial O was read as the digit zero.
 void repair_initial_o(const Piece& first, Piece& second) {
   std::u32string_view number = first.text;
@@ -98,6 +121,7 @@ void repair_initial_o(const Piece& first, Piece& second) {
 std::vector<Piece> split_token(const std::u32string& t) {
   auto split = separator_split(t);
   if (!split) split = postcode_split(t);
+  if (!split) split = speck_split(t);
   if (!split) return {Piece{t, t.size()}};
   repair_initial_o((*split)[0], (*split)[1]);
   return {std::move((*split)[0]), std::move((*split)[1])};
