@@ -103,6 +103,8 @@ TEST(CheckDigitReferences, QrAndCreditorReferences) {
   const std::string qr_groups = qr.substr(0, 2) + " " + grouped(qr.substr(2), 5);
   ASSERT_EQ(qr_groups, "21 00000 00003 13947 14300 09017");
   const std::string rf = rf_reference("539007547034");
+  const std::string rf_low = rf_reference("225466642");
+  ASSERT_EQ(rf_low, "RF02225466642");
   struct Case {
     std::string text;
     bool strict;
@@ -119,6 +121,14 @@ TEST(CheckDigitReferences, QrAndCreditorReferences) {
       {rf, true, CheckDigitMatch{1, true, false}},
       {grouped(rf) + " CHF", true, CheckDigitMatch{5, false, true}},
       {"RF 18 5390 0754 7034", true, CheckDigitMatch{5, true, false}},
+      // A scan's O for 0 and I for 1 in the check digits, taken only where the check holds.
+      {grouped(rf_low), true, CheckDigitMatch{4, true, false}},
+      {"RFO2 2254 6664 2", true, CheckDigitMatch{4, true, false}},
+      {"RF O2 2254 6664 2", true, CheckDigitMatch{5, true, false}},
+      {"rfo2 2254 6664 2", true, CheckDigitMatch{4, true, false}},
+      {"RFO3 2254 6664 2", false, std::nullopt},
+      {"RF O3 2254 6664 2", false, std::nullopt},
+      {"RFOO 2254 6664 2", false, std::nullopt},
       {"RF18 Zahlbar durch", true, std::nullopt},
       {"RF18 Zahlbar bis ende", false, CheckDigitMatch{3, false, false}},
       {"RF18 Zahlbar", false, std::nullopt},

@@ -43,19 +43,36 @@ std::optional<CheckDigitMatch> qr_reference(std::span<const RefToken> tokens, st
   return std::nullopt;
 }
 
+// The two check digits after RF as a scan may read them: O for 0, I for 1 (RFO2).
+std::string check_digits_read(std::string_view two) {
+  std::string out = ascii_upper(two);
+  for (char& ch : out) {
+    if (ch == 'O') ch = '0';
+    if (ch == 'I') ch = '1';
+  }
+  return out;
+}
+
 std::optional<CheckDigitMatch> rf_reference(std::span<const RefToken> tokens, std::size_t i, bool strict) {
   const std::string u = ascii_upper(*reference_core(tokens[i].text));
   std::string s;
   std::size_t d = 0;
+  // Check digits read through look-alikes count only where the whole reference passes its check.
+  bool read_through = false;
   if (u == "RF") {
     const std::optional<std::string_view> check =
         i + 1 < tokens.size() ? reference_core(tokens[i + 1].text) : std::nullopt;
-    if (!check || !is_digit_run_between(*check, 2, 2)) return std::nullopt;
-    s = "RF" + std::string(*check);
+    if (!check || check->size() != 2) return std::nullopt;
+    const std::string read = check_digits_read(*check);
+    if (!is_digit_run_between(read, 2, 2)) return std::nullopt;
+    read_through = !is_digit_run_between(*check, 2, 2);
+    s = "RF" + read;
     d = 2;
-  } else if (u.size() >= 4 && u.starts_with("RF") && is_digit_run_between(std::string_view(u).substr(2, 2), 2) &&
-             is_letters_and_digits(std::string_view(u).substr(4))) {
-    s = u;
+  } else if (u.size() >= 4 && u.starts_with("RF") && is_letters_and_digits(std::string_view(u).substr(4))) {
+    const std::string read = check_digits_read(std::string_view(u).substr(2, 2));
+    if (!is_digit_run_between(read, 2, 2)) return std::nullopt;
+    read_through = !is_digit_run_between(std::string_view(u).substr(2, 2), 2, 2);
+    s = "RF" + read + u.substr(4);
     d = 1;
   } else {
     return std::nullopt;
@@ -83,7 +100,7 @@ std::optional<CheckDigitMatch> rf_reference(std::span<const RefToken> tokens, st
     }
   }
   if (ok) return j == r ? CheckDigitMatch{r, true, false} : CheckDigitMatch{j, false, true};
-  if (strict || j < 3) return std::nullopt;
+  if (strict || read_through || j < 3) return std::nullopt;
   return CheckDigitMatch{j, false, false};
 }
 
