@@ -126,6 +126,9 @@ TEST(TsvParser, PiecesOfAToken) {
       {"5-a", {"5-a"}, 0},
       {"5-Am", {"5-Am"}, 0},
       {"5-am2", {"5-am2"}, 0},
+      {"28.(da", {"28.", "(da"}, 3.0 / 6},
+      {"28.(1", {"28.(1"}, 0},
+      {"28.5", {"28.5"}, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.token);

@@ -91,8 +91,9 @@ bool is_iban_start(std::u32string_view s) {
 }
 
 // Two words a speck in the gap made one: a word of the sentence and an account number after its stop or
-// colon (conto.CH64, Konto:CH65), or a number's last group and the next word after a mark read as a
-// hyphen (5-am). The stop or colon stays with the word; the hyphen goes.
+// colon (conto.CH64, Konto:CH65), a number's last group and the next word after a mark read as a hyphen
+// (5-am), or a number's last group, its full stop and a bracket that opens the next words (28.(da). The
+// stop or colon stays with the word before; the hyphen goes.
 std::optional<std::array<Piece, 2>> speck_split(const std::u32string& t) {
   for (std::size_t i = 2; i + 1 < t.size(); ++i) {
     const std::u32string_view suffix = std::u32string_view(t).substr(i + 1);
@@ -102,6 +103,10 @@ std::optional<std::array<Piece, 2>> speck_split(const std::u32string& t) {
     }
   }
   const std::size_t digits = leading_digits(t);
+  if (digits > 0 && digits + 3 < t.size() && t[digits] == U'.' && t[digits + 1] == U'(' && is_letter(t[digits + 2])) {
+    const std::u32string_view rest = std::u32string_view(t).substr(digits + 1);
+    return std::array<Piece, 2>{Piece{t.substr(0, digits + 1), digits + 1}, Piece{std::u32string(rest), rest.size()}};
+  }
   if (digits == 0 || digits + 3 > t.size() || t[digits] != U'-') return std::nullopt;
   const std::u32string_view word = std::u32string_view(t).substr(digits + 1);
   if (!std::all_of(word.begin(), word.end(), is_lower_class)) return std::nullopt;
