@@ -287,6 +287,7 @@ TEST(ReferenceLabels, AccentsAddedOrLeftOff) {
       {"Référence 44.1183", {1, ReferenceKind::NumeroPratica, label_flags::NOT_YEAR}},
       {"a la charge du n° 1142", {5, ReferenceKind::NumeroFondo, NUMBER_LIST}},
       {"\u2018Numéro d'assuré 783.140.477", {2, ReferenceKind::NumeroPratica, 0}},
+      {".Numero d'assicurato 727.562.515", {2, ReferenceKind::NumeroPratica, 0}},
       {"fondò 3 filiali", {}},
       {"contò 12345 voti", {}},
       {"compté 12345 voix", {}},

@@ -89,6 +89,8 @@ std::string reference_label_key(std::string_view text) {
     append_utf8(lower, c == U'\u2019' ? U'\'' : c);
   }
   std::string_view key = trim_chars(lower, [](char32_t c) { return in_char_set(c, KEY_EDGES); });
+  // No label begins with a full stop: one there is a speck a scan read (.Numero d'assicurato).
+  while (key.starts_with('.')) key.remove_prefix(1);
   if (key.starts_with("l'") || key.starts_with("d'")) {
     const std::string_view after = key.substr(2);
     if (char_count(after) >= 4 && is_letter(first_char(after))) key = after;
