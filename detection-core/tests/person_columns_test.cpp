@@ -171,6 +171,12 @@ TEST(PersonColumns, MarksReadOutOfDustOnAScan) {
        // The quote stays in the finding's text: its box covers the speck too.
        {"Tervalm", "Ueli", "\u201CIda", "\u2018Kradolfer"},
        {"02.02.1981", "03.05.1984"}},
+      {"a full stop before the year read as a comma",
+       {{"Nom", "Prénom", "Date de naissance", "Lien"},
+        {"Rochat", "Mélanie", "25.04, 1972", "épouse"},
+        {"Rochat", "Loïc", "08.05.2013", "fils"}},
+       {"Loïc", "Mélanie", "Rochat", "Rochat"},
+       {"25.04, 1972", "08.05.2013"}},
       {"specks read as a mark glued to the front of a header",
        {{".Cognome", "Nome", "\u2018Data di nascita"}, {"Vassalli", "Alessia", "14.04.1994"}},
        {"Alessia", "Vassalli"},

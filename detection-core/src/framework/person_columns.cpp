@@ -148,6 +148,8 @@ bool is_date_cell(std::span<const LineToken> tokens) {
   std::vector<std::string> words;
   for (const LineToken& t : tokens) words.push_back(trim_date_word(t.text));
   if (words.size() == 1) return is_date_word(words[0]);
+  // A scan reads the full stop before the year as a comma (25.04, 1972).
+  if (words.size() == 2 && tokens[0].text.ends_with(',')) return is_date_word(words[0] + "." + words[1]);
   if (words.size() == 3) return is_day_number(words[0]) && is_month_name(words[1]) && is_year_word(words[2]);
   return false;
 }
