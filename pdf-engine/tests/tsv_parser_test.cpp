@@ -121,6 +121,11 @@ TEST(TsvParser, PiecesOfAToken) {
       {"conto.CH6", {"conto.CH6"}, 0},
       {"Konto.Ch64", {"Konto.Ch64"}, 0},
       {"z.CH64", {"z.CH64"}, 0},  // one letter: an abbreviation
+      {"Date:de", {"Date:", "de"}, 5.0 / 7},
+      {"Name:Muster", {"Name:", "Muster"}, 5.0 / 11},
+      {"https://x", {"https://x"}, 0},
+      {"Tel:044", {"Tel:044"}, 0},
+      {"a:b", {"a:b"}, 0},
       {"5-am", {"5", "am"}, 2.0 / 4},
       {"7887-il", {"7887", "il"}, 5.0 / 7},
       {"5-a", {"5-a"}, 0},

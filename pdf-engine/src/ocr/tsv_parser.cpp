@@ -91,14 +91,14 @@ bool is_iban_start(std::u32string_view s) {
 }
 
 // Two words a speck in the gap made one: a word of the sentence and an account number after its stop or
-// colon (conto.CH64, Konto:CH65), a number's last group and the next word after a mark read as a hyphen
-// (5-am), or a number's last group, its full stop and a bracket that opens the next words (28.(da). The
-// stop or colon stays with the word before; the hyphen goes.
+// colon (conto.CH64, Konto:CH65), two words after a colon (Date:de naissance), a number's last group and the next word
+// after a mark read as a hyphen (5-am), or a number's last group, its full stop and a bracket that opens the next words
+// (28.(da). The stop or colon stays with the word before; the hyphen goes.
 std::optional<std::array<Piece, 2>> speck_split(const std::u32string& t) {
   for (std::size_t i = 2; i + 1 < t.size(); ++i) {
     const std::u32string_view suffix = std::u32string_view(t).substr(i + 1);
     if ((t[i] == U'.' || t[i] == U':') && is_lower_class(t[i - 1]) && is_lower_class(t[i - 2]) &&
-        is_iban_start(suffix)) {
+        (is_iban_start(suffix) || (t[i] == U':' && is_letter(suffix.front())))) {
       return std::array<Piece, 2>{Piece{t.substr(0, i + 1), i + 1}, Piece{std::u32string(suffix), suffix.size()}};
     }
   }
