@@ -204,6 +204,9 @@ TEST(BirthDates, DatesAfterTriggersOnTheSameLine) {
       {"French label", {"Date de naissance: 03.04.1968"}, {"03.04.1968"}},
       {"French label with a lone colon", {"Date de naissance : 3 avril 1968"}, {"3 avril 1968"}},
       {"French first of the month", {"née le 1er mai 1970"}, {"1er mai 1970"}},
+      {"the first of the month as a scan reads it", {"née le ler novembre 1973, a déclaré"}, {"ler novembre 1973"}},
+      {"with a capital I", {"né le Ier mai 1970"}, {"Ier mai 1970"}},
+      {"no month after it", {"née le ler de la famille"}, {}},
       {"Italian", {"nato il 5 giugno 1980"}, {"5 giugno 1980"}},
       {"Italian label", {"Data di nascita: 5 giugno 1980"}, {"5 giugno 1980"}},
       // A scan read the stop before the year as a comma.

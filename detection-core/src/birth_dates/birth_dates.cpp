@@ -185,6 +185,10 @@ std::optional<Range> BirthDatesOnPage::date_at(std::size_t s, std::size_t& attem
 
   // Day, month, year (12. März 1970, 1er mai 1970, 3 avril 1968).
   const std::string_view d = rest(0);
+  // A scan reads the 1 of 1er as a small l or a capital I (née le ler novembre 1973).
+  if ((d == "ler" || d == "ier") && is_month_name(rest(1))) {
+    return is_year_word(rest(2)) ? Range{s, s + 3} : Range{s, s + 2};
+  }
   const bool day = is_day_number(d);
   const bool masked_day = d == "tt" || d == "dd" || d == "jj" || is_mask_run(d);
   const bool ordinal = day && (rest(1) == "er" || rest(1) == "\u00E8re" || rest(1) == "\u1D49\u02B3");
