@@ -101,6 +101,8 @@ TEST(ReferenceDetector, PositionRulesAndLabels) {
       {"claim, short label", "Schaden-Nr. 2024-641448", {{PRATICA, "2024-641448", 0.85f, false}}},
       {"policy", "Police Nr. 18.552.907", {{PRATICA, "18.552.907", 0.85f, false}}},
       {"policy without number word", "Police 18.552.907", {{PRATICA, "18.552.907", 0.85f, false}}},
+      {"a stop read as a colon", "Police 35:165.673", {{PRATICA, "35:165.673", 0.85f, false}}},
+      {"a time of day", "Police 14:30 Uhr", {}},
       {"French claim", "Sinistre n° 44.118302.6", {{PRATICA, "44.118302.6", 0.85f, false}}},
       {"Italian claim", "N. sinistro 44.118302.6", {{PRATICA, "44.118302.6", 0.85f, false}}},
       {"Italian policy", "Polizza n. 18.552.907", {{PRATICA, "18.552.907", 0.85f, false}}},

@@ -70,11 +70,13 @@ std::optional<std::string_view> reference_core(std::string_view text) {
       before = c;
       continue;
     }
-    // A thousands separator (1'234) is the only other character a core may hold.
+    // A thousands separator (1'234) is the only other character a core may hold, and a colon a scan
+    // read for a stop between the groups of a dotted number (35:165.673).
     std::size_t after = pos;
     const bool between_digits =
         !first && is_ascii_digit(before) && after < rest.size() && is_ascii_digit(next_char(rest, after));
-    if (!is_apostrophe_char(c) || !between_digits) return std::nullopt;
+    const bool stop_read_as_colon = c == U':' && rest.find('.') != std::string_view::npos;
+    if (!(is_apostrophe_char(c) || stop_read_as_colon) || !between_digits) return std::nullopt;
     before = c;
   }
   return rest;
