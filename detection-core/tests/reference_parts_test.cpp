@@ -53,6 +53,8 @@ TEST(ReferenceTokens, CoreAndKey) {
       {"", std::nullopt},
       // The number word glued to its number, and what OCR reads out of a table rule before a value.
       {"Nr.2087", "2087"},
+      {"n..630", "630"},
+      {"n.-630", "n.-630"},  // only stops are passed over
       {"n\u00B0.3653", "3653"},
       {"N\u00B03653,", "3653"},
       {"n.3308", "3308"},

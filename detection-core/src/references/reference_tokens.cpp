@@ -27,14 +27,17 @@ constexpr std::array<std::string_view, 8> TWO_LETTER_NON_CODES{"FR", "NR", "NO",
 constexpr std::array<std::string_view, 14> THREE_LETTER_NON_CODES{"CHF", "EUR", "USD", "SFR", "ART", "ABS", "AHV",
                                                                   "AVS", "UID", "TEL", "FAX", "PDF", "ISO", "SMS"};
 
-// Nr.2087, n°.3653: the word that announces a number, glued to it.
+// Nr.2087, n°.3653: the word that announces a number, glued to it; a further stop there is a speck a
+// scan read (n..630).
 constexpr std::array<std::string_view, 7> GLUED_NUMBER_WORDS{"nr.",     "no.",     "n\u00B0.", "n\u00BA.",
                                                              "n\u00B0", "n\u00BA", "n."};
 
 std::string_view without_glued_number_word(std::string_view rest) {
   for (std::string_view word : GLUED_NUMBER_WORDS) {
-    if (rest.size() <= word.size() || !is_ascii_digit(static_cast<unsigned char>(rest[word.size()]))) continue;
-    if (to_lower_full(rest.substr(0, word.size())) == word) return rest.substr(word.size());
+    if (rest.size() <= word.size() || to_lower_full(rest.substr(0, word.size())) != word) continue;
+    std::string_view number = rest.substr(word.size());
+    while (word.ends_with('.') && number.starts_with('.')) number.remove_prefix(1);
+    if (!number.empty() && is_ascii_digit(static_cast<unsigned char>(number.front()))) return number;
   }
   return rest;
 }
