@@ -171,6 +171,10 @@ TEST(PersonColumns, MarksReadOutOfDustOnAScan) {
        // The quote stays in the finding's text: its box covers the speck too.
        {"Tervalm", "Ueli", "\u201CIda", "\u2018Kradolfer"},
        {"02.02.1981", "03.05.1984"}},
+      {"a speck read as a hyphen before a surname",
+       {{"Nom", "Prénom", "Date de naissance"}, {"Oguey", "Marc", "02.03.1980"}, {"-Blondel", "Sophie", "11.07.1985"}},
+       {"-Blondel", "Marc", "Oguey", "Sophie"},
+       {"02.03.1980", "11.07.1985"}},
       {"a full stop before the year read as a comma",
        {{"Nom", "Prénom", "Date de naissance", "Lien"},
         {"Rochat", "Mélanie", "25.04, 1972", "épouse"},

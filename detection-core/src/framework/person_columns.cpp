@@ -116,8 +116,8 @@ bool is_name_cell(std::span<const LineToken> tokens) {
   std::size_t capitalised = 0;
   for (const LineToken& t : tokens) {
     const std::string_view text = trim_end_ascii(t.text, ",");
-    // OCR reads a speck before a word as an opening quote ('Morel).
-    if (is_capitalized_name_word(trim_edge_punctuation(text))) {
+    // OCR reads a speck before a word as an opening quote or a hyphen ('Morel, -Blondel).
+    if (is_capitalized_name_word(without_leading_marks(trim_edge_punctuation(text)))) {
       ++capitalised;
     } else if (!is_name_particle(text) && !is_name_initial(text)) {
       return false;
