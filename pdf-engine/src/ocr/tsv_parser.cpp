@@ -57,7 +57,10 @@ std::optional<std::array<Piece, 2>> separator_split(const std::u32string& t) {
   for (std::size_t i = 1; i < t.size(); ++i) {
     if (!is_separator(t[i])) continue;
     const std::u32string_view prefix(t.data(), i);
-    const std::u32string_view suffix = std::u32string_view(t).substr(i + 1);
+    std::u32string_view suffix = std::u32string_view(t).substr(i + 1);
+    // A speck after the separator reads as a stop (59,.1417 Essertines).
+    const bool speck = suffix.size() > 1 && suffix[0] == U'.' && text::is_ascii_digit(suffix[1]);
+    if (speck) suffix.remove_prefix(1);
     if (suffix.empty()) continue;
     const bool postcode = (prefix.size() == 4 || prefix.size() == 5) && all_ascii_digits(prefix);
     const std::size_t digits = leading_digits(suffix);
@@ -69,7 +72,7 @@ std::optional<std::array<Piece, 2>> separator_split(const std::u32string& t) {
     if (!qualifies) continue;
     const bool keeps_separator = t[i] == U',' || t[i] == U';';
     return std::array<Piece, 2>{Piece{t.substr(0, keeps_separator ? i + 1 : i), i + 1},
-                                Piece{std::u32string(suffix), suffix.size()}};
+                                Piece{std::u32string(suffix), suffix.size() + (speck ? 1 : 0)}};
   }
   return std::nullopt;
 }
