@@ -449,6 +449,12 @@ TEST(AddressPass, LabelCellAndLocalityCell) {
     EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Menzberg"}));
   }
   {
+    // A speck read as a quote before the label.
+    AddressPage page;
+    page.row("\u2018Luogo d'origine: || Olivone", 50, 100);
+    EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio: Olivone"}));
+  }
+  {
     AddressPage page;
     page.row("Wohnort: || Verwaltung", 50, 100);  // not a known locality: in doubt
     EXPECT_EQ(findings(page), (Findings{"ch_localita_dopo_domicilio?: Verwaltung"}));

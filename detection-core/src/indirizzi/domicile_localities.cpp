@@ -183,9 +183,10 @@ class DomicileRule {
     const std::span<const LineToken> tokens = line_.tokens;
     std::vector<std::string> keys;
     // Forms written for both genders (né(e) le ..., nato/a il ...) name the same indication; a full
-    // stop after the word or its colon is a speck on a scan (Heimatort:.) or a sentence's end.
+    // stop after the word or its colon is a speck on a scan (Heimatort:.) or a sentence's end, and so
+    // is a mark before the word (‘Luogo d'origine).
     for (const LineToken& t : tokens) {
-      keys.push_back(trim_brackets(without_gender_ending(trim_end_ascii(t.text, "."))));
+      keys.push_back(trim_brackets(without_gender_ending(without_leading_marks(trim_end_ascii(t.text, ".")))));
     }
     for (std::size_t g = 0; g < tokens.size();) {
       const PhraseMatch phrase = match_phrase(keys, tokens, g);
