@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "lexicon/text_scan.hpp"
 #include "quarvelo/detection-core/address_tests.hpp"
 #include "quarvelo/detection-core/label_tests.hpp"
 #include "quarvelo/detection-core/npa_register.hpp"
@@ -198,17 +199,7 @@ bool is_digit_lookalike(char ch) { return ch == 'O' || ch == 'o' || ch == 'I' ||
 
 // What OCR meant by a character inside the groups of a number: O for 0, I and l for 1, and the
 // colon or comma it reads for a full stop.
-char read_as_digit_group(char ch) {
-  switch (ch) {
-    case 'O':
-    case 'o': return '0';
-    case 'I':
-    case 'l': return '1';
-    case ':':
-    case ',': return '.';
-    default: return ch;
-  }
-}
+char read_as_digit_group(char ch) { return ch == ':' || ch == ',' ? '.' : digit_for_lookalike(ch); }
 bool is_group_separator(char ch) {
   return ch == ' ' || ch == '\t' || ch == '.' || ch == '-' || ch == '/' || ch == ',' || ch == ':';
 }

@@ -42,6 +42,18 @@ inline bool is_digit_run_between(std::string_view text, std::size_t min, std::si
 inline bool in_char_set(char32_t c, std::u32string_view set) { return set.find(c) != std::u32string_view::npos; }
 
 inline bool is_ascii_digit(char32_t c) { return c >= U'0' && c <= U'9'; }
+
+// The digit OCR meant by a letter of the same shape inside a number: O for 0, I and l for 1. Any other
+// character stays as it is.
+inline char digit_for_lookalike(char ch) {
+  switch (ch) {
+    case 'O':
+    case 'o': return '0';
+    case 'I':
+    case 'l': return '1';
+    default: return ch;
+  }
+}
 inline bool is_apostrophe_char(char32_t c) { return c == U'\'' || c == U'\u2019'; }
 
 // The value of a non-empty run of ASCII digits (leading zeros allowed) when it is at most `limit`;

@@ -46,10 +46,7 @@ std::optional<CheckDigitMatch> qr_reference(std::span<const RefToken> tokens, st
 // The two check digits after RF as a scan may read them: O for 0, I for 1 (RFO2).
 std::string check_digits_read(std::string_view two) {
   std::string out = ascii_upper(two);
-  for (char& ch : out) {
-    if (ch == 'O') ch = '0';
-    if (ch == 'I') ch = '1';
-  }
+  for (char& ch : out) ch = digit_for_lookalike(ch);
   return out;
 }
 
